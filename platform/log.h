@@ -1,0 +1,50 @@
+// The development log: plain, warning and error lines, on stderr in the game and captured
+// in tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Plain, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // A sink sees every line; with none set, lines go to stderr.
+    using Sink = std::function<void(const LogLine&)>;
+    static void SetSink(Sink sink);
+};
+
+// Collects the log lines written while it lives (tests). Nesting restores the previous sink.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    // True when some line of the given level contains the fragment.
+    bool Contains(std::string_view fragment, LogLevel level) const;
+    bool Contains(std::string_view fragment) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+    Log::Sink previous_;
+};
+
+}  // namespace engine
