@@ -1,0 +1,105 @@
+// The player record: currencies, every floor, purchases, timers, the contract and the
+// income earned while away. One per app run, reached through PlayerManager::instance().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "economy/booster_type.h"
+#include "economy/slot.h"
+#include "platform/clock.h"
+#include "platform/routine.h"
+
+// The renovation of one floor after it was bought.
+struct BuyButtonParamsToUnlock {
+    std::uint64_t unlockSlotStartDateTime = 0;  // local time, ticks since year 1
+    bool unlockingIsActive = false;
+};
+
+class PlayerManager {
+public:
+    // Stored fields, in the order of the save file. The arrays are sized once, when the
+    // record is made or loaded; screens keep pointers to floors, so `slots` never grows.
+    float cash = 0;
+    float gold = 0;
+    std::int64_t pointsToLeaderboard = 0;
+    std::int32_t level = 0;
+    std::vector<Slot> slots;
+    std::vector<std::int32_t> slotsCounter;
+    std::vector<bool> managerIsBought;
+    std::vector<float> managersCost;
+    std::vector<bool> upgreadeIsBought;
+    std::vector<float> upgreadesCost;
+    std::vector<bool> buildingMapIsBought;
+    std::vector<float> buildingMapCost;
+    std::vector<BuyButtonParamsToUnlock> buyButtonParamsToUnlock;
+    engine::DateTime dateLastPlayed;  // UTC; the earliest date (ticks 0, kind 0) after a reset
+    BoosterType boosterType = BoosterType::none;
+    std::uint64_t lastBoosterStartDateTime = 0;  // local time, ticks
+    std::uint64_t lastTimerStartUpdateForDailyReward = 0;
+    bool isBooster = false;
+    bool isNotification = false;
+    std::int32_t extraCashBoosterCounter = 0;
+    float maxTimeOfflineEarning = 0;
+    float contractPrice = 0;
+    float XP = 0;
+
+    // An empty record with no arrays, for the save store to fill field by field.
+    struct Empty {};
+    explicit PlayerManager(Empty) {}
+    // A new record for the catalogue in GameData::instance: one floor per floor record,
+    // prices copied, then Reset() (which saves it).
+    PlayerManager();
+
+    // The record of this run. Loads it from the store while none is held; stays null (and
+    // tries again on the next call) when nothing can be loaded.
+    static PlayerManager* instance();
+    // A new record (saved at once) becomes the instance, unless a stored one exists.
+    static void Create();
+    // Replaces the record of this run (the save store after loading, tests); null drops it.
+    static void SetInstance(std::unique_ptr<PlayerManager> record);
+
+    void Reset();
+    void ResetContract();
+    void ReloadData();
+    Slot& GetSlot(int index) { return slots[static_cast<std::size_t>(index)]; }
+
+    // Money. Callers check affordability first; nothing here refuses a purchase.
+    void IncrementCashBy(float amount);
+    void DecrementCashBy(float amount);
+    void IncrementGoldBy(float amount) { gold += amount; }
+    void DecrementGoldBy(float amount) { gold -= amount; }
+
+    // Purchases: flags and the cash prices copied from the catalogue.
+    void BoughtManager(int index) { managerIsBought[static_cast<std::size_t>(index)] = true; }
+    void BoughtUpgreade(int index) { upgreadeIsBought[static_cast<std::size_t>(index)] = true; }
+    void BoughtBuildingMap(int index) { buildingMapIsBought[static_cast<std::size_t>(index)] = true; }
+    bool HasBoughtManager(int index) const { return managerIsBought[static_cast<std::size_t>(index)]; }
+    bool HasBoughtUpgreade(int index) const { return upgreadeIsBought[static_cast<std::size_t>(index)]; }
+    bool HasBoughtBuildingMap(int index) const { return buildingMapIsBought[static_cast<std::size_t>(index)]; }
+    float GetManagerCost(int index) const { return managersCost[static_cast<std::size_t>(index)]; }
+    float GetUpgreadeCost(int index) const { return upgreadesCost[static_cast<std::size_t>(index)]; }
+    float GetBuildingMapCost(int index) const { return buildingMapCost[static_cast<std::size_t>(index)]; }
+
+    // Units produced per floor since the last contract.
+    void IncrementSlotsCounter(int index, int amount) { slotsCounter[static_cast<std::size_t>(index)] += amount; }
+    void DecrementSlotsCounter(int index, int amount) { slotsCounter[static_cast<std::size_t>(index)] -= amount; }
+    int GetValueSlotsCounter(int index) const { return slotsCounter[static_cast<std::size_t>(index)]; }
+
+    // Totals and the contract.
+    float totalCashPerSecond() const;
+    float DetermineEarningSinceLastPlay() const;
+    static float ContractTargetFib(int contractLevel);
+    bool shouldConsiderContract();
+    engine::Routine Contract();
+    void AdBooster(bool status);
+
+    // Saving and pausing.
+    void Save() const;
+    void OnSaveToDisk();
+    void SetGamePaused(bool gamePaused);
+
+private:
+    static std::unique_ptr<PlayerManager> _instance;
+};
