@@ -1,0 +1,168 @@
+// Animation controllers and the show/hide clips of popups.
+#include "platform/animator.h"
+
+#include "platform/object.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+float Track::Sample(float t) const {
+    if (keys.empty()) return 0;
+    if (t <= keys.front().time) return keys.front().value;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            const Keyframe& a = keys[i - 1];
+            const Keyframe& b = keys[i];
+            const float span = b.time - a.time;
+            return span <= 0 ? b.value : a.value + (b.value - a.value) * (t - a.time) / span;
+        }
+    }
+    return keys.back().value;
+}
+
+void Animator::Awake() { Engine::Get().AddFrameHook(this); }
+void Animator::OnDestroy() { Engine::Get().RemoveFrameHook(this); }
+
+void Animator::OnAnimate() {
+    if (isActiveAndEnabled()) Advance(Time::deltaTime());
+}
+
+void Animator::SetTrigger(const std::string& name) { triggers_[name] = true; }
+void Animator::ResetTrigger(const std::string& name) { triggers_[name] = false; }
+void Animator::SetBool(const std::string& name, bool value) { bools_[name] = value; }
+bool Animator::GetBool(const std::string& name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+void Animator::Advance(float dt) {
+    if (!controller) return;
+    if (!entered_) {
+        entered_ = true;
+        Enter(controller->initialState);
+    }
+    for (int guard = 0; guard < 4 && TryTransition(false); ++guard) {}
+    auto it = controller->states.find(state_);
+    if (it == controller->states.end()) return;
+    const Clip& clip = it->second;
+    const float before = time_;
+    time_ += dt;
+    bool finished = false;
+    if (clip.loop && clip.duration > 0) {
+        Fire(clip, before, time_);
+        while (time_ >= clip.duration) time_ -= clip.duration;
+    } else {
+        if (time_ >= clip.duration) {
+            time_ = clip.duration;
+            finished = true;
+        }
+        Fire(clip, before, time_);
+    }
+    for (const auto& track : clip.tracks) {
+        if (track.apply) track.apply(track.Sample(time_));
+    }
+    if (finished) TryTransition(true);
+}
+
+void Animator::Enter(const std::string& state) {
+    state_ = state;
+    time_ = 0;
+    auto it = controller->states.find(state_);
+    if (it == controller->states.end()) return;
+    for (const auto& track : it->second.tracks) {
+        if (track.apply) track.apply(track.Sample(0));
+    }
+    Fire(it->second, -1, 0);
+}
+
+bool Animator::TryTransition(bool finished) {
+    for (const auto& t : controller->transitions) {
+        if (!t.from.empty() && t.from != state_) continue;
+        bool take = false;
+        if (!t.trigger.empty()) {
+            auto it = triggers_.find(t.trigger);
+            if (it != triggers_.end() && it->second) {
+                it->second = false;
+                take = true;
+            }
+        } else if (!t.boolName.empty()) {
+            take = GetBool(t.boolName) == t.boolValue && t.to != state_;
+        } else if (t.atEnd) {
+            take = finished;
+        }
+        if (take) {
+            Enter(t.to);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Animator::Fire(const Clip& clip, float from, float to) {
+    for (const auto& e : clip.events) {
+        // An event at time 0 fires on entry; others when the playhead passes them.
+        if (!(e.time > from && e.time <= to)) continue;
+        if (e.action) e.action();
+        if (!e.operation.empty()) {
+            Object& obj = object();
+            for (std::size_t i = 0; i < obj.components().size(); ++i) {
+                obj.components()[i]->OnAnimationEvent(e.operation);
+            }
+        }
+    }
+}
+
+std::shared_ptr<AnimatorController> MakeShowHideController(FadeGroup* group, float seconds,
+                                                           const std::string& onShown,
+                                                           const std::string& onHidden) {
+    Ref<FadeGroup> ref(group);
+    auto alpha = [ref](float v) {
+        if (auto* g = ref.get()) g->alpha = v;
+    };
+    auto controller = std::make_shared<AnimatorController>();
+    controller->initialState = "Idle";
+    controller->states["Idle"] = Clip{};
+
+    Clip show;
+    show.duration = seconds;
+    show.tracks.push_back(Track{{{0, 0}, {seconds, 1}}, alpha});
+    show.events.push_back({0, "", [ref] {
+                               if (auto* g = ref.get()) g->blocksRaycasts = true;
+                           }});
+    show.events.push_back({seconds, "", [ref] {
+                               if (auto* g = ref.get()) {
+                                   g->alpha = 1;
+                                   g->interactable = true;
+                                   g->blocksRaycasts = true;
+                               }
+                           }});
+    if (!onShown.empty()) show.events.push_back({seconds, onShown, nullptr});
+    controller->states["Show"] = show;
+
+    Clip hide;
+    hide.duration = seconds;
+    hide.tracks.push_back(Track{{{0, 1}, {seconds, 0}}, alpha});
+    hide.events.push_back({0, "", [ref] {
+                               if (auto* g = ref.get()) g->interactable = false;
+                           }});
+    hide.events.push_back({seconds, "", [ref] {
+                               if (auto* g = ref.get()) {
+                                   g->alpha = 0;
+                                   g->interactable = false;
+                                   g->blocksRaycasts = false;
+                               }
+                           }});
+    if (!onHidden.empty()) hide.events.push_back({seconds, onHidden, nullptr});
+    controller->states["Hide"] = hide;
+
+    for (const char* name : {"Show", "Hide"}) {
+        Transition t;
+        t.to = name;
+        t.trigger = name;
+        controller->transitions.push_back(t);
+    }
+    return controller;
+}
+
+}  // namespace engine

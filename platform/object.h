@@ -1,0 +1,107 @@
+// Objects: the scene tree. An object has a name, an active flag, a parent, ordered children
+// and components; parents own children, objects own components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace engine {
+
+class Object {
+public:
+    // A new object under `parent` (at `index` among its children, -1 = last), or at the top
+    // of the current scene when parent is null.
+    static Object* Create(std::string name, Object* parent = nullptr, int index = -1);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    // "Canvas/Panel/Button" from the top of the scene.
+    std::string Path() const;
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    Object* parent() const;
+    std::size_t childCount() const { return children_.size(); }
+    Object* child(std::size_t i) const { return children_[i].get(); }
+    const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+    int siblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    // Moves this object (and ownership of it) under another parent; null = scene top.
+    void SetParent(Object* parent, int index = -1);
+
+    // A child path relative to this object: "Top/Cash". Null when a step is missing.
+    Object* Find(std::string_view path) const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (T* own = GetComponent<T>(); own && (includeInactive || activeInHierarchy())) return own;
+        for (const auto& child : children_) {
+            if (!includeInactive && !child->activeSelf()) continue;
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeSelf()) return;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+        }
+        for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Marks the object (and its subtree) for destruction at the end of the frame.
+    void Destroy();
+    bool destroyPending() const { return destroyPending_; }
+    // Keeps the object when another scene loads (moves it to the top of the persistent tree).
+    void DontDestroyOnLoad();
+
+    const Lifetime& lifetime() const { return lifetime_; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    explicit Object(std::string name) : name_(std::move(name)) {}
+    void Attach(std::unique_ptr<Component> component);
+    void AwakeComponents();
+    std::unique_ptr<Object> Detach();
+    void Adopt(std::unique_ptr<Object> child, int index);
+
+    std::string name_;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    Object* parent_ = nullptr;  // the tree keeps it alive
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Lifetime lifetime_;
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+// UI widgets as components: rectangles, labels, images, buttons, fade groups, scroll views,
+// a vertical list layout, tinted sprites, particle bursts and audio sources.
+//
+// Coordinates are canvas units on a 1080 x 1920 portrait canvas, origin top-left, y down.
+// An object without a RectTransform covers its parent's rectangle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/event.h"
+#include "platform/input.h"
+
+namespace engine {
+
+constexpr float kCanvasWidth = 1080;
+constexpr float kCanvasHeight = 1920;
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{};  // pivot offset from the anchor point, y down
+    Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
+
+    // Fills the parent, inset by the given margins.
+    void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
+    // A fixed-size box whose top-left sits at (x, y) from the parent's top-left.
+    void PlaceTopLeft(float x, float y, float w, float h);
+    // Spans the parent's width at a fixed height, `top` below the parent's top.
+    void StretchWidth(float top, float height, float left = 0, float right = 0);
+
+    Rect RectIn(const Rect& parent) const;
+    // This rectangle on the canvas (walks up the tree).
+    Rect WorldRect() const;
+};
+
+// The rectangle of any object: its RectTransform's, or its parent's when it has none.
+Rect WorldRectOf(const Object& object);
+
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+struct TextRun {
+    std::string text;
+    Color color;
+    bool bold = false;
+    friend bool operator==(const TextRun&, const TextRun&) = default;
+};
+
+// Splits rich text into runs of one colour and weight. Known tags: <color=#RGB>,
+// <color=#RRGGBB>, <color=#RRGGBBAA>, </color>, <b>, </b>; anything else is shown as text.
+std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool baseBold);
+
+class Label : public Component {
+public:
+    const std::string& text() const { return text_; }
+    void SetText(std::string text);
+    Color color() const { return color_; }
+    void SetColor(Color c);
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float size);
+    bool bold() const { return bold_; }
+    void SetBold(bool bold);
+    TextAlign alignment() const { return alignment_; }
+    void SetAlignment(TextAlign a);
+    bool wrap() const { return wrap_; }
+    void SetWrap(bool wrap);
+    bool richText() const { return richText_; }
+    void SetRichText(bool rich);
+
+    // Runs of the current text (a single run when rich text is off).
+    const std::vector<TextRun>& runs() const;
+    // Rises whenever anything the drawn text depends on changes.
+    std::uint64_t version() const { return version_; }
+
+private:
+    void Changed() { ++version_; runsVersion_ = 0; }
+    std::string text_;
+    Color color_{0.1f, 0.1f, 0.12f, 1};
+    float fontSize_ = 40;
+    bool bold_ = false;
+    TextAlign alignment_ = TextAlign::Center;
+    bool wrap_ = true;
+    bool richText_ = true;
+    std::uint64_t version_ = 1;
+    mutable std::uint64_t runsVersion_ = 0;
+    mutable std::vector<TextRun> runs_;
+};
+
+enum class FillMethod { None, Horizontal, Vertical };
+
+class Image : public Component {
+public:
+    std::string sprite;        // file name under content/art without extension; empty = flat colour
+    Color color;               // tint
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1;      // 0..1 of the fill direction (left to right, bottom to top)
+    bool preserveAspect = false;
+    bool raycastTarget = true;  // blocks presses to what lies below
+};
+
+// A sprite drawn in its rectangle with a tint (world sprites, not UI graphics).
+class SpriteTint : public Component {
+public:
+    std::string sprite;
+    Color color;
+};
+
+// Alpha, interactability and input blocking for a whole subtree.
+class FadeGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+    // A popup counts as fully open when it takes input and shows at full strength.
+    bool fullyOpen() const { return interactable && blocksRaycasts && alpha == 1.0f; }
+};
+
+// Product of the alphas of the fade groups above (and on) the object.
+float EffectiveAlpha(const Object& object);
+// False when a fade group above (or on) the object is not interactable.
+bool GroupsAllowInteraction(const Object& object);
+// False when a fade group above (or on) the object does not block raycasts.
+bool GroupsBlockRaycasts(const Object& object);
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    Event onClick;
+    bool pressedLook = false;  // the pointer is down on it (drawn darker)
+
+    // Interactable, active, and not inside a fade group that refuses interaction.
+    bool IsInteractable() const;
+    // Runs the press listeners when interactable; returns whether it did.
+    bool Press();
+};
+
+// The topmost button under a canvas point, or null when something else (an image that is a
+// raycast target, inside a blocking group) lies on top there.
+Button* HitTestButton(Vec2 point);
+
+class ScrollView : public Component, public FrameHook {
+public:
+    Ref<RectTransform> viewport;
+    Ref<RectTransform> content;
+    float verticalNormalizedPosition = 1;  // 1 = top, 0 = bottom
+    float velocity = 0;                     // canvas units per second, for inertia
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnLayout() override;
+    // Moves the content up by `units` (negative: down), clamped to its ends.
+    void ScrollBy(float units);
+    float scrollRange() const;  // content height beyond the viewport
+};
+
+class VerticalLayout : public Component, public FrameHook {
+public:
+    float spacing = 0;
+    float paddingTop = 0, paddingBottom = 0, paddingLeft = 0, paddingRight = 0;
+    bool controlChildWidth = true;  // children span the width
+    bool fitHeight = true;          // own height follows the content
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnLayout() override;
+    // Places the active children now (the engine does it every frame before drawing).
+    void Apply();
+};
+
+// A short burst of particles, drawn by the backend from the time it was started.
+class ParticleEffect : public Component {
+public:
+    std::string sprite = "sparkle";
+    Color color;
+    int count = 16;
+    float duration = 0.6f;
+    float speed = 500;  // canvas units per second
+
+    void Play();
+    bool isPlaying() const;
+    double startTime() const { return startTime_; }
+    int playCount() const { return playCount_; }
+
+private:
+    double startTime_ = -1e9;
+    int playCount_ = 0;
+};
+
+class AudioSource : public Component {
+public:
+    std::string clip;   // sound name (content/audio or a synthesised one)
+    bool loop = false;
+    float volume = 1;
+
+    void Play();        // from the start
+    void Stop();
+    void SetMute(bool muted);
+    bool mute() const { return mute_; }
+    bool isPlaying() const { return playing_; }
+    int playCount() const { return playCount_; }
+    void OnDestroy() override;
+
+    void MarkFinished() { playing_ = false; }  // the backend: a one-shot ended
+
+private:
+    bool mute_ = false;
+    bool playing_ = false;
+    int playCount_ = 0;
+};
+
+}  // namespace engine

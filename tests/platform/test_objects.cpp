@@ -1,0 +1,132 @@
+// The scene tree: lifecycle calls, deferred destroy, weak references, single instances,
+// scene loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/singleton.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Component {
+public:
+    std::string tag;
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    void Awake() override { g_calls.push_back(tag + ".Awake"); }
+    void Start() override { g_calls.push_back(tag + ".Start"); }
+    void Update() override { g_calls.push_back(tag + ".Update"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
+};
+
+class Keeper : public SingleInstance<Keeper> {
+public:
+    bool claimed = false;
+    void Awake() override { claimed = ClaimInstance(); }
+};
+
+struct ObjectsTest : ::testing::Test {
+    void SetUp() override { g_calls.clear(); }
+    Engine engine;
+};
+
+}  // namespace
+
+TEST_F(ObjectsTest, LifecycleRunsAwakeAtOnceStartBeforeFirstUpdateAndDestroyAtFrameEnd) {
+    Object* o = Object::Create("A");
+    o->AddComponent<Recorder>("a");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake"}));
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.Start", "a.Update"}));
+
+    Ref<Object> ref(o);
+    o->Destroy();
+    EXPECT_TRUE(ref) << "destroy is deferred to the end of the frame";
+    g_calls.clear();
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.OnDestroy"})) << "a marked object gets no Update";
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectsTest, InactiveObjectsWaitForAwakeAndGetNoUpdate) {
+    Object* parent = Object::Create("P");
+    parent->SetActive(false);
+    Object* child = Object::Create("C", parent);
+    child->AddComponent<Recorder>("c");
+    engine.Tick(0.016);
+    EXPECT_TRUE(g_calls.empty());
+    parent->SetActive(true);
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.Start", "c.Update"}));
+}
+
+TEST_F(ObjectsTest, ChildrenKeepTheirOrderAndPathsFindThem) {
+    Object* list = Object::Create("List");
+    Object* a = Object::Create("a", list);
+    Object* b = Object::Create("b", list);
+    Object* c = Object::Create("c", list, 1);  // between a and b
+    EXPECT_EQ(c->siblingIndex(), 1);
+    a->SetAsLastSibling();
+    EXPECT_EQ(list->child(0), c);
+    EXPECT_EQ(list->child(1), b);
+    EXPECT_EQ(list->child(2), a);
+    Object* deep = Object::Create("deep", b);
+    EXPECT_EQ(engine.Find("List/b/deep"), deep);
+    EXPECT_EQ(deep->Path(), "List/b/deep");
+    EXPECT_EQ(engine.Find("List/x/deep"), nullptr);
+    deep->SetParent(a, 0);
+    EXPECT_EQ(engine.Find("List/a/deep"), deep);
+}
+
+TEST_F(ObjectsTest, ReferencesToComponentsEmptyWhenTheirObjectGoes) {
+    Object* o = Object::Create("A");
+    Ref<Recorder> r(o->AddComponent<Recorder>());
+    Object::Create("Other")->Destroy();
+    engine.Tick(0.016);
+    ASSERT_TRUE(r);
+    o->Destroy();
+    engine.Tick(0.016);
+    EXPECT_EQ(r.get(), nullptr);
+}
+
+TEST_F(ObjectsTest, SecondSingleInstanceDestroysItsOwnObjectAndSurvivesSceneLoads) {
+    engine.RegisterScene("one", [] {
+        Object::Create("Keeper")->AddComponent<Keeper>();
+        Object::Create("Scenery");
+    });
+    engine.RegisterScene("two", [] { Object::Create("Keeper")->AddComponent<Keeper>(); });
+    engine.LoadScene("one");
+    Keeper* first = Keeper::instance;
+    ASSERT_NE(first, nullptr);
+    engine.LoadScene("two");
+    engine.Tick(0.016);
+    EXPECT_EQ(Keeper::instance, first);
+    EXPECT_EQ(engine.Find("Scenery"), nullptr);
+    std::vector<Keeper*> keepers;
+    engine.persistentRoot().GetComponentsInChildren(keepers, true);
+    engine.sceneRoot().GetComponentsInChildren(keepers, true);
+    EXPECT_EQ(keepers.size(), 1u) << "the duplicate's object is gone";
+}
+
+TEST_F(ObjectsTest, BackgroundLoadReportsProgressUpToNinetyPercentThenBuilds) {
+    bool built = false;
+    engine.RegisterScene("main", [&] { built = true; });
+    auto load = engine.LoadSceneAsync("main");
+    float last = 0;
+    for (int i = 0; i < 10 && !load->isDone; ++i) {
+        EXPECT_FALSE(built);
+        EXPECT_LE(load->progress, 0.9f);
+        EXPECT_GE(load->progress, last);
+        last = load->progress;
+        engine.Tick(0.016);
+    }
+    EXPECT_TRUE(built);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_FLOAT_EQ(last, 0.9f);
+}
