@@ -1,0 +1,80 @@
+// The data and content folders: overrides, then the environment, then fixed fallbacks.
+#include "platform/paths.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace engine {
+namespace {
+
+struct Overrides {
+    std::mutex mutex;
+    std::filesystem::path data;
+    std::filesystem::path content;
+};
+
+Overrides& TheOverrides() {
+    static Overrides overrides;
+    return overrides;
+}
+
+std::filesystem::path Overridden(std::filesystem::path Overrides::*which) {
+    Overrides& o = TheOverrides();
+    std::lock_guard lock(o.mutex);
+    return o.*which;
+}
+
+void SetOverride(std::filesystem::path Overrides::*which, const std::filesystem::path& path) {
+    Overrides& o = TheOverrides();
+    std::lock_guard lock(o.mutex);
+    o.*which = path;
+}
+
+const char* NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+std::filesystem::path DefaultDataDirectory() {
+    if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME")) {
+        const std::filesystem::path base(xdg);
+        // Relative values are invalid in the XDG convention and are ignored.
+        if (base.is_absolute()) return base / "storeys";
+    }
+    if (const char* home = NonEmptyEnv("HOME")) return std::filesystem::path(home) / ".local" / "share" / "storeys";
+    return std::filesystem::path("storeys-data");
+}
+
+}  // namespace
+
+std::filesystem::path Paths::DataDirectory() {
+    std::filesystem::path dir = Overridden(&Overrides::data);
+    if (dir.empty()) dir = DefaultDataDirectory();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::filesystem::create_directories(dir, ec);
+        if (ec) Log::Warning("paths: cannot create the data directory " + dir.string() + ": " + ec.message());
+    }
+    return dir;
+}
+
+void Paths::SetDataDirectory(const std::filesystem::path& path) { SetOverride(&Overrides::data, path); }
+
+std::filesystem::path Paths::ContentDirectory() {
+    std::filesystem::path dir = Overridden(&Overrides::content);
+    if (!dir.empty()) return dir;
+    if (const char* env = NonEmptyEnv("STOREYS_CONTENT_DIR")) return env;
+#ifdef STOREYS_CONTENT_DIR
+    std::error_code ec;
+    if (std::filesystem::is_directory(STOREYS_CONTENT_DIR, ec)) return STOREYS_CONTENT_DIR;
+#endif
+    return "content";
+}
+
+void Paths::SetContentDirectory(const std::filesystem::path& path) { SetOverride(&Overrides::content, path); }
+
+}  // namespace engine

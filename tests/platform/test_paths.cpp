@@ -1,0 +1,94 @@
+// The data and content folders: overrides, environment and fallbacks.
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets (or, with nullptr, unsets) one environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (previous_) setenv(name_, previous_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+class PathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("storeys-paths-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        Paths::SetDataDirectory({});
+        Paths::SetContentDirectory({});
+    }
+    void TearDown() override {
+        Paths::SetDataDirectory({});
+        Paths::SetContentDirectory({});
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(PathsTest, DataDirectoryPrefersOverrideThenXdgThenHomeAndIsCreated) {
+    ScopedEnv home("HOME", (root / "home").c_str());
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", (root / "xdg").c_str());
+        EXPECT_EQ(Paths::DataDirectory(), root / "xdg" / "storeys");
+        EXPECT_TRUE(fs::is_directory(root / "xdg" / "storeys"));
+
+        Paths::SetDataDirectory(root / "override" / "deeper");
+        EXPECT_EQ(Paths::DataDirectory(), root / "override" / "deeper");
+        EXPECT_TRUE(fs::is_directory(root / "override" / "deeper"));
+        Paths::SetDataDirectory({});
+        EXPECT_EQ(Paths::DataDirectory(), root / "xdg" / "storeys");
+    }
+    for (const char* xdgValue : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
+        ScopedEnv xdg("XDG_DATA_HOME", xdgValue);
+        EXPECT_EQ(Paths::DataDirectory(), root / "home" / ".local" / "share" / "storeys")
+            << (xdgValue ? xdgValue : "(unset)");
+    }
+}
+
+TEST_F(PathsTest, UncreatableDataDirectoryIsLoggedAndStillReturned) {
+    const fs::path blocker = root / "file";
+    { std::FILE* f = std::fopen(blocker.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    Paths::SetDataDirectory(blocker / "storeys");
+    LogCapture log;
+    EXPECT_EQ(Paths::DataDirectory(), blocker / "storeys");
+    EXPECT_TRUE(log.Contains((blocker / "storeys").string(), LogLevel::Warning));
+}
+
+TEST_F(PathsTest, ContentDirectoryPrefersOverrideThenEnvironmentThenBuiltIn) {
+    {
+        ScopedEnv env("STOREYS_CONTENT_DIR", (root / "from-env").c_str());
+        EXPECT_EQ(Paths::ContentDirectory(), root / "from-env");
+        Paths::SetContentDirectory(root / "override");
+        EXPECT_EQ(Paths::ContentDirectory(), root / "override");
+        Paths::SetContentDirectory({});
+    }
+    ScopedEnv env("STOREYS_CONTENT_DIR", nullptr);
+    EXPECT_EQ(Paths::ContentDirectory(), fs::path(STOREYS_CONTENT_DIR));
+}
+
+}  // namespace
+}  // namespace engine
