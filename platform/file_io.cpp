@@ -1,0 +1,108 @@
+// File reads and atomic replacement through a temporary file, fsync and rename (POSIX).
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+bool Fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+std::string Describe(const std::string& what, const std::filesystem::path& path, int err) {
+    return what + " " + path.string() + ": " + std::strerror(err);
+}
+
+// Writes all bytes, resuming after partial writes and interruptions.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Flushes the directory entry of a rename; some file systems cannot, which costs nothing.
+void SyncDirectory(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    if (path.filename().empty()) return Fail(error, "no file name in " + path.string());
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return Fail(error, Describe("cannot create a temporary file in", dir, errno));
+
+    auto abandon = [&](const std::string& what) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return Fail(error, Describe(what, temp, err));
+    };
+    if (!WriteAll(fd, bytes)) {
+        ::close(fd);
+        return abandon("cannot write");
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        return abandon("cannot flush");
+    }
+    if (::close(fd) != 0) return abandon("cannot close");
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return Fail(error, Describe("cannot replace", path, err));
+    }
+    SyncDirectory(dir);
+    return true;
+}
+
+bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    const std::optional<std::string> bytes = ReadWholeFile(from);
+    if (!bytes) return Fail(error, "cannot read " + from.string());
+    return WriteFileAtomically(to, *bytes, error);
+}
+
+}  // namespace engine
