@@ -1,0 +1,25 @@
+// Opening a web address in the player's browser.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace engine {
+
+// Hands a web address to something that shows it; true when it was handed over.
+using UrlOpener = std::function<bool(std::string_view url)>;
+
+// True for http:// and https:// addresses (scheme in any case) with a host part and no
+// control characters; nothing else is ever handed to an opener.
+bool IsOpenableUrl(std::string_view url);
+
+// Opens an acceptable address with the current opener and returns its answer; refuses any
+// other with a warning and false. The default opener starts `xdg-open <url>` directly (no
+// shell) and does not wait for it.
+bool OpenURL(std::string_view url);
+
+// Replaces the opener (the SDL backend, tests); an empty function restores xdg-open.
+// Main thread only.
+void SetUrlOpener(UrlOpener opener);
+
+}  // namespace engine
