@@ -1,0 +1,157 @@
+// The main scene's controller: the start-up sequence, the frame loop with its coalesced
+// refresh, the periodic save, pause, resume and quit, the boosters, the floor list of the
+// current building and the main-screen refresh.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "economy/booster_type.h"
+#include "economy/screen_hooks.h"
+#include "platform/animator.h"
+#include "platform/object.h"
+#include "platform/singleton.h"
+#include "platform/ui.h"
+
+class SlotPanel;
+class BuySlotPanel;
+class UpgradeEachFloorPopup;
+class OfflineEarning;
+class OptionsPopup;
+class DailyRewardPopup;
+class TasksPopup;
+class RepairFinishPopup;
+
+// A row of the floor list: the row of an unlocked floor or the buy row of a locked one.
+struct FloorListEntry {
+    engine::Ref<SlotPanel> slotPanel;
+    engine::Ref<BuySlotPanel> buySlotPanel;
+    bool isFloorRow() const { return static_cast<bool>(slotPanel); }
+    bool isBuyRow() const { return static_cast<bool>(buySlotPanel); }
+    bool empty() const { return !slotPanel && !buySlotPanel; }
+};
+
+// Builders of the list items, set by the scene: each makes its item under `parent` and
+// returns the item's object.
+using ItemTemplate = std::function<engine::Object*(engine::Object* parent)>;
+
+class GameManager : public engine::SingleInstance<GameManager> {
+public:
+    // ---- scene fields ----
+    engine::Ref<engine::Object> mainCanvas;          // carries a fade group
+    engine::Ref<engine::Object> firstTimeCanvas;     // fade group + animator with bool "Show"
+    engine::Ref<OptionsPopup> optionsPopup;
+    engine::Ref<OfflineEarning> offlineEarningPopup;
+    engine::Ref<DailyRewardPopup> dailyRewardPopup;
+    engine::Ref<UpgradeEachFloorPopup> upgradeEachFloorPopup;
+    engine::Ref<TasksPopup> tasksPopup;
+    engine::Ref<RepairFinishPopup> repairFinishPopup;
+    engine::Ref<engine::Object> BlockImage;
+
+    // Top and bottom bars.
+    engine::Ref<engine::Label> cashText;
+    engine::Ref<engine::Label> goldText;
+    engine::Ref<engine::Button> adBoosterButton;
+    engine::Ref<engine::Label> adBoosterTimerText;
+    engine::Ref<engine::Label> adBoosterExtraCashCounter;
+    engine::Ref<engine::Object> adBoosterExtraCashCounterPopup;
+    engine::Ref<engine::Object> IAPadBoosterExtraCashCounterPopup;
+    engine::Ref<engine::Object> extraCashGO;   // payout animation, trigger "Show"
+    engine::Ref<engine::Label> extraCashText;
+    engine::Ref<engine::FadeGroup> upgreadesNotification, upgradesBlurBackground;
+    engine::Ref<engine::FadeGroup> managersNotification, managersBlurBackground;
+    engine::Ref<engine::FadeGroup> officeNotification, officeBlurBackground;
+    engine::Ref<engine::Button> bulkSimpleTypeButton;
+    std::array<std::string, 4> bulkButtonSprites;
+
+    // The floor list.
+    engine::Ref<engine::Object> scrollViewContent;
+    engine::Ref<engine::ScrollView> scrollView;
+    ItemTemplate topOfListTemplate, bottomOfListTemplate, slotPanelTemplate, buySlotPanelTemplate;
+    ItemTemplate bannerSpacerTemplate;
+    std::vector<std::string> topListImages, bottomListImages, slotPanelSprites, buySlotPanelSprites;
+    std::array<std::string, 10> slotPanelSymbols;
+    engine::Ref<engine::Object> topOfList, bottomOfList;
+    std::vector<FloorListEntry> panels;
+
+    // ---- state ----
+    int numberOfBuilding = 1;
+    int maxNumberOfBuilding = 10;
+    int bulkLevelUpIndex = 0;
+    bool shouldUpdateUIThisFrame = false;
+    float secondsLeft = 0;
+    static inline bool pauseBeacuseADS = false;
+
+    // ---- lifecycle ----
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    // ---- start-up and flow ----
+    void Initialize(bool enteredGameNow);
+    void InitAfterFirstTimeAnimation();
+    // Asks for one main-screen refresh in the next frame; cheap, any number of times a frame.
+    void OnUpdateUI() { shouldUpdateUIThisFrame = true; }
+
+    // ---- refresh ----
+    void UpdateUI();
+    void UpdateStatusExtraCashButton(int valueOfExtraCashCounter);
+    void UpdateMainViewWhenBannerIsActive();
+    void OnPopupClose();
+    void BulkSimpleTypeButtonOnPressed();
+
+    // ---- floor list ----
+    void CreateSlotPanels();
+    void DestroySlotPanels();
+    void TurnSlotPanel(int building);
+    void BlockImageTurn(bool value);
+
+    // ---- floor purchase ----
+    void OnBuySlotButtonPressed(int index);
+    void OnBuySlotButtonUnlockPressed(int index);
+    void CutTimerToUnlockSlot_ActionAfterFinishedAdvert(int index);
+
+    // ---- boosters ----
+    void OnADSBoosterX2ButtonPressed();
+    void BoosterX2_ActionAfterFinishedAdvert();
+    void OnADSBoosterExtraCashButtonPressed();
+    float CountExtraCash() const;
+    void ExtraCash();
+    void BoosterExtraCash_ActionAfterFinishedAdvert();
+    void OnADSDoubleOfflineEarningButtonPressed();
+    engine::Routine AdTimerWork();
+
+    bool periodicSaveRunning() const { return periodicSave_.running(); }
+
+private:
+    // What the economy asks of the screen, answered by this controller while it lives.
+    class Hooks final : public ScreenHooks {
+    public:
+        explicit Hooks(GameManager& owner) : owner_(owner) {}
+        void OnUpdateUI() override { owner_.OnUpdateUI(); }
+        void TurnSpeedUpEffect(int slotIndex) override;
+        void TurnSpeedUpSound(int slotIndex) override;
+        void PlayTopCashAnim() override;
+        int bulkLevelUpIndex() override { return owner_.bulkLevelUpIndex; }
+
+    private:
+        GameManager& owner_;
+    };
+
+    void Init();
+    engine::Routine StartUp();
+    void StartPeriodicSave();
+    void StopPeriodicSave();
+    void RefreshRows();
+    void RefreshBadges();
+    void RefreshBoosterButton();
+
+    Hooks hooks_{*this};
+    engine::RoutineHandle periodicSave_;
+    bool registered_ = false;
+};

@@ -1,0 +1,52 @@
+// The scene's builders: each creates a part of a scene under `parent`, wires the component
+// fields of what it made, and returns the part's main component (or object).
+//
+// Layout: a 1080 x 1920 portrait canvas, origin top-left, y down (platform/ui.h). The main
+// screen is a top bar (cash, gold; 150 high), the floor list (a scroll view between the
+// bars), and a bottom bar (230 high). Popups sit above the main screen in the "Popups"
+// object, each a full-canvas object with a fade group and a show/hide animator that starts
+// hidden (alpha 0, not interactable, not blocking).
+#pragma once
+
+#include "platform/object.h"
+
+class SlotPanel;
+class BuySlotPanel;
+class UpgradeEachFloorPopup;
+class TasksPopup;
+class RepairFinishPopup;
+class BigUpgradeFloorsForAnimationPopup;
+class OfflineEarning;
+class OptionsPopup;
+
+namespace scenes {
+
+// Floor list items. Rows are 1080 wide and kRowHeight high; the list lays them out.
+constexpr float kRowHeight = 330;
+constexpr float kTopBarHeight = 150;
+constexpr float kBottomBarHeight = 230;
+
+// A floor row (SlotPanel) with its widgets and its interior templates.
+engine::Object* BuildSlotPanelRow(engine::Object* parent);
+// A buy row (BuySlotPanel) with its renovation panel.
+engine::Object* BuildBuySlotPanelRow(engine::Object* parent);
+
+// Popups.
+UpgradeEachFloorPopup* BuildUpgradeEachFloorPopup(engine::Object* parent);
+TasksPopup* BuildTasksPopup(engine::Object* parent);
+RepairFinishPopup* BuildRepairFinishPopup(engine::Object* parent);
+BigUpgradeFloorsForAnimationPopup* BuildBigUpgradeFloorsForAnimationPopup(engine::Object* parent);
+OfflineEarning* BuildOfflineEarningPopup(engine::Object* parent);
+OptionsPopup* BuildOptionsPopup(engine::Object* parent);
+
+// Whole scenes, registered with the engine under "Loading" and "Main".
+void BuildLoadingScene();
+void BuildMainScene();
+void RegisterScenes();
+
+// A popup's frame: a full-canvas object with a dimming backdrop, a fade group and a
+// show/hide animator (hidden at start), and a centred panel of the given size. Returns the
+// panel; the popup object is its parent.
+engine::Object* MakePopupFrame(engine::Object* parent, const char* name, float panelWidth, float panelHeight);
+
+}  // namespace scenes

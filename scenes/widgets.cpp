@@ -1,0 +1,78 @@
+// Shared widget helpers for the scene builders.
+#include "scenes/widgets.h"
+
+#include "platform/animator.h"
+#include "scenes/builders.h"
+
+namespace scenes {
+
+using namespace engine;
+
+Object* MakeBox(Object* parent, const std::string& name, float x, float y, float w, float h) {
+    Object* o = Object::Create(name, parent);
+    o->AddComponent<RectTransform>()->PlaceTopLeft(x, y, w, h);
+    return o;
+}
+
+Object* MakeFill(Object* parent, const std::string& name, float inset) {
+    Object* o = Object::Create(name, parent);
+    o->AddComponent<RectTransform>()->Stretch(inset, inset, inset, inset);
+    return o;
+}
+
+Image* MakeImage(Object* parent, const std::string& name, const std::string& sprite, float x, float y, float w,
+                 float h, Color tint) {
+    Object* o = MakeBox(parent, name, x, y, w, h);
+    auto* image = o->AddComponent<Image>();
+    image->sprite = sprite;
+    image->color = tint;
+    image->raycastTarget = false;
+    return image;
+}
+
+Label* MakeLabel(Object* parent, const std::string& name, const std::string& text, float x, float y, float w,
+                 float h, float size, Color color, TextAlign align, bool bold) {
+    Object* o = MakeBox(parent, name, x, y, w, h);
+    auto* label = o->AddComponent<Label>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetColor(color);
+    label->SetAlignment(align);
+    label->SetBold(bold);
+    return label;
+}
+
+Button* MakeButton(Object* parent, const std::string& name, const std::string& sprite, float x, float y, float w,
+                   float h, const std::string& caption, float captionSize, Color captionColor) {
+    Object* o = MakeBox(parent, name, x, y, w, h);
+    auto* image = o->AddComponent<Image>();
+    image->sprite = sprite;
+    auto* button = o->AddComponent<Button>();
+    if (!caption.empty()) {
+        Object* text = MakeFill(o, "Text", 8);
+        auto* label = text->AddComponent<Label>();
+        label->SetText(caption);
+        label->SetFontSize(captionSize);
+        label->SetColor(captionColor);
+        label->SetBold(true);
+    }
+    return button;
+}
+
+Object* MakePopupFrame(Object* parent, const char* name, float panelWidth, float panelHeight) {
+    Object* popup = MakeFill(parent, name);
+    auto* group = popup->AddComponent<FadeGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    auto* animator = popup->AddComponent<Animator>();
+    animator->controller = MakeShowHideController(group, 0.2f);
+    Object* backdrop = MakeFill(popup, "Backdrop");
+    backdrop->AddComponent<Image>()->color = palette::kBackdrop;  // swallows taps behind the popup
+    Object* panel = MakeBox(popup, "Panel", (kCanvasWidth - panelWidth) / 2, (kCanvasHeight - panelHeight) / 2,
+                            panelWidth, panelHeight);
+    panel->AddComponent<Image>()->sprite = "popup_panel";
+    return panel;
+}
+
+}  // namespace scenes

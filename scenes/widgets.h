@@ -1,0 +1,43 @@
+// Small helpers the scene builders share, so every screen is made the same way and looks
+// of a piece: labels, images, buttons and the palette.
+#pragma once
+
+#include <string>
+
+#include "platform/color.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace scenes {
+
+// The palette of the art set.
+namespace palette {
+inline constexpr engine::Color kInk{0.13f, 0.15f, 0.20f, 1};         // dark text
+inline constexpr engine::Color kWhite{1, 1, 1, 1};
+inline constexpr engine::Color kMuted{0.45f, 0.48f, 0.55f, 1};
+inline constexpr engine::Color kSky{0.56f, 0.80f, 0.96f, 1};         // background behind the tower
+inline constexpr engine::Color kBar{0.16f, 0.20f, 0.30f, 1};         // top and bottom bars
+inline constexpr engine::Color kGold{1.0f, 0.78f, 0.20f, 1};
+inline constexpr engine::Color kGreen{0.36f, 0.78f, 0.35f, 1};
+inline constexpr engine::Color kRed{0.90f, 0.30f, 0.28f, 1};
+inline constexpr engine::Color kBackdrop{0, 0, 0, 0.55f};            // behind popups
+}  // namespace palette
+
+// An object with a RectTransform placed by its top-left corner within the parent.
+engine::Object* MakeBox(engine::Object* parent, const std::string& name, float x, float y, float w, float h);
+// An object that fills its parent (with margins).
+engine::Object* MakeFill(engine::Object* parent, const std::string& name, float inset = 0);
+
+engine::Image* MakeImage(engine::Object* parent, const std::string& name, const std::string& sprite,
+                         float x, float y, float w, float h, engine::Color tint = palette::kWhite);
+engine::Label* MakeLabel(engine::Object* parent, const std::string& name, const std::string& text,
+                         float x, float y, float w, float h, float size = 40,
+                         engine::Color color = palette::kInk,
+                         engine::TextAlign align = engine::TextAlign::Center, bool bold = false);
+// A button with an image (the sprite) and, when `caption` is not empty, a child label
+// "Text" centred on it.
+engine::Button* MakeButton(engine::Object* parent, const std::string& name, const std::string& sprite,
+                           float x, float y, float w, float h, const std::string& caption = "",
+                           float captionSize = 40, engine::Color captionColor = palette::kWhite);
+
+}  // namespace scenes
