@@ -39,6 +39,7 @@ Harness::~Harness() {
     MainThreadQueue::Clear();
     PlayerPrefs::ResetForTests();
     Clock::SetCurrent(nullptr);
+    Paths::SetDataDirectory({});
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }
