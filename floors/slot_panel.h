@@ -1,0 +1,87 @@
+// The row of an unlocked floor in the floor list: it draws the floor's state (level,
+// milestone bar, cycle bar and time, profit, upgrade cost or level, units produced,
+// manager, booster badge, hints) and carries the tap on the floor's icon and the upgrade
+// button.
+#pragma once
+
+#include <vector>
+
+#include "floors/interior_panel.h"
+#include "platform/animator.h"
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/ui.h"
+
+class Slot;
+class UpgradeEachFloorPopup;
+
+class SlotPanel : public engine::Component {
+public:
+    // ---- widgets, wired by the row's builder ----
+    engine::Ref<engine::Button> iconImage;                // tap: start or speed up production
+    std::vector<InteriorTemplateBuilder> interiors;       // one per floor position, or one per floor
+    engine::Ref<engine::Image> floorImage;                // tinted with the floor's colour
+    engine::Ref<engine::Image> levelFill;                 // progress towards the next milestone
+    engine::Ref<engine::Label> levelText;
+    engine::Ref<engine::Image> progressBarFill;           // progress of the running cycle
+    engine::Ref<engine::Label> nameText;
+    engine::Ref<engine::Label> profitText;
+    engine::Ref<engine::Button> upgreadeButton;
+    engine::Ref<engine::Label> upgreadeCostText;          // cost of the next upgrade, or the level
+    engine::Ref<engine::ParticleEffect> upgradeEffect;
+    engine::Ref<engine::Label> timeText;
+    engine::Ref<engine::Label> counter;
+    engine::Ref<engine::FadeGroup> adBoosterImage;        // double-profit badge
+    engine::Ref<engine::FadeGroup> tapToSpeedUpText;      // holds a label
+    engine::Ref<engine::Image> tapToSpeedUpDialog;        // speech bubble while a manager works
+    engine::Ref<engine::Animator> tapToGainMoney;         // bool "isShowing"
+    engine::Ref<engine::ParticleEffect> speedUpEffect;    // its object also carries an AudioSource
+    engine::Ref<engine::Image> managerIcon;
+    engine::Ref<engine::FadeGroup> upgradeArrow;          // lit when something here is affordable
+
+    // ---- state ----
+    Slot* slot = nullptr;                                 // belongs to the player record
+    engine::Ref<engine::Object> slotImageBackgroundGO;    // carries the row background's Image
+    int numberOfBuilding = 1;
+    int slotLevel = 0;                                    // the level drawn last
+    engine::Ref<InteriorPanel> interior;                  // the copy made for this row (a child)
+    engine::Ref<UpgradeEachFloorPopup> upgradeEachFloorPopup;
+
+    // Binds the row to a floor, makes its interior and draws it once. A row whose interior
+    // list is empty logs "Interiors is equal null" and stays unbound; bound() tells.
+    void Initialize(Slot& floor);
+    bool bound() const { return slot != nullptr; }
+
+    // Redraws everything that follows the floor's state; cheap enough for every frame.
+    void Refresh();
+    // The floor's name and the speed-up caption in the current language.
+    void RefreshLanguage();
+    // Shows the floor's manager picture.
+    void SetVisibleManagerIcon();
+
+    void SlotIsBoosting(bool status);
+    void TapToGainMoney(bool status);
+    void TapToSpeedUpDialogShow(bool status);
+    void TapToSpeedUpShow(bool status);
+    // Played by the floor when a tap lands while it produces.
+    void TurnSpeedUpEffect();
+    void TurnSpeedUpSound();
+
+    // The upgrade button: opens the floor upgrade popup, or upgrades at once by the global
+    // bulk option, as the popup's upgrade system says.
+    void UpgradeButton_OnPressed();
+    // The icon button.
+    void IconButton_OnPressed();
+
+private:
+    bool MakeInterior(Slot& floor);
+    bool simpleUpgradeSystem() const;
+    bool SomeInteriorElementAffordable(float cash) const;
+    void RefreshUpgradeButton();
+    void RefreshProfitAndProgress();
+
+    engine::Event::Handle iconHandler_ = 0;
+    engine::Event::Handle upgradeHandler_ = 0;
+};
