@@ -1,0 +1,150 @@
+// The localisation manager: loading, switching, lookups, bad files, the single instance and
+// the economy's descriptions through it.
+#include "text/localization_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "economy/catalogue.h"
+#include "platform/culture.h"
+#include "platform/harness.h"
+#include "platform/object.h"
+
+namespace {
+
+class LocalizationManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager = engine::Object::Create("Localization")->AddComponent<LocalizationManager>();
+        manager->supportedLanguages = {
+            {SystemLanguage::English, WriteDatabase("one.json", R"({"items": [
+                {"key": "Yes", "value": "Yes"}, {"key": "BAR_2", "value": "Jazz Club"},
+                {"key": "OnlyHere", "value": "only in one"}]})")},
+            {SystemLanguage::German, WriteDatabase("two.json", R"({"items": [
+                {"key": "Yes", "value": "Ja"}, {"key": "BAR_2", "value": "Jazzclub"}]})")},
+        };
+    }
+
+    // A database file in the test's own directory; absolute, so the content folder is skipped.
+    std::filesystem::path WriteDatabase(const std::string& name, const std::string& json) {
+        const std::filesystem::path path = harness.dataDir() / name;
+        std::ofstream(path, std::ios::binary) << json;
+        return path;
+    }
+
+    engine::Harness harness;
+    LocalizationManager* manager = nullptr;
+};
+
+TEST_F(LocalizationManagerTest, EveryLookupMissesBeforeTheFirstLoad) {
+    EXPECT_FALSE(manager->isLoaded());
+    EXPECT_EQ(manager->StringForKey("Yes"), "");
+    EXPECT_TRUE(harness.log().Contains("key Yes not found", engine::LogLevel::Plain));
+}
+
+TEST_F(LocalizationManagerTest, LooksUpKeysExactlyAndLogsMisses) {
+    manager->LoadLanguage(0);
+    EXPECT_TRUE(manager->isLoaded());
+    EXPECT_EQ(manager->StringForKey("BAR_2"), "Jazz Club");
+    harness.log().Clear();
+    EXPECT_EQ(manager->StringForKey("Bar_2"), "");
+    EXPECT_EQ(manager->StringForKey("Missing"), "");
+    ASSERT_EQ(harness.log().lines().size(), 2u);
+    EXPECT_EQ(harness.log().lines()[0].text, "key Bar_2 not found");
+    EXPECT_EQ(harness.log().lines()[1].text, "key Missing not found");
+}
+
+TEST_F(LocalizationManagerTest, SwitchingLanguageReplacesTheWholeDatabase) {
+    manager->LoadLanguage(0);
+    manager->LoadLanguage(1);
+    EXPECT_EQ(manager->StringForKey("Yes"), "Ja");
+    EXPECT_EQ(manager->StringForKey("OnlyHere"), "") << "nothing of the old language is kept";
+    EXPECT_EQ(manager->textDatabase.size(), 2u);
+}
+
+TEST_F(LocalizationManagerTest, IndexOutsideTheListLoadsLanguageZero) {
+    for (const std::int32_t index : {2, -1, 1000}) {
+        harness.log().Clear();
+        manager->LoadLanguage(index);
+        EXPECT_EQ(manager->StringForKey("Yes"), "Yes") << index;
+        EXPECT_TRUE(harness.log().Contains("loading language 0", engine::LogLevel::Warning)) << index;
+    }
+}
+
+TEST_F(LocalizationManagerTest, UnreadableOrBrokenFileGivesAnEmptyDatabase) {
+    manager->LoadLanguage(0);
+    manager->supportedLanguages.push_back({SystemLanguage::French, harness.dataDir() / "absent.json"});
+    manager->supportedLanguages.push_back({SystemLanguage::French, WriteDatabase("broken.json", R"({"items": )")});
+
+    manager->LoadLanguage(2);
+    EXPECT_TRUE(manager->isLoaded());
+    EXPECT_TRUE(manager->textDatabase.empty());
+    EXPECT_TRUE(harness.log().Contains("absent.json: cannot be read", engine::LogLevel::Warning));
+
+    manager->LoadLanguage(0);
+    manager->LoadLanguage(3);
+    EXPECT_TRUE(manager->textDatabase.empty());
+    EXPECT_TRUE(harness.log().Contains("broken.json: not valid JSON", engine::LogLevel::Warning));
+}
+
+TEST_F(LocalizationManagerTest, NoLanguagesLoadsNothingWithAWarning) {
+    manager->supportedLanguages.clear();
+    manager->LoadDatabase();
+    EXPECT_TRUE(manager->isLoaded());
+    EXPECT_EQ(manager->StringForKey("Yes"), "");
+    EXPECT_TRUE(harness.log().Contains("no languages", engine::LogLevel::Warning));
+}
+
+TEST_F(LocalizationManagerTest, ALaterDuplicateDestroysItselfAndTheFirstStaysTheLookup) {
+    engine::Object* second = engine::Object::Create("Localization (2)");
+    second->AddComponent<LocalizationManager>();
+    EXPECT_EQ(LocalizationManager::instance, manager);
+    EXPECT_EQ(StringLookup::installed(), manager);
+    harness.Step();
+    EXPECT_EQ(harness.Find("Localization (2)"), nullptr);
+    EXPECT_EQ(StringLookup::installed(), manager) << "the duplicate's end does not uninstall the first";
+}
+
+TEST_F(LocalizationManagerTest, TheLookupGoesAwayWithTheManager) {
+    manager->object().Destroy();
+    harness.Step();
+    EXPECT_EQ(LocalizationManager::instance, nullptr);
+    EXPECT_EQ(StringLookup::installed(), nullptr);
+}
+
+TEST_F(LocalizationManagerTest, ManagerAndUpgradeDescriptionsUseTheLoadedLanguage) {
+    engine::NumberCulture::SetOverride(engine::NumberCulture{".", ","});
+    manager->supportedLanguages = {{SystemLanguage::English, WriteDatabase("descriptions.json", R"({"items": [
+        {"key": "BAR", "value": "Bar"}, {"key": "ICECREAM", "value": "Ice Cream Parlour"},
+        {"key": "ManagerData_Runs", "value": "Runs the"}, {"key": "ManagerData_Discount", "value": "level-up costs"},
+        {"key": "UpgradePanel_Value", "value": "Profit:"},
+        {"key": "UpgradePanel_UpgradeAll", "value": "Profit of all floors multiplied by"}]})")}};
+    manager->LoadLanguage(0);
+
+    ManagerData runs;
+    runs.type = ManagerData::ManagerType::AutoSlot;
+    runs.slot = Slot::Type::Icecream_4;
+    EXPECT_EQ(runs.description(), "Runs the Ice Cream Parlour");
+
+    ManagerData discount;
+    discount.type = ManagerData::ManagerType::ReduceCost;
+    discount.slot = Slot::Type::Bar_3;
+    discount.costReductionMultiplier = 0.25f;
+    EXPECT_EQ(discount.description(), "Bar level-up costs -25%");
+
+    UpgreadeData one;
+    one.type = UpgreadeData::UpgreadeType::OnlyThisSlot;
+    one.slot = Slot::Type::Bar_10;
+    one.profitMultiplier = 3;
+    EXPECT_EQ(one.description(), "Profit: Bar x3");
+
+    UpgreadeData all;
+    all.type = UpgreadeData::UpgreadeType::ForAllSlots;
+    all.profitMultiplier = 1.5f;
+    EXPECT_EQ(all.description(), "Profit of all floors multiplied by 1,5");
+    engine::NumberCulture::SetOverride(std::nullopt);
+}
+
+}  // namespace

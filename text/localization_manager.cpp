@@ -1,0 +1,66 @@
+// Loading language databases and looking keys up.
+#include "text/localization_manager.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/file_io.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+
+namespace {
+
+// The language index the player chose, as the settings record keeps it.
+std::int32_t SelectedLanguageIndex() { return 0; }
+
+}  // namespace
+
+std::vector<SupportedLanguage> GameLanguages() {
+    return {
+        {SystemLanguage::English, "lang/en.json"},
+        {SystemLanguage::German, "lang/de.json"},
+        {SystemLanguage::French, "lang/fr.json"},
+    };
+}
+
+LocalizationManager::~LocalizationManager() { StringLookup::Uninstall(this); }
+
+void LocalizationManager::Awake() {
+    if (!ClaimInstance()) return;
+    StringLookup::Install(this);
+}
+
+void LocalizationManager::OnDestroy() { StringLookup::Uninstall(this); }
+
+void LocalizationManager::LoadDatabase() { LoadLanguage(SelectedLanguageIndex()); }
+
+void LocalizationManager::LoadLanguage(std::int32_t index) {
+    textDatabase.clear();
+    isLoaded_ = true;
+    if (supportedLanguages.empty()) {
+        engine::Log::Warning("no languages are set up; every text is empty");
+        return;
+    }
+    const auto count = static_cast<std::int32_t>(supportedLanguages.size());
+    if (index < 0 || index >= count) {
+        engine::Log::Warning("language " + std::to_string(index) + " is not one of the " + std::to_string(count) +
+                             " languages on offer; loading language 0");
+        index = 0;
+    }
+    const std::filesystem::path path =
+        engine::Paths::ContentDirectory() / supportedLanguages[static_cast<std::size_t>(index)].jsonDatabase;
+    const std::optional<std::string> json = engine::ReadWholeFile(path);
+    if (!json) {
+        engine::Log::Warning(path.string() + ": cannot be read; every text is empty");
+        return;
+    }
+    textDatabase = JSONSerializer::FromJson<TextDatabase>(*json, path.string());
+}
+
+std::string LocalizationManager::StringForKey(const std::string& key) {
+    if (isLoaded_) {
+        if (const auto it = textDatabase.find(key); it != textDatabase.end()) return it->second;
+    }
+    engine::Log::Info("key " + key + " not found");
+    return {};
+}

@@ -1,0 +1,56 @@
+// The localisation manager: the key/value database of the selected language, the lookup every
+// screen text goes through, and the languages the game offers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "economy/string_lookup.h"
+#include "platform/singleton.h"
+#include "text/json_serializer.h"
+
+// Which language a database holds (descriptive; the options popup shows its own captions).
+enum class SystemLanguage : std::int32_t { English, German, French };
+
+// One language on offer.
+struct SupportedLanguage {
+    SystemLanguage language = SystemLanguage::English;
+    // The database's JSON file, relative to the content folder ("lang/en.json").
+    std::filesystem::path jsonDatabase;
+};
+
+// The languages of the game, in the order of the options popup's buttons; the first is the
+// default for a player who never chose one.
+std::vector<SupportedLanguage> GameLanguages();
+
+class LocalizationManager : public engine::SingleInstance<LocalizationManager>, public StringLookup {
+public:
+    // Set by the scene before the first load.
+    std::vector<SupportedLanguage> supportedLanguages;
+    // The pairs of the loaded language; empty until the first load.
+    TextDatabase textDatabase;
+
+    ~LocalizationManager() override;
+
+    // Registers the instance (a duplicate destroys its own object) and becomes the lookup of
+    // the economy's composed texts.
+    void Awake() override;
+    void OnDestroy() override;
+
+    bool isLoaded() const { return isLoaded_; }
+
+    // Loads the language that the settings record selects, replacing the whole database.
+    void LoadDatabase();
+    // Loads supportedLanguages[index]. An index outside the list loads language 0, with a
+    // warning; a file that is missing or broken gives an empty database and a warning.
+    void LoadLanguage(std::int32_t index);
+
+    // The text of `key` in the loaded language. A missing key, or any lookup before the first
+    // load, logs "key <key> not found" and gives empty text.
+    std::string StringForKey(const std::string& key) override;
+
+private:
+    bool isLoaded_ = false;
+};
