@@ -13,7 +13,9 @@ public:
     static inline T* instance = nullptr;
 
     ~SingleInstance() override {
-        if (instance == static_cast<T*>(this)) instance = nullptr;
+        // T's part is already destroyed here, so compare the pointer taken while it lived
+        // rather than downcasting `this`.
+        if (self_ != nullptr && instance == self_) instance = nullptr;
     }
 
 protected:
@@ -25,10 +27,13 @@ protected:
             object().Destroy();
             return false;
         }
-        instance = self;
+        instance = self_ = self;
         if (surviveSceneLoads) object().DontDestroyOnLoad();
         return true;
     }
+
+private:
+    T* self_ = nullptr;
 };
 
 }  // namespace engine
