@@ -24,8 +24,11 @@ std::filesystem::path MakeTempDir() {
 
 Harness::Harness() : Harness(Options{}) {}
 
-Harness::Harness(Options options) : dataDir_(MakeTempDir()) {
+Harness::Harness(Options options)
+    : dataDir_(options.dataDir.empty() ? MakeTempDir() : options.dataDir), ownsDataDir_(options.dataDir.empty()) {
+    std::filesystem::create_directories(dataDir_);
     clock_.SetUtcOffsetSeconds(options.utcOffsetSeconds);
+    if (options.clockUtcTicks != 0) clock_.SetUtcTicks(options.clockUtcTicks);
     Clock::SetCurrent(&clock_);
     Paths::SetDataDirectory(dataDir_);
     PlayerPrefs::ResetForTests();
@@ -40,8 +43,10 @@ Harness::~Harness() {
     PlayerPrefs::ResetForTests();
     Clock::SetCurrent(nullptr);
     Paths::SetDataDirectory({});
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
 }
 
 void Harness::Step(int frames, float frameSeconds) {

@@ -20,6 +20,11 @@ public:
     struct Options {
         std::uint32_t seed = 1;
         int utcOffsetSeconds = 0;
+        // A data directory of the caller's (kept afterwards), to run the game again on the
+        // files an earlier harness left; empty: a fresh temporary one, removed at the end.
+        std::filesystem::path dataDir;
+        // The device clock's start; 0 keeps the fake clock's default.
+        std::int64_t clockUtcTicks = 0;
     };
     Harness();
     explicit Harness(Options options);
@@ -57,6 +62,7 @@ private:
     LogCapture log_;
     FakeClock clock_;
     std::filesystem::path dataDir_;
+    bool ownsDataDir_ = true;
     std::unique_ptr<Engine> engine_;
 };
 
