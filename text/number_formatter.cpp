@@ -141,9 +141,8 @@ void AppendGrouped(std::string& out, double value, int places) {
 
 std::string NumberFormatter::ToString(double number, bool showDecimalPlaces, bool showDollarSign,
                                       bool showSpaceInTheEnd) {
-    if (!showDollarSign) return ToString(number, showDecimalPlaces, showSpaceInTheEnd);
-    std::string text = "$";
-    text += ToString(number, showDecimalPlaces, showSpaceInTheEnd);
+    std::string text = ToString(number, showDecimalPlaces, showSpaceInTheEnd);
+    if (showDollarSign) text.insert(text.begin(), '$');
     return text;
 }
 
@@ -162,7 +161,6 @@ std::string NumberFormatter::ToString(double number, bool showDecimalPlaces, boo
     if (showDecimalPlaces && !IsWholeInSinglePrecision(scaled)) twoDecimals = true;
 
     std::string text;
-    text.reserve(24);
     AppendGrouped(text, scaled, twoDecimals ? 2 : 0);
     if (showSpaceInTheEnd) text += ' ';
     text += suffix;
