@@ -53,7 +53,9 @@ TEST(DailyReward, StreakPaysSevenDaysThenStartsOverAndAMissedDayRestartsIt) {
 }
 
 TEST(DailyReward, DueOncePerLocalCalendarDay) {
-    Harness h(Harness::Options{.utcOffsetSeconds = 2 * 3600});
+    Harness::Options options;
+    options.utcOffsetSeconds = 2 * 3600;
+    Harness h(options);
     PlayerManager player = EmptyRecord();
     SetLocal(h, 2025, 3, 1, 23, 59);
     EXPECT_TRUE(DailyReward::IsDue());
