@@ -1,0 +1,187 @@
+// The buy row: name and price, the highlight while buyable, and the renovation panel that
+// follows the stored start time on the device's local clock.
+#include "floors/buy_slot_panel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "economy/player_manager.h"
+#include "economy/string_lookup.h"
+#include "floors/repair_finish_popup.h"
+#include "floors/tasks_popup.h"
+#include "flow/game_manager.h"
+#include "platform/clock.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "services/analytics.h"
+#include "services/orvin_ads_manager.h"
+#include "text/number_formatter.h"
+
+namespace {
+
+// The scene's popup of that kind: the controller's reference, or the first one in the scene
+// when the controller has none.
+template <class T>
+T* ScenePopup(engine::Ref<T> GameManager::*field) {
+    if (GameManager* manager = GameManager::instance) {
+        if (T* popup = (manager->*field).get()) return popup;
+    }
+    engine::Engine* engine = engine::Engine::current();
+    return engine ? engine->FindObjectOfType<T>(true) : nullptr;
+}
+
+void ShowGroup(engine::FadeGroup* group) {
+    if (group == nullptr) return;
+    group->alpha = 1;
+    group->interactable = true;
+    group->blocksRaycasts = true;
+}
+
+engine::Button* ButtonOf(const engine::Ref<engine::FadeGroup>& group) {
+    return group ? group->object().GetComponent<engine::Button>() : nullptr;
+}
+
+// "00": at least two digits, the sign in front.
+std::string TwoDigits(int value) {
+    const std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
+    return (value < 0 ? "-" : "") + (digits.size() < 2 ? "0" + digits : digits);
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+void BuySlotPanel::Initialize(std::int32_t building, const std::string& name, float price, float renovationTime) {
+    numberOfBuilding = building;
+    _name = name;
+    cost = price;
+    timerToUnlock = renovationTime;
+    if (auto* label = costText.get()) label->SetText(NumberFormatter::ToString(cost, false, true, true));
+    if (auto* button = buyButton.get()) button->onClick += [this] { OnBuyButtonPressed(); };
+    if (auto* button = ButtonOf(adsButton)) button->onClick += [this] { OnAdsButtonPressed(); };
+    if (auto* button = ButtonOf(finishRepairButton)) button->onClick += [this] { OnFinishRepairButtonPressed(); };
+    RefreshLanguageBuySlotPanel();
+}
+
+void BuySlotPanel::RefreshLanguageBuySlotPanel() {
+    if (auto* label = nameText.get()) label->SetText(StringLookup::Lookup(UpperCase(_name)));
+    if (auto* label = PressToSpeedUpRenovationText.get()) label->SetText(StringLookup::Lookup("Renovation_pressToSpeedUp"));
+    if (auto* label = FloorRenovationText.get()) label->SetText(StringLookup::Lookup("Renovation_floorRenovation"));
+}
+
+bool BuySlotPanel::interactable() const { return buyButton && buyButton->interactable; }
+
+void BuySlotPanel::SetInteractable(bool value) {
+    if (auto* button = buyButton.get()) button->interactable = value;
+    if (auto* highlight = availableRectangle.get()) highlight->alpha = value ? 1.0f : 0.0f;
+}
+
+bool BuySlotPanel::nowIsUnlocking() const {
+    const BuyButtonParamsToUnlock* p = params();
+    return p != nullptr && p->unlockingIsActive;
+}
+
+void BuySlotPanel::ShowTimerToUnlockUI() {
+    if (BuyButtonParamsToUnlock* p = params()) {
+        p->unlockSlotStartDateTime = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
+        p->unlockingIsActive = true;
+    }
+}
+
+void BuySlotPanel::SetUpUnlockingIsActive() {
+    if (BuyButtonParamsToUnlock* p = params()) p->unlockingIsActive = false;
+}
+
+void BuySlotPanel::Update() {
+    const BuyButtonParamsToUnlock* p = params();
+    const bool renovating = p != nullptr && p->unlockingIsActive;
+    if (renovating) {
+        ShowGroup(timerToUnlockUI.get());
+        // Unsigned on purpose: a clock set back before the start wraps to a huge elapsed
+        // time, so the renovation counts as over at once.
+        const std::uint64_t now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
+        const std::uint64_t elapsedMs = (now - p->unlockSlotStartDateTime) / 10'000;
+        secondsLeft = (timerToUnlock * 1000.0f - static_cast<float>(elapsedMs)) / 1000.0f;
+        if (auto* label = timerToUnlock_text.get()) label->SetText(FormatTimeLeft(secondsLeft));
+        if (auto* fill = progressBarFill.get()) {
+            const float progress = timerToUnlock > 0 ? (timerToUnlock - secondsLeft) / timerToUnlock : 1.0f;
+            fill->fillAmount = std::isnan(progress) ? 1.0f : std::clamp(progress, 0.0f, 1.0f);
+        }
+    }
+    if ((renovating && secondsLeft <= 0) || afterBooster) ShowUnlockButton();
+}
+
+void BuySlotPanel::OnDestroy() { OnBuyBusinessButtonPressed.Clear(); }
+
+std::string BuySlotPanel::FormatTimeLeft(float seconds) {
+    // The whole-number fields are 32-bit; beyond that (only a clock set far back gets
+    // there) there is no sensible time to show.
+    constexpr float kLimit = 2'147'483'520.0f;  // the largest float below 2^31
+    if (!(seconds > -kLimit && seconds < kLimit)) return "0:00:00";
+    const int hours = static_cast<int>(seconds) / 3600;
+    const float rest = seconds - static_cast<float>(hours * 3600);
+    const int minutes = static_cast<int>(rest) / 60;
+    const int secs = static_cast<int>(std::round(std::fmod(rest, 60.0f)));
+    return std::to_string(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(secs);
+}
+
+BuyButtonParamsToUnlock* BuySlotPanel::params() const {
+    PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr || index < 0 || static_cast<std::size_t>(index) >= record->buyButtonParamsToUnlock.size()) {
+        return nullptr;
+    }
+    return &record->buyButtonParamsToUnlock[static_cast<std::size_t>(index)];
+}
+
+void BuySlotPanel::OnBuyButtonPressed() {
+    TasksPopup* popup = ScenePopup(&GameManager::tasksPopup);
+    if (popup == nullptr) {
+        engine::Log::Warning("BuySlotPanel: the scene has no tasks popup");
+        return;
+    }
+    popup->Show(object().GetComponent<TasksManager>());
+}
+
+void BuySlotPanel::OnAdsButtonPressed() {
+    OrvinADSManager* ads = OrvinADSManager::instance;
+    if (ads == nullptr) {
+        engine::Log::Warning("BuySlotPanel: no advert manager in the scene");
+        return;
+    }
+    ads->indexOfSlotForBenefits = index;
+    ads->ShowRewardedVideo(OrvinADSManager::BoosterType::cutTimerToUnlockSlot);
+}
+
+void BuySlotPanel::OnFinishRepairButtonPressed() {
+    RepairFinishPopup* popup = ScenePopup(&GameManager::repairFinishPopup);
+    if (popup == nullptr) {
+        engine::Log::Warning("BuySlotPanel: the scene has no finish popup");
+        return;
+    }
+    popup->ShowPopup(this, secondsLeft);
+}
+
+void BuySlotPanel::OnUnlockButtonPressed() {
+    afterBooster = false;
+    secondsLeft = 0;
+    SetUpUnlockingIsActive();
+    const std::int32_t floor = index;
+    if (GameManager* manager = GameManager::instance) manager->OnBuySlotButtonUnlockPressed(floor);
+    CindralInit::RegisterEvent("UncoveredFloor", "FloorIndex", floor);
+    DesignEventSdk::NewDesignEvent("UncoveredFloor_" + std::to_string(floor));
+}
+
+void BuySlotPanel::ShowUnlockButton() {
+    ShowGroup(unlockButton.get());
+    if (!shoudAddFunctionForUnlockButton) return;
+    if (auto* button = ButtonOf(unlockButton)) {
+        button->onClick += [this] { OnUnlockButtonPressed(); };
+        shoudAddFunctionForUnlockButton = false;
+    }
+}

@@ -1,0 +1,83 @@
+// The buy row: a floor that is not open yet. It shows the floor's name and price, opens the
+// floor's tasks, and once the floor is bought it runs the renovation panel on the device's
+// clock until the unlock button turns it into a floor row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "economy/tasks_manager.h"
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/ref.h"
+#include "platform/ui.h"
+
+struct BuyButtonParamsToUnlock;
+
+class BuySlotPanel : public engine::Component, public TasksManager::BuyRow {
+public:
+    // The purchase request: the controller subscribes when it makes the row, the tasks
+    // popup's build button raises it.
+    engine::Event OnBuyBusinessButtonPressed;
+    // The floor's index over all buildings; set by the controller right after Initialize.
+    std::int32_t index = 0;
+
+    // ---- widgets, set by the row's builder ----
+    engine::Ref<engine::Label> nameText;
+    engine::Ref<engine::Label> costText;
+    engine::Ref<engine::FadeGroup> availableRectangle;  // highlight while the floor can be bought
+    engine::Ref<engine::Button> buyButton;              // opens the floor's tasks
+    engine::Ref<engine::FadeGroup> timerToUnlockUI;     // the renovation panel
+    engine::Ref<engine::Label> timerToUnlock_text;
+    engine::Ref<engine::Image> progressBarFill;
+    engine::Ref<engine::FadeGroup> unlockButton;        // its object also carries the Button
+    engine::Ref<engine::FadeGroup> adsButton;           // likewise
+    engine::Ref<engine::FadeGroup> finishRepairButton;  // likewise
+    engine::Ref<engine::Label> PressToSpeedUpRenovationText;
+    engine::Ref<engine::Label> FloorRenovationText;
+
+    // ---- state ----
+    std::string _name;  // the floor kind's name, "Shop_2"
+    std::int32_t numberOfBuilding = 1;
+    float timerToUnlock = 0;  // renovation time, seconds
+    float cost = 0;           // price in cash
+    // The renovation was finished early (advert or gold). Kept by the row only: a rebuilt
+    // list or a restart forgets it and the renovation runs on from its stored start.
+    bool afterBooster = false;
+    bool shoudAddFunctionForUnlockButton = true;
+    float secondsLeft = 0;  // renovation seconds left, worked out every frame while it runs
+
+    // Stores the floor's values, writes the price, attaches the buy, advert and finish
+    // handlers and sets the texts. Called once, right after the row is made.
+    void Initialize(std::int32_t numberOfBuilding, const std::string& name, float cost, float timerToUnlock);
+    void RefreshLanguageBuySlotPanel();
+
+    // Whether the buy button can be tapped; setting it also lights or puts out the highlight.
+    bool interactable() const;
+    void SetInteractable(bool value);
+    // The floor's renovation has been bought and the floor is not open yet.
+    bool nowIsUnlocking() const;
+
+    // Starts the renovation now, on the device's local clock.
+    void ShowTimerToUnlockUI();
+    void SetUpUnlockingIsActive();
+
+    void Update() override;
+    void OnDestroy() override;
+
+    // "h:mm:ss" of a renovation's seconds left, the way the timer label writes it. Negative
+    // values (the renovation ended and the floor is not opened yet) keep their signs per
+    // field, "0:-01:-05"; a value too large for whole-number fields reads "0:00:00".
+    static std::string FormatTimeLeft(float secondsLeft);
+
+    std::int32_t floorIndexForTasks() const override { return index; }
+    float floorCostForTasks() const override { return cost; }
+
+private:
+    BuyButtonParamsToUnlock* params() const;
+    void OnBuyButtonPressed();
+    void OnAdsButtonPressed();
+    void OnFinishRepairButtonPressed();
+    void OnUnlockButtonPressed();
+    void ShowUnlockButton();
+};

@@ -1,0 +1,66 @@
+// A task line: progress text, colour and tick or cross by the task's kind.
+#include "floors/task_panel.h"
+
+#include "economy/player_manager.h"
+#include "economy/tasks_manager.h"
+#include "flow/game_manager.h"
+#include "platform/float_text.h"
+#include "text/game_colors.h"
+#include "text/number_formatter.h"
+
+void TaskPanel::Update() {
+    switch (task.Type) {
+        case TaskType::CASH: {
+            if (auto* image = icon.get(); image && image->sprite.empty()) {
+                for (const IconAndName& entry : icons) {
+                    if (entry.name == "CASH") {
+                        image->sprite = entry.icon;
+                        break;
+                    }
+                }
+            }
+            const PlayerManager* record = PlayerManager::instance();
+            const float cash = record ? record->cash : 0.0f;
+            if (auto* label = info.get()) {
+                label->SetText(NumberFormatter::ToString(cash, false, true, true) + "/ " +
+                               NumberFormatter::ToString(task.ValueToCollect, false, true, true));
+            }
+            SetStatus(cash >= task.ValueToCollect);
+            break;
+        }
+        case TaskType::FLOOR_ENTITY_COLLECTION:
+            SetFloorIcon();
+            task.CurrentValueOfCollection = TasksManager::UnitsOfFloor(task.IndexOfFloor);
+            if (auto* label = info.get()) {
+                label->SetText("Entity: " + NumberFormatter::ToString(task.ValueToCollect, false, false, false) + "(" +
+                               NumberFormatter::ToString(task.CurrentValueOfCollection, false, false, false) + ")");
+            }
+            SetStatus(task.CurrentValueOfCollection >= task.ValueToCollect);
+            break;
+        case TaskType::FLOOR_LEVEL:
+            SetFloorIcon();
+            task.CurrentValueOfCollection = TasksManager::LevelOfFloor(task.IndexOfFloor);
+            if (auto* label = info.get()) {
+                label->SetText("Level: " + engine::FloatToText(task.ValueToCollect) + "(" +
+                               engine::FloatToText(task.CurrentValueOfCollection) + ")");
+            }
+            SetStatus(task.CurrentValueOfCollection >= task.ValueToCollect);
+            break;
+        case TaskType::HAS_MANAGER:
+            break;
+    }
+}
+
+void TaskPanel::SetStatus(bool met) {
+    if (auto* image = statusImage.get()) image->sprite = statusSprites[met ? 1 : 0];
+    if (auto* label = info.get()) label->SetColor(met ? GameColors::availableColorGreen : GameColors::disableColorForButtons);
+    status = met;
+}
+
+void TaskPanel::SetFloorIcon() {
+    if (iconIsSet) return;
+    iconIsSet = true;
+    const GameManager* manager = GameManager::instance;
+    if (manager == nullptr || task.IndexOfFloor < 0) return;
+    if (auto* image = icon.get()) image->sprite = manager->slotPanelSymbols[static_cast<std::size_t>(task.IndexOfFloor % 10)];
+}

@@ -1,0 +1,61 @@
+// The tasks popup: one line per task of the list shown, and a build button that follows them.
+#include "floors/tasks_popup.h"
+
+#include "economy/string_lookup.h"
+#include "economy/tasks_manager.h"
+#include "floors/buy_slot_panel.h"
+#include "floors/task_panel.h"
+#include "platform/log.h"
+
+void TasksPopup::Awake() { animator = object().GetComponent<engine::Animator>(); }
+
+void TasksPopup::Update() {
+    if (isShowed) RefreshBuildButton();
+}
+
+void TasksPopup::Show(TasksManager* tasks) {
+    tasksManager = tasks;
+    if (auto* a = animator.get()) a->SetTrigger("Show");
+    isShowed = true;
+    if (auto* label = title.get()) label->SetText(StringLookup::Lookup("TasksPopup_Title"));
+    if (auto* label = buildButton_Text.get()) label->SetText(StringLookup::Lookup("TasksPopup_buildButtonText"));
+
+    if (tasks == nullptr) {
+        engine::Log::Error("TasksManager is equal null.");
+    } else if (engine::Object* parent = mainPanel.get(); parent && taskPanelTemplate) {
+        for (const TaskToBildFloor& task : tasks->tasks) {
+            TaskPanel* line = taskPanelTemplate(parent);
+            line->task = task;
+            currentTasks.emplace_back(line);
+        }
+    }
+    // New lines are not met until their first frame, so the button starts from them too
+    // rather than from whatever the last list left it at.
+    RefreshBuildButton();
+}
+
+void TasksPopup::Hide() {
+    if (auto* a = animator.get()) a->SetTrigger("Hide");
+    isShowed = false;
+    currentTasks.clear();
+    if (engine::Object* parent = mainPanel.get()) {
+        for (const auto& child : parent->children()) child->Destroy();
+    }
+}
+
+void TasksPopup::BuildButton_OnPressed() {
+    if (TasksManager* tasks = tasksManager.get()) {
+        if (auto* row = tasks->object().GetComponent<BuySlotPanel>()) row->OnBuyBusinessButtonPressed.Invoke();
+    }
+    Hide();
+}
+
+void TasksPopup::RefreshBuildButton() {
+    auto* button = buildButton.get();
+    if (button == nullptr) return;
+    bool allMet = true;
+    for (const auto& line : currentTasks) {
+        if (line && !line->status) allMet = false;
+    }
+    button->interactable = allMet;
+}
