@@ -34,7 +34,4 @@ public:
     void TurnOffUiElements();
     // The marker's button: buys the piece.
     void ActionButton_OnPressed();
-
-private:
-    void SetClickable(bool clickable);
 };

@@ -1,0 +1,54 @@
+// One interior piece: its two looks, its price and the purchase shared by the row's marker
+// and the upgrade popup's unlock list.
+#include "floors/interior_element.h"
+
+#include "economy/player_manager.h"
+#include "economy/slot.h"
+#include "floors/big_upgrade_floors_popup.h"
+#include "floors/interior_element_ui.h"
+#include "flow/game_manager.h"
+#include "platform/float_text.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+const std::string& InteriorElement::nameKey() const { return object().name(); }
+
+std::string InteriorElement::symbolOrOwnSprite() const {
+    if (!symbol.empty()) return symbol;
+    const auto* image = object().GetComponent<engine::Image>();
+    return image != nullptr ? image->sprite : std::string{};
+}
+
+void InteriorElement::TurnOnElement() {
+    if (auto* image = object().GetComponent<engine::Image>()) image->color = engine::Color{1, 1, 1, 1};
+    for (const auto& child : object().children()) child->SetActive(true);
+}
+
+void InteriorElement::TurnOffElement() {
+    if (auto* image = object().GetComponent<engine::Image>()) image->color = engine::Color{0, 0, 0, 1};
+    for (const auto& child : object().children()) {
+        if (child->GetComponent<InteriorElementUI>() == nullptr) child->SetActive(false);
+    }
+}
+
+void InteriorElement::Buy(Slot& slot, int index) {
+    if (auto* reveal = BigUpgradeFloorsForAnimationPopup::instance) {
+        reveal->Show(nameKey(), MultiplierText(slot.GetMilestoneValue(index)), symbolOrOwnSprite());
+    } else {
+        engine::Log::Warning("Interior of " + slot.name() + ": no reveal popup in the scene");
+    }
+    if (PlayerManager* record = PlayerManager::instance()) record->DecrementCashBy(price);
+    status = InteriorElementStatus::BOUGHT;
+    slot.SetUnlockedObject(index);
+    TurnOnElement();
+    // The milestone of this piece counts from now on, if its level is already reached.
+    slot.UpdateLevelBy(0);
+    if (GameManager::instance != nullptr) GameManager::instance->OnUpdateUI();
+}
+
+float InteriorElement::PriceFor(const Slot& slot, int index) {
+    return slot.ProfitForLevel(2 * slot.GetMilestoneLevelTarget(index));
+}
+
+std::string InteriorElement::MultiplierText(float multiplier) { return engine::FloatToText(multiplier) + "x"; }

@@ -1,0 +1,253 @@
+// The floor row: binding to a floor, the redraw that follows the floor's state each frame,
+// and the two buttons.
+#include "floors/slot_panel.h"
+
+#include <cctype>
+#include <string>
+
+#include "economy/catalogue.h"
+#include "economy/game_data.h"
+#include "economy/player_manager.h"
+#include "economy/slot.h"
+#include "economy/string_lookup.h"
+#include "floors/interior_element.h"
+#include "floors/upgrade_each_floor_popup.h"
+#include "flow/game_manager.h"
+#include "persistence/settings_game.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "text/number_formatter.h"
+
+namespace {
+
+// Cycles at least this long draw their progress; shorter ones of a floor that shows cash
+// per second keep the bar where it was.
+constexpr float kShortestDrawnCycleForCashPerSecond = 0.16f;
+// A managed floor with shorter cycles shows its income per second and a full bar.
+constexpr float kShortestCycleShownPerCycle = 0.25f;
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void SetText(const engine::Ref<engine::Label>& label, std::string text) {
+    if (label) label->SetText(std::move(text));
+}
+
+void SetAlpha(const engine::Ref<engine::FadeGroup>& group, float alpha) {
+    if (group) group->alpha = alpha;
+}
+
+void SetFill(const engine::Ref<engine::Image>& image, float amount) {
+    if (image) image->fillAmount = amount;
+}
+
+}  // namespace
+
+void SlotPanel::Initialize(Slot& floor) {
+    slot = &floor;
+    if (!upgradeEachFloorPopup) {
+        if (GameManager::instance != nullptr) upgradeEachFloorPopup = GameManager::instance->upgradeEachFloorPopup;
+        if (!upgradeEachFloorPopup && engine::Engine::current() != nullptr)
+            upgradeEachFloorPopup = engine::Engine::current()->FindObjectOfType<UpgradeEachFloorPopup>(true);
+    }
+    if (!MakeInterior(floor)) {
+        slot = nullptr;
+        return;
+    }
+
+    numberOfBuilding = floor.numberOfBuilding;
+    const int index = floor.index();
+    if (managerIcon) {
+        if (GameData::instance != nullptr && index < GameData::instance->numberOfManagers())
+            managerIcon->sprite = GameData::instance->GetDataForManager(index).imageForSlot;
+        managerIcon->object().SetActive(false);
+    }
+    if (floorImage) floorImage->color = floor.floorColor();
+
+    PlayerManager* record = PlayerManager::instance();
+    if (record != nullptr && record->HasBoughtManager(index)) {
+        SetVisibleManagerIcon();
+        floor.ManagerStartsWorking();
+    } else {
+        // A cycle that was running when the game was saved does not come back by itself.
+        floor.isProducing = false;
+    }
+
+    if (iconImage) {
+        iconImage->onClick.Remove(iconHandler_);
+        iconHandler_ = iconImage->onClick.Add([this] { IconButton_OnPressed(); });
+    }
+    if (upgreadeButton) {
+        upgreadeButton->onClick.Remove(upgradeHandler_);
+        upgradeHandler_ = upgreadeButton->onClick.Add([this] { UpgradeButton_OnPressed(); });
+    }
+
+    if (GameManager::instance != nullptr && slotImageBackgroundGO) {
+        const auto& sprites = GameManager::instance->slotPanelSprites;
+        const auto building = static_cast<std::size_t>(numberOfBuilding - 1);
+        if (auto* background = slotImageBackgroundGO->GetComponent<engine::Image>();
+            background != nullptr && building < sprites.size()) {
+            background->sprite = sprites[building];
+        }
+    }
+    RefreshLanguage();
+    Refresh();
+    if (GameManager::instance != nullptr) GameManager::instance->OnUpdateUI();
+}
+
+bool SlotPanel::MakeInterior(Slot& floor) {
+    if (interiors.empty()) {
+        engine::Log::Error("Interiors is equal null");
+        return false;
+    }
+    const auto type = static_cast<std::size_t>(floor.index());
+    const std::size_t pick = type < interiors.size() ? type : type % 10;
+    if (pick >= interiors.size() || !interiors[pick]) {
+        engine::Log::Error("SlotPanel: no interior template for floor " + floor.name());
+        return false;
+    }
+    engine::Object* made = interiors[pick](&object());
+    InteriorPanel* panel = made != nullptr ? made->GetComponent<InteriorPanel>() : nullptr;
+    if (panel == nullptr) {
+        engine::Log::Error("SlotPanel: the interior template of floor " + floor.name() + " has no InteriorPanel");
+        if (made != nullptr) made->Destroy();
+        return false;
+    }
+    // Drawn just above the row's background, under every other widget of the row.
+    made->SetSiblingIndex(1);
+    interior = panel;
+    panel->Initialize(floor);
+    return true;
+}
+
+bool SlotPanel::simpleUpgradeSystem() const {
+    return upgradeEachFloorPopup && upgradeEachFloorPopup->typeOfUpgradeSystem == TypeOfUpgradeSystem::SIMPLE;
+}
+
+void SlotPanel::Refresh() {
+    if (slot == nullptr) return;
+    slotLevel = slot->level;
+    SetFill(levelFill, slot->nextMilestonePercentage());
+    SetText(levelText, std::to_string(slot->level));
+    RefreshUpgradeButton();
+    RefreshProfitAndProgress();
+    if (PlayerManager* record = PlayerManager::instance())
+        SetText(counter, "Counter: " + std::to_string(record->GetValueSlotsCounter(slot->index())));
+    SetText(timeText, slot->timeDisplayString());
+}
+
+void SlotPanel::RefreshUpgradeButton() {
+    if (!slot->upgreadeLevelExists()) {
+        SetAlpha(upgradeArrow, 0);
+        SetText(upgreadeCostText, "---");
+        engine::Log::Info("SlotPanel: " + slot->name() + " is at its maximum level " + std::to_string(slot->level));
+        return;
+    }
+    const PlayerManager* record = PlayerManager::instance();
+    const float cash = record != nullptr ? record->cash : 0.0f;
+    const bool simple = simpleUpgradeSystem();
+
+    int option = simple ? (GameManager::instance != nullptr ? GameManager::instance->bulkLevelUpIndex : 0)
+                        : slot->bulkLevelUpIndex;
+    if (option < 0) option = 0;  // only a damaged save holds one
+    const float cost = option <= 2
+                           ? slot->UpgreadeXLevelsCost(Constant::BULK_UPGRADE_LEVELS[static_cast<std::size_t>(option)])
+                           : slot->UpgreadeMaxLevelsCost();
+
+    // In the advanced system the button only opens the popup, so it stays clickable.
+    if (simple && upgreadeButton) upgreadeButton->interactable = !(cost > cash);
+    const bool interiorAffordable = !simple && SomeInteriorElementAffordable(cash);
+    SetAlpha(upgradeArrow, interiorAffordable || cash >= cost ? 1.0f : 0.0f);
+
+    if (simple) SetText(upgreadeCostText, NumberFormatter::ToString(cost, cost < 100, true, false));
+    else SetText(upgreadeCostText, std::to_string(slot->level));
+}
+
+bool SlotPanel::SomeInteriorElementAffordable(float cash) const {
+    if (!interior) return false;
+    const auto& elements = interior->interiorObjects;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const InteriorElement* element = elements[i].get();
+        if (element == nullptr || element->status == InteriorElementStatus::BOUGHT) continue;
+        if (i >= slot->data().milestoneMultipliers.size()) break;
+        if (slot->GetMilestoneLevelTarget(static_cast<int>(i)) < slot->level && cash >= element->price) return true;
+    }
+    return false;
+}
+
+void SlotPanel::RefreshProfitAndProgress() {
+    const PlayerManager* record = PlayerManager::instance();
+    const bool managed = record != nullptr && record->HasBoughtManager(slot->index());
+    const float cycle = slot->timeToProduce();
+    const float profit = slot->profit();
+    if (slot->shouldShowCashPerSecond) {
+        if (cycle >= kShortestDrawnCycleForCashPerSecond) SetFill(progressBarFill, slot->unitCompletePercentage());
+        SetText(profitText, "$" + NumberFormatter::ToString(profit / cycle, true, false, true) + "/" + "s");
+    } else if (!managed || cycle >= kShortestCycleShownPerCycle) {
+        SetFill(progressBarFill, slot->unitCompletePercentage());
+        SetText(profitText, NumberFormatter::ToString(profit, true, true, true));
+    } else {
+        // Cycles this short would only flicker: show the income per second and a full bar.
+        SetText(profitText, NumberFormatter::ToString(profit / cycle, false, true, false) + " /s");
+        SetFill(progressBarFill, 1);
+    }
+}
+
+void SlotPanel::RefreshLanguage() {
+    if (slot == nullptr) return;
+    SetText(nameText, StringLookup::Lookup(Upper(slot->name())));
+    if (tapToSpeedUpText) {
+        if (auto* label = tapToSpeedUpText->object().GetComponentInChildren<engine::Label>(true))
+            label->SetText(StringLookup::Lookup("Slot_TapToSpeedUp"));
+    }
+}
+
+void SlotPanel::SetVisibleManagerIcon() {
+    if (managerIcon) managerIcon->object().SetActive(true);
+}
+
+void SlotPanel::SlotIsBoosting(bool status) { SetAlpha(adBoosterImage, status ? 1.0f : 0.0f); }
+
+void SlotPanel::TapToGainMoney(bool status) {
+    if (tapToGainMoney) tapToGainMoney->SetBool("isShowing", status);
+}
+
+void SlotPanel::TapToSpeedUpDialogShow(bool status) {
+    if (tapToSpeedUpDialog) tapToSpeedUpDialog->color = engine::Color{1, 1, 1, status ? 1.0f : 0.0f};
+}
+
+void SlotPanel::TapToSpeedUpShow(bool status) { SetAlpha(tapToSpeedUpText, status ? 1.0f : 0.0f); }
+
+void SlotPanel::TurnSpeedUpEffect() {
+    if (slot != nullptr && slot->valueOfSpeedUp > 0 && speedUpEffect) speedUpEffect->Play();
+}
+
+void SlotPanel::TurnSpeedUpSound() {
+    const SettingsGame* settings = SettingsGame::instance();
+    if (settings == nullptr || !settings->isSound || !speedUpEffect) return;
+    if (auto* sound = speedUpEffect->object().GetComponent<engine::AudioSource>()) sound->Play();
+}
+
+void SlotPanel::UpgradeButton_OnPressed() {
+    if (slot == nullptr) return;
+    UpgradeEachFloorPopup* popup = upgradeEachFloorPopup.get();
+    if (popup == nullptr) {
+        engine::Log::Warning("SlotPanel: no floor upgrade popup in the scene");
+        return;
+    }
+    if (popup->typeOfUpgradeSystem == TypeOfUpgradeSystem::ADVANCED) {
+        popup->Show(*slot, interior.get());
+        return;
+    }
+    popup->SetSlot(*slot);
+    popup->UpgradeButton_OnPressed();
+    // Played whether or not the upgrade happened: the button is only clickable when the
+    // cost is covered.
+    if (upgradeEffect) upgradeEffect->Play();
+}
+
+void SlotPanel::IconButton_OnPressed() {
+    if (slot != nullptr) slot->StartProducingOrSpeedUp();
+}
