@@ -1,0 +1,15 @@
+// The start-up check of the stored records.
+#include "persistence/data_manager.h"
+
+#include "economy/player_manager.h"
+#include "economy/player_store.h"
+#include "persistence/settings_game.h"
+
+void DataManager::Verify() {
+    if (PlayerStore::current().Exists()) {
+        if (PlayerManager* record = PlayerManager::instance()) record->ReloadData();
+    } else {
+        PlayerManager::Create();
+    }
+    if (!SettingsStore::current().Exists()) SettingsGame::Create();
+}
