@@ -8,8 +8,9 @@
 void DataManager::Verify() {
     if (PlayerStore::current().Exists()) {
         if (PlayerManager* record = PlayerManager::instance()) record->ReloadData();
-    } else {
-        PlayerManager::Create();
     }
-    if (!SettingsStore::current().Exists()) SettingsGame::Create();
+    // A file that could not be read was set aside by the store: start from a fresh record
+    // rather than with none.
+    if (PlayerManager::instance() == nullptr) PlayerManager::Create();
+    if (!SettingsStore::current().Exists() || SettingsGame::instance() == nullptr) SettingsGame::Create();
 }
