@@ -17,14 +17,16 @@ public:
     std::vector<std::shared_ptr<const InteriorTemplate>> interiors;
 
     // Reads content/catalogue.json unless a catalogue was given. A catalogue that breaks
-    // a rule is refused: the holder stays empty (loaded() false, loadError() says which
-    // file, record and field) and the game must not start.
+    // a rule is refused: the error is logged, this holder does not become the instance
+    // (loaded() false, loadError() names the file, record and field) and the game must
+    // not start. lastRefusal() keeps the message for the start-up to show.
     GameData() = default;
     explicit GameData(Catalogue catalogue);
     void Awake() override;
 
     bool loaded() const { return loaded_; }
     const std::string& loadError() const { return loadError_; }
+    static const std::string& lastRefusal() { return lastRefusal_; }
 
     int numberOfSlots() const { return static_cast<int>(slots.size()); }
     int numberOfManagers() const { return static_cast<int>(managers.size()); }
@@ -48,4 +50,5 @@ private:
     std::optional<Catalogue> given_;
     bool loaded_ = false;
     std::string loadError_;
+    static inline std::string lastRefusal_;
 };

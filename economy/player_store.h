@@ -10,13 +10,15 @@ class PlayerStore {
 public:
     virtual ~PlayerStore() = default;
 
+    // The defaults keep nothing.
+
     // A stored record named "PlayerManager" exists.
-    virtual bool Exists() { return false; }
+    virtual bool Exists();
     // The stored record, or nullptr when there is none or it cannot be read (the store
     // logs why).
-    virtual std::unique_ptr<PlayerManager> Load() { return nullptr; }
+    virtual std::unique_ptr<PlayerManager> Load();
     // Stores the record under the name "PlayerManager", replacing what was stored.
-    virtual void Save(const PlayerManager& record) { (void)record; }
+    virtual void Save(const PlayerManager& record);
 
     // The installed store, or one that keeps nothing.
     static PlayerStore& current();

@@ -1,4 +1,5 @@
 // The installed implementations of the economy's outward interfaces, and their defaults.
+#include "economy/player_manager.h"
 #include "economy/player_store.h"
 #include "economy/screen_hooks.h"
 #include "economy/string_lookup.h"
@@ -32,6 +33,10 @@ void ScreenHooks::Install(ScreenHooks* hooks) { g_hooks = hooks; }
 void ScreenHooks::Uninstall(ScreenHooks* hooks) {
     if (g_hooks == hooks) g_hooks = nullptr;
 }
+
+bool PlayerStore::Exists() { return false; }
+std::unique_ptr<PlayerManager> PlayerStore::Load() { return nullptr; }
+void PlayerStore::Save(const PlayerManager&) {}
 
 PlayerStore& PlayerStore::current() { return g_store ? *g_store : NoStore(); }
 void PlayerStore::Install(PlayerStore* store) { g_store = store; }

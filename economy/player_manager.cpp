@@ -1,0 +1,175 @@
+// The player record: creation and resets, money, income totals, the contract and saving.
+#include "economy/player_manager.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cmath>
+
+#include "economy/catalogue.h"
+#include "economy/game_data.h"
+#include "economy/player_store.h"
+#include "economy/screen_hooks.h"
+#include "platform/log.h"
+
+std::unique_ptr<PlayerManager> PlayerManager::_instance;
+
+PlayerManager* PlayerManager::instance() {
+    if (!_instance) _instance = PlayerStore::current().Load();
+    return _instance.get();
+}
+
+void PlayerManager::Create() {
+    if (PlayerStore::current().Exists()) return;
+    _instance = std::make_unique<PlayerManager>();
+}
+
+void PlayerManager::SetInstance(std::unique_ptr<PlayerManager> record) { _instance = std::move(record); }
+
+PlayerManager::PlayerManager() {
+    assert(GameData::instance && "A new player record copies the catalogue: create the GameData holder first");
+    const GameData& catalogue = *GameData::instance;
+    isNotification = true;
+    maxTimeOfflineEarning = 3600;
+
+    const auto floors = static_cast<std::size_t>(catalogue.numberOfSlots());
+    slots.reserve(floors);
+    for (std::size_t i = 0; i < floors; ++i) slots.emplace_back(catalogue.slots[i].type);
+    slotsCounter.assign(floors, 0);
+    buyButtonParamsToUnlock.assign(floors, BuyButtonParamsToUnlock{});
+
+    for (const ManagerData& m : catalogue.managers) managersCost.push_back(m.cost);
+    for (const UpgreadeData& u : catalogue.upgreades) upgreadesCost.push_back(u.cost);
+    for (const BuildingMapData& b : catalogue.buildingMapData) {
+        buildingMapCost.push_back(b.cost);
+        buildingMapIsBought.push_back(b.isActive);
+    }
+    Reset();
+}
+
+void PlayerManager::Reset() {
+    const GameData& catalogue = *GameData::instance;
+    pointsToLeaderboard = 0;
+    extraCashBoosterCounter = 3;
+    boosterType = BoosterType::none;
+    isNotification = true;
+    cash = 0;
+    gold = 50;
+    level += 1;
+    managerIsBought.assign(static_cast<std::size_t>(catalogue.numberOfManagers()), false);
+    upgreadeIsBought.assign(static_cast<std::size_t>(catalogue.numberOfUpgreades()), false);
+    dateLastPlayed = engine::DateTime{};
+    Save();
+}
+
+void PlayerManager::ResetContract() {
+    const GameData& catalogue = *GameData::instance;
+    cash = 0;
+    XP = 0;
+    boosterType = BoosterType::none;
+    level += 1;
+    managerIsBought.assign(static_cast<std::size_t>(catalogue.numberOfManagers()), false);
+    upgreadeIsBought.assign(static_cast<std::size_t>(catalogue.numberOfUpgreades()), false);
+    dateLastPlayed = engine::DateTime{};
+    Save();
+}
+
+void PlayerManager::ReloadData() {
+    const GameData* catalogue = GameData::instance;
+    if (catalogue == nullptr) return;
+    // A record stored with a longer list than the catalogue now has keeps its extra prices.
+    auto copy = [](std::vector<float>& prices, auto& records) {
+        const std::size_t n = std::min(prices.size(), records.size());
+        for (std::size_t i = 0; i < n; ++i) prices[i] = records[i].cost;
+    };
+    copy(managersCost, catalogue->managers);
+    copy(upgreadesCost, catalogue->upgreades);
+    copy(buildingMapCost, catalogue->buildingMapData);
+}
+
+// --- Money --------------------------------------------------------------------------------
+
+void PlayerManager::IncrementCashBy(float amount) {
+    cash += amount;
+    ScreenHooks::current().PlayTopCashAnim();
+}
+
+void PlayerManager::DecrementCashBy(float amount) {
+    cash -= amount;
+    pointsToLeaderboard += 1;
+    XP += amount / 1e9f;
+}
+
+// --- Totals and the contract ----------------------------------------------------------------
+
+float PlayerManager::totalCashPerSecond() const {
+    float total = 0;
+    const std::size_t n = std::min(slots.size(), managerIsBought.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        // Floors without their manager produce only when tapped.
+        if (slots[i].isUnlocked && managerIsBought[i]) total += slots[i].profit() / slots[i].timeToProduce();
+    }
+    return total;
+}
+
+float PlayerManager::DetermineEarningSinceLastPlay() const {
+    const auto away = static_cast<float>(engine::DateTime::UtcNow().SecondsSince(dateLastPlayed));
+    engine::Log::Info("In determine");
+    const float counted = maxTimeOfflineEarning <= away ? maxTimeOfflineEarning : away;
+    return (totalCashPerSecond() * counted) * 0.1f;
+}
+
+float PlayerManager::ContractTargetFib(int contractLevel) {
+    // Iterative, with the same float sums as F(n) = F(n−1) + F(n−2), F(1) = F(2) = 1.
+    float previous = 1;
+    float current = 1;
+    for (int n = 3; n <= contractLevel && std::isfinite(current); ++n) {
+        const float next = current + previous;
+        previous = current;
+        current = next;
+    }
+    return current;
+}
+
+bool PlayerManager::shouldConsiderContract() {
+    const int next = level < INT_MAX ? level + 1 : level;
+    contractPrice = ContractTargetFib(next) * Constant::CONTRACT_TARGET_CONST;
+    return cash > contractPrice;
+}
+
+engine::Routine PlayerManager::Contract() {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Slot& slot = slots[i];
+        slot.isProducing = false;  // a running cycle ends without pay
+        slot.UpdateContractProfitMultiplier(Constant::percentageContractValue);
+        slot.Reset();
+        if (i < slotsCounter.size()) slotsCounter[i] = 0;
+    }
+    DecrementCashBy(cash);
+    ResetContract();
+    dateLastPlayed = engine::DateTime::UtcNow();
+    ScreenHooks::current().OnUpdateUI();
+    co_await engine::WaitForSeconds{1.0f};
+}
+
+void PlayerManager::AdBooster(bool status) {
+    isBooster = status;
+    for (Slot& slot : slots) slot.adBoosterMultiplier = status ? 2.0f : 1.0f;
+}
+
+// --- Saving and pausing -------------------------------------------------------------------
+
+void PlayerManager::Save() const { PlayerStore::current().Save(*this); }
+
+void PlayerManager::OnSaveToDisk() {
+    dateLastPlayed = engine::DateTime::UtcNow();
+    Save();
+}
+
+void PlayerManager::SetGamePaused(bool gamePaused) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (gamePaused) slots[i].ManagerStopWorking();
+        else if (i < managerIsBought.size() && managerIsBought[i]) slots[i].ManagerStartsWorking();
+    }
+    OnSaveToDisk();
+}
