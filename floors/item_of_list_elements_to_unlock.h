@@ -23,6 +23,10 @@ public:
     engine::Ref<engine::Image> availablePanel_IconOfProfit;
     engine::Ref<engine::Label> availablePanel_ValueText;
     engine::Ref<engine::Button> mainButton;
+    // The locked face also shows the piece as a silhouette, its name and the multiplier it
+    // will release, so the player sees what the price buys.
+    engine::Ref<engine::Image> lockedPanel_Icon;
+    engine::Ref<engine::Label> lockedPanel_NameText, lockedPanel_ValueText;
 
     // ---- what the item stands for ----
     Slot* slot = nullptr;  // floors live in the player record

@@ -49,6 +49,8 @@ public:
 
     // ---- lifecycle ----
     void Awake() override;
+    // Shows the popup's own bulk button in the SIMPLE system only.
+    void Start() override;
     // "Func_ClearListOfObjectsToUnlock" (sent at the end of the hide animation) empties the
     // list; "PlayUpgreadeParticle" plays the effect.
     bool OnAnimationEvent(std::string_view name) override;
@@ -73,6 +75,9 @@ public:
 
     // The preference key of the first-opening hint.
     static constexpr const char* kTutorialKey = "TutorialUpgradeEachFloor";
+    // How much faster a cycle gets over `levels` levels: the product rounded to two places
+    // (halves to even) in its shortest form, "0.05", "0.5", "1".
+    static std::string SpeedGainText(float speedPerLevel, int levels);
 
 private:
     void SetUpButton();
