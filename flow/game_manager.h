@@ -11,6 +11,7 @@
 #include "economy/booster_type.h"
 #include "economy/screen_hooks.h"
 #include "platform/animator.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/singleton.h"
 #include "platform/ui.h"
@@ -82,6 +83,7 @@ public:
     int bulkLevelUpIndex = 0;
     bool shouldUpdateUIThisFrame = false;
     float secondsLeft = 0;
+    int refreshesDone = 0;  // full refreshes run so far (the frame loop coalesces requests)
     static inline bool pauseBeacuseADS = false;
 
     // ---- lifecycle ----
@@ -152,6 +154,7 @@ private:
     void RefreshBoosterButton();
 
     Hooks hooks_{*this};
+    engine::Event::Handle offlineEarningClose_ = 0;
     engine::RoutineHandle periodicSave_;
     bool registered_ = false;
 };

@@ -1,0 +1,102 @@
+// The boosters: double profit for fifteen minutes of wall-clock time, and the stock of
+// one-tap extra-cash payouts.
+#include <string>
+
+#include "economy/catalogue.h"
+#include "economy/ms.h"
+#include "economy/player_manager.h"
+#include "flow/game_manager.h"
+#include "flow/main_ui.h"
+#include "platform/clock.h"
+#include "popups/offline_earning.h"
+#include "services/orvin_ads_manager.h"
+#include "text/number_formatter.h"
+
+namespace {
+
+// Milliseconds since the booster started, as an unsigned tick difference: a clock set back
+// before the start gives a huge value and ends the booster at once.
+float BoosterElapsedMilliseconds(const PlayerManager& record) {
+    const auto now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
+    return static_cast<float>((now - record.lastBoosterStartDateTime) / 10000u);
+}
+
+}  // namespace
+
+void GameManager::OnADSBoosterX2ButtonPressed() {
+    if (OrvinADSManager::instance) OrvinADSManager::instance->ShowRewardedVideo(BoosterType::x2);
+}
+
+void GameManager::BoosterX2_ActionAfterFinishedAdvert() {
+    PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr) return;
+    if (auto* b = adBoosterButton.get()) b->interactable = false;
+    record->AdBooster(true);
+    record->lastBoosterStartDateTime = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
+    shouldUpdateUIThisFrame = true;
+}
+
+engine::Routine GameManager::AdTimerWork() {
+    // Runs on MS for the rest of the run, so it reaches the controller through `instance`
+    // on every step instead of holding on to one.
+    for (;;) {
+        if (PlayerManager* record = PlayerManager::instance()) {
+            const float left = (Constant::msToBoosterWait - BoosterElapsedMilliseconds(*record)) / 1000.0f;
+            if (GameManager::instance) GameManager::instance->secondsLeft = left;
+            if (left <= 0) {
+                record->AdBooster(false);
+                record->isBooster = false;
+            }
+        }
+        if (GameManager::instance) GameManager::instance->shouldUpdateUIThisFrame = true;
+        co_await engine::NextFrame{};
+    }
+}
+
+float GameManager::CountExtraCash() const {
+    PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr) return 0;
+    const int count = static_cast<int>(record->slots.size());
+    for (int i = 0; i < count; ++i) {
+        if (!record->GetSlot(i).isUnlocked) return i == 0 ? 0.0f : 2 * record->GetSlot(i - 1).profit();
+    }
+    return count > 0 ? record->GetSlot(count - 1).profit() : 0.0f;
+}
+
+void GameManager::ExtraCash() {
+    const float value = CountExtraCash();
+    if (value <= 0) return;
+    if (auto* l = extraCashText.get()) l->SetText("+" + NumberFormatter::ToString(value, true, true, true));
+    if (auto* record = PlayerManager::instance()) record->IncrementCashBy(value);
+    if (auto* go = extraCashGO.get()) {
+        if (auto* a = go->GetComponent<engine::Animator>()) a->SetTrigger("Show");
+    }
+}
+
+void GameManager::OnADSBoosterExtraCashButtonPressed() {
+    if (auto* e = engine::Engine::current()) {
+        if (auto* popup = e->FindObjectOfType<ExtraCashPopup>()) {
+            if (auto* b = popup->triggerButton.get()) b->interactable = false;
+        }
+    }
+    PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr || record->extraCashBoosterCounter <= 0) return;
+    --record->extraCashBoosterCounter;
+    ExtraCash();
+    UpdateStatusExtraCashButton(record->extraCashBoosterCounter);
+    shouldUpdateUIThisFrame = true;
+}
+
+void GameManager::BoosterExtraCash_ActionAfterFinishedAdvert() {
+    PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr) return;
+    ++record->extraCashBoosterCounter;
+    if (auto* popup = adBoosterExtraCashCounterPopup.get()) {
+        if (auto* a = popup->GetComponent<engine::Animator>()) a->SetTrigger("Show");
+    }
+    if (auto* l = adBoosterExtraCashCounter.get()) l->SetText(std::to_string(record->extraCashBoosterCounter));
+}
+
+void GameManager::OnADSDoubleOfflineEarningButtonPressed() {
+    if (OrvinADSManager::instance) OrvinADSManager::instance->ShowRewardedVideo(BoosterType::doubleOfflineEarning);
+}

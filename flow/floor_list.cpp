@@ -1,0 +1,103 @@
+// The floor list: the tower of the current building in the scroll view, a row per floor of
+// every building (hidden ones take no room), roof on top and ground below.
+#include "economy/player_manager.h"
+#include "floors/buy_slot_panel.h"
+#include "floors/slot_panel.h"
+#include "flow/game_manager.h"
+#include "platform/log.h"
+
+namespace {
+
+const std::string& PictureFor(const std::vector<std::string>& pictures, int building) {
+    static const std::string none;
+    const auto i = static_cast<std::size_t>(building - 1);
+    return i < pictures.size() ? pictures[i] : none;
+}
+
+void SetImage(engine::Object* o, const std::string& sprite) {
+    if (o == nullptr || sprite.empty()) return;
+    if (auto* image = o->GetComponent<engine::Image>()) image->sprite = sprite;
+}
+
+}  // namespace
+
+void GameManager::CreateSlotPanels() {
+    engine::Object* content = scrollViewContent.get();
+    PlayerManager* record = PlayerManager::instance();
+    if (content == nullptr || record == nullptr || !slotPanelTemplate || !buySlotPanelTemplate) {
+        engine::Log::Error("CreateSlotPanels: the floor list is not set up in the scene");
+        return;
+    }
+    // Banner spacers already in the list stay below the new bottom item.
+    std::vector<engine::Object*> spacers;
+    for (const auto& child : content->children()) {
+        if (!child->destroyPending()) spacers.push_back(child.get());
+    }
+
+    engine::Object* top = topOfListTemplate ? topOfListTemplate(content) : nullptr;
+    SetImage(top, PictureFor(topListImages, numberOfBuilding));
+    topOfList = top;
+
+    const int count = static_cast<int>(record->slots.size());
+    panels.assign(static_cast<std::size_t>(count), FloorListEntry{});
+    for (int index = count - 1; index >= 0; --index) {
+        Slot& slot = record->GetSlot(index);
+        engine::Object* row = nullptr;
+        int building = slot.numberOfBuilding;
+        if (slot.isUnlocked) {
+            row = slotPanelTemplate(content);
+            auto* panel = row->GetComponent<SlotPanel>();
+            panel->Initialize(slot);
+            panels[static_cast<std::size_t>(index)].slotPanel = panel;
+            if (auto* background = panel->slotImageBackgroundGO.get()) {
+                SetImage(background, PictureFor(slotPanelSprites, numberOfBuilding));
+            }
+            building = panel->numberOfBuilding;
+        } else {
+            row = buySlotPanelTemplate(content);
+            auto* buy = row->GetComponent<BuySlotPanel>();
+            buy->Initialize(slot.numberOfBuilding, slot.name(), slot.costToUnlock(), slot.timerToUnlock());
+            panels[static_cast<std::size_t>(index)].buySlotPanel = buy;
+            buy->index = index;
+            SetImage(row, PictureFor(buySlotPanelSprites, numberOfBuilding));
+            buy->OnBuyBusinessButtonPressed += [this, index] { OnBuySlotButtonPressed(index); };
+        }
+        if (building != numberOfBuilding) row->SetActive(false);
+    }
+
+    engine::Object* bottom = bottomOfListTemplate ? bottomOfListTemplate(content) : nullptr;
+    SetImage(bottom, PictureFor(bottomListImages, numberOfBuilding));
+    bottomOfList = bottom;
+    for (engine::Object* spacer : spacers) spacer->SetAsLastSibling();
+}
+
+void GameManager::DestroySlotPanels() {
+    if (auto* top = topOfList.get()) top->Destroy();
+    for (auto& entry : panels) {
+        if (auto* row = entry.slotPanel.get()) row->object().Destroy();
+        if (auto* buy = entry.buySlotPanel.get()) buy->object().Destroy();
+    }
+    if (auto* bottom = bottomOfList.get()) bottom->Destroy();
+    panels.clear();
+}
+
+void GameManager::TurnSlotPanel(int building) {
+    SetImage(topOfList.get(), PictureFor(topListImages, building));
+    PlayerManager* record = PlayerManager::instance();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        if (BuySlotPanel* buy = panels[i].buySlotPanel.get()) {
+            const bool shown = record && record->GetSlot(static_cast<int>(i)).numberOfBuilding == building;
+            buy->object().SetActive(shown);
+            if (shown) SetImage(&buy->object(), PictureFor(buySlotPanelSprites, building));
+        } else if (SlotPanel* row = panels[i].slotPanel.get()) {
+            const bool shown = row->numberOfBuilding == building;
+            row->object().SetActive(shown);
+            if (shown) SetImage(row->slotImageBackgroundGO.get(), PictureFor(slotPanelSprites, building));
+        }
+    }
+    SetImage(bottomOfList.get(), PictureFor(bottomListImages, building));
+}
+
+void GameManager::BlockImageTurn(bool value) {
+    if (auto* o = BlockImage.get()) o->SetActive(value);
+}

@@ -1,0 +1,207 @@
+// The main-scene controller: start-up, the frame loop, the periodic save, pause, resume and
+// quit.
+#include "flow/game_manager.h"
+
+#include "economy/game_data.h"
+#include "economy/ms.h"
+#include "economy/player_manager.h"
+#include "floors/slot_panel.h"
+#include "flow/main_ui.h"
+#include "persistence/data_manager.h"
+#include "persistence/settings_game.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "popups/daily_reward_popup.h"
+#include "popups/offline_earning.h"
+#include "popups/options_popup.h"
+#include "popups/tutorial_manager.h"
+#include "services/ad_pause.h"
+#include "services/analytics.h"
+#include "text/localization_manager.h"
+
+using engine::Log;
+
+namespace {
+constexpr float kSaveInterval = 15.0f;
+}
+
+void GameManager::Awake() {
+    if (!ClaimInstance()) return;
+    registered_ = true;
+    ScreenHooks::Install(&hooks_);
+    SetPauseBecauseAdsReceiver([](bool paused) { pauseBeacuseADS = paused; });
+    Init();
+}
+
+void GameManager::Init() {
+    maxNumberOfBuilding = 10;
+    if (auto* popup = offlineEarningPopup.get()) {
+        offlineEarningClose_ = popup->OnPopupClose.Add([this] { OnPopupClose(); });
+    }
+    numberOfBuilding = 1;
+    maxNumberOfBuilding = 10;
+    BlockImageTurn(false);
+}
+
+void GameManager::Start() {
+    if (registered_) StartRoutine(StartUp());
+}
+
+void GameManager::OnDestroy() {
+    if (!registered_) return;
+    if (auto* popup = offlineEarningPopup.get()) popup->OnPopupClose.Remove(offlineEarningClose_);
+    ScreenHooks::Uninstall(&hooks_);
+    SetPauseBecauseAdsReceiver({});
+}
+
+engine::Routine GameManager::StartUp() {
+    CindralInit::RegisterEvent("LoadGame", "Value", 1);
+    DesignEventSdk::NewDesignEvent("LoadGame");
+    // There is no remote configuration in this build: the fetch is skipped like a scene
+    // without its component.
+    DataManager::Verify();
+    engine::Engine& e = engine::Engine::Get();
+    e.SetKeepScreenAwake(true);
+    e.SetTargetFrameRate(60);
+    while (GameData::instance == nullptr) co_await engine::NextFrame{};
+    while (LocalizationManager::instance == nullptr) co_await engine::NextFrame{};
+    if (SettingsGame* settings = SettingsGame::instance(); settings && settings->localizedLanguage <= 0) {
+        settings->SetLocalizedLanguage(0);
+    }
+    LocalizationManager::instance->LoadDatabase();
+    if (MS::instance) MS::instance->StartRoutine(AdTimerWork());
+    Initialize(true);
+}
+
+void GameManager::Initialize(bool enteredGameNow) {
+    SettingsGame* settings = SettingsGame::instance();
+    if (settings && settings->isFirstTimeStatus) {
+        if (auto* canvas = mainCanvas.get()) {
+            if (auto* group = canvas->GetComponent<engine::FadeGroup>()) {
+                group->alpha = 0;
+                group->interactable = false;
+                group->blocksRaycasts = false;
+            }
+        }
+        if (auto* overlay = firstTimeCanvas.get()) {
+            overlay->SetActive(true);
+            if (auto* group = overlay->GetComponent<engine::FadeGroup>()) group->alpha = 1;
+            if (auto* animator = overlay->GetComponent<engine::Animator>()) animator->SetBool("Show", true);
+        }
+        settings->FirstTimeSetter(false);
+    } else if (auto* daily = dailyRewardPopup.get(); daily && daily->IsDue()) {
+        daily->ShowPopup();
+    }
+    PlayerManager* record = PlayerManager::instance();
+    const float earning = record ? record->DetermineEarningSinceLastPlay() : 0;
+    if (earning > 0 && enteredGameNow) {
+        if (auto* popup = offlineEarningPopup.get()) {
+            popup->Initialize(earning);
+            popup->Display();
+        }
+    }
+    if (enteredGameNow) {
+        CreateSlotPanels();
+        UpdateUI();
+        StartPeriodicSave();
+    } else {
+        DestroySlotPanels();
+        CreateSlotPanels();
+    }
+}
+
+void GameManager::InitAfterFirstTimeAnimation() {
+    if (auto* canvas = mainCanvas.get()) {
+        if (auto* group = canvas->GetComponent<engine::FadeGroup>()) {
+            group->alpha = 1;
+            group->interactable = true;
+            group->blocksRaycasts = true;
+        }
+    }
+    if (auto* overlay = firstTimeCanvas.get()) {
+        if (auto* group = overlay->GetComponent<engine::FadeGroup>()) {
+            group->alpha = 0;
+            group->interactable = false;
+            group->blocksRaycasts = false;
+        }
+    }
+}
+
+void GameManager::Update() {
+    if (shouldUpdateUIThisFrame) {
+        UpdateUI();
+        shouldUpdateUIThisFrame = false;
+    }
+    if (engine::Input::GetKeyDown(engine::Key::Escape)) {
+        if (auto* options = optionsPopup.get()) options->ShowPopup();
+    }
+    PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr) return;
+    // Developer shortcuts, in every build.
+    if (engine::Input::GetKeyDown(engine::Key::Space)) record->IncrementCashBy(1e14f);
+    if (engine::Input::GetKeyDown(engine::Key::Z)) BoosterX2_ActionAfterFinishedAdvert();
+    if (engine::Input::GetKeyDown(engine::Key::X)) record->DecrementCashBy(record->cash);
+}
+
+void GameManager::StartPeriodicSave() {
+    if (periodicSave_.running()) return;
+    periodicSave_ = InvokeRepeating(
+        [] {
+            if (auto* record = PlayerManager::instance()) record->OnSaveToDisk();
+        },
+        kSaveInterval, kSaveInterval);
+}
+
+void GameManager::StopPeriodicSave() {
+    if (!periodicSave_.running()) return;
+    StopRoutine(periodicSave_);
+    Log::Info("Periodic save stopped");
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (!registered_) return;
+    if (paused) {
+        Log::Info("OnPause");
+        if (auto* record = PlayerManager::instance()) record->OnSaveToDisk();
+        StopPeriodicSave();
+        return;
+    }
+    if (pauseBeacuseADS) {
+        // Back from a rewarded advert: not a return to the game.
+        pauseBeacuseADS = false;
+        return;
+    }
+    Log::Info("OnResume");
+    StartPeriodicSave();
+    PlayerManager* record = PlayerManager::instance();
+    const float earning = record ? record->DetermineEarningSinceLastPlay() : 0;
+    Log::Info("After determine in pause");
+    if (earning > 0) {
+        if (auto* popup = offlineEarningPopup.get()) {
+            popup->Initialize(earning);
+            popup->Display();
+        }
+    }
+}
+
+void GameManager::OnApplicationQuit() {
+    if (!registered_) return;
+    Log::Info("Application quits: saving");
+    StopPeriodicSave();
+    if (auto* record = PlayerManager::instance()) record->SetGamePaused(true);
+}
+
+void GameManager::Hooks::TurnSpeedUpEffect(int slotIndex) {
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(owner_.panels.size())) return;
+    if (auto* row = owner_.panels[static_cast<std::size_t>(slotIndex)].slotPanel.get()) row->TurnSpeedUpEffect();
+}
+
+void GameManager::Hooks::TurnSpeedUpSound(int slotIndex) {
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(owner_.panels.size())) return;
+    if (auto* row = owner_.panels[static_cast<std::size_t>(slotIndex)].slotPanel.get()) row->TurnSpeedUpSound();
+}
+
+void GameManager::Hooks::PlayTopCashAnim() {
+    if (MainUI::instance) MainUI::instance->PlayTopCashAnim();
+}

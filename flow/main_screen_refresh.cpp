@@ -1,0 +1,170 @@
+// The main-screen refresh: the top bar, the bottom bar's boosters and badges, every floor
+// row of every building, and the open popups.
+#include <cmath>
+#include <string>
+
+#include "economy/catalogue.h"
+#include "economy/game_data.h"
+#include "economy/player_manager.h"
+#include "floors/buy_slot_panel.h"
+#include "floors/slot_panel.h"
+#include "floors/upgrade_each_floor_popup.h"
+#include "flow/game_manager.h"
+#include "platform/clock.h"
+#include "text/number_formatter.h"
+
+namespace {
+
+void SetAlpha(const engine::Ref<engine::FadeGroup>& group, float alpha) {
+    if (auto* g = group.get()) g->alpha = alpha;
+}
+
+std::string TwoDigits(long value) {
+    std::string s = std::to_string(value < 0 ? -value : value);
+    if (s.size() < 2) s.insert(0, 2 - s.size(), '0');
+    return value < 0 ? "-" + s : s;
+}
+
+}  // namespace
+
+void GameManager::UpdateUI() {
+    PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr) return;
+    ++refreshesDone;
+    if (auto* l = cashText.get()) l->SetText(NumberFormatter::ToString(record->cash, true, true, true));
+    if (auto* l = goldText.get()) l->SetText(NumberFormatter::ToString(record->gold, false, false, true));
+    if (auto* l = adBoosterExtraCashCounter.get()) l->SetText(std::to_string(record->extraCashBoosterCounter));
+    UpdateStatusExtraCashButton(record->extraCashBoosterCounter);
+    RefreshBoosterButton();
+    RefreshRows();
+    RefreshBadges();
+    if (auto* popup = upgradeEachFloorPopup.get()) {
+        if (popup->isVisible) popup->Refresh();
+        if (auto* b = bulkSimpleTypeButton.get()) {
+            b->object().SetActive(popup->typeOfUpgradeSystem == TypeOfUpgradeSystem::SIMPLE);
+        }
+    }
+}
+
+void GameManager::RefreshBoosterButton() {
+    PlayerManager& record = *PlayerManager::instance();
+    engine::Button* button = adBoosterButton.get();
+    engine::Label* label = adBoosterTimerText.get();
+    if (!record.isBooster) {
+        if (button && !button->interactable) button->interactable = true;
+        if (label) {
+            label->SetBold(false);
+            label->SetText("2x\nprofit");
+        }
+        return;
+    }
+    if (button && button->interactable) button->interactable = false;
+    const auto now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
+    const float elapsed = static_cast<float>((now - record.lastBoosterStartDateTime) / 10000u);
+    secondsLeft = (Constant::msToBoosterWait - elapsed) / 1000.0f;
+    const long hours = static_cast<long>(secondsLeft) / 3600;
+    secondsLeft = secondsLeft - static_cast<float>(hours * 3600);
+    const long minutes = static_cast<long>(secondsLeft) / 60;
+    // The seconds are the float remainder rounded half away from zero, so 59.6 s reads "60".
+    const long seconds = std::lround(std::fmod(secondsLeft, 60.0f));
+    if (label) {
+        label->SetAlignment(engine::TextAlign::Center);
+        label->SetText(std::to_string(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds));
+    }
+}
+
+void GameManager::RefreshRows() {
+    PlayerManager& record = *PlayerManager::instance();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const int index = static_cast<int>(i);
+        Slot& slot = record.GetSlot(index);
+        if (SlotPanel* row = panels[i].slotPanel.get()) {
+            const bool managed = record.HasBoughtManager(index);
+            row->TapToGainMoney(!slot.isProducing && !managed);
+            row->TapToSpeedUpDialogShow(slot.isProducing && record.HasBoughtManager(slot.index()));
+            row->SlotIsBoosting(record.isBooster);
+            row->Refresh();
+        } else if (BuySlotPanel* buy = panels[i].buySlotPanel.get()) {
+            const bool floorBelowOpen = i > 0 && panels[i - 1].isFloorRow();
+            const bool renovating = record.buyButtonParamsToUnlock[i].unlockingIsActive;
+            buy->SetInteractable(record.cash >= slot.costToUnlock() && floorBelowOpen && !renovating);
+        }
+    }
+}
+
+void GameManager::RefreshBadges() {
+    PlayerManager& record = *PlayerManager::instance();
+    auto floorOpen = [this](int index) {
+        return index >= 0 && index < static_cast<int>(panels.size()) &&
+               panels[static_cast<std::size_t>(index)].isFloorRow();
+    };
+    // Upgrades: the first upgrade of this building not bought yet decides.
+    const int firstUpgrade = numberOfBuilding * 10 - 10;
+    float upgradesAlpha = 0;
+    for (int i = firstUpgrade; i < firstUpgrade + 10 && i < static_cast<int>(record.upgreadeIsBought.size()); ++i) {
+        if (record.HasBoughtUpgreade(i)) continue;
+        upgradesAlpha = (record.cash >= record.GetUpgreadeCost(i) && floorOpen(i)) ? 1.0f : 0.0f;
+        break;
+    }
+    SetAlpha(upgreadesNotification, upgradesAlpha);
+    SetAlpha(upgradesBlurBackground, upgradesAlpha);
+
+    // Managers: this building's own managers, the self-running ones of its ten floors and
+    // then its cost reducers, each tested against the floor it serves.
+    float managersAlpha = 0;
+    if (GameData* data = GameData::instance) {
+        const int first = numberOfBuilding * 10 - 10;
+        bool decided = false;
+        for (int pass = 0; pass < 2 && !decided; ++pass) {
+            for (int m = 0; m < data->numberOfManagers() && !decided; ++m) {
+                const ManagerData& manager = data->GetDataForManager(m);
+                const bool autoRun = manager.type == ManagerData::ManagerType::AutoSlot;
+                if (autoRun != (pass == 0)) continue;
+                const int floor = static_cast<int>(manager.slot);
+                if (floor < first || floor >= first + 10) continue;
+                if (record.HasBoughtManager(m)) continue;
+                managersAlpha = (record.cash >= record.GetManagerCost(m) && floorOpen(floor)) ? 1.0f : 0.0f;
+                decided = true;
+            }
+        }
+    }
+    SetAlpha(managersNotification, managersAlpha);
+    SetAlpha(managersBlurBackground, managersAlpha);
+
+    const float officeAlpha = record.shouldConsiderContract() ? 1.0f : 0.0f;
+    SetAlpha(officeNotification, officeAlpha);
+    SetAlpha(officeBlurBackground, officeAlpha);
+}
+
+void GameManager::UpdateStatusExtraCashButton(int valueOfExtraCashCounter) {
+    const bool stored = valueOfExtraCashCounter > 0;
+    if (auto* o = adBoosterExtraCashCounterPopup.get()) o->SetActive(stored);
+    if (auto* o = IAPadBoosterExtraCashCounterPopup.get()) o->SetActive(!stored);
+}
+
+void GameManager::UpdateMainViewWhenBannerIsActive() {
+    if (auto* content = scrollViewContent.get(); content && bannerSpacerTemplate) {
+        engine::Object* spacer = bannerSpacerTemplate(content);
+        spacer->SetAsLastSibling();
+    }
+    UpdateUI();
+}
+
+void GameManager::OnPopupClose() {
+    if (auto* canvas = mainCanvas.get()) {
+        if (auto* group = canvas->GetComponent<engine::FadeGroup>()) {
+            group->interactable = true;
+            group->blocksRaycasts = true;
+        }
+    }
+    shouldUpdateUIThisFrame = true;
+}
+
+void GameManager::BulkSimpleTypeButtonOnPressed() {
+    bulkLevelUpIndex = bulkLevelUpIndex < 3 ? bulkLevelUpIndex + 1 : 0;
+    if (auto* b = bulkSimpleTypeButton.get()) {
+        if (auto* image = b->object().GetComponent<engine::Image>()) {
+            image->sprite = bulkButtonSprites[static_cast<std::size_t>(bulkLevelUpIndex)];
+        }
+    }
+}

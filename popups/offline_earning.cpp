@@ -1,0 +1,38 @@
+// The welcome-back popup. Its texts are fixed English texts.
+#include "popups/offline_earning.h"
+
+#include "economy/player_manager.h"
+#include "flow/game_manager.h"
+#include "platform/object.h"
+#include "text/number_formatter.h"
+
+void OfflineEarning::Awake() { anim = object().GetComponent<engine::Animator>(); }
+
+void OfflineEarning::Initialize(float amount) {
+    offlineEarning = amount;
+    auto set = [](const engine::Ref<engine::Label>& label, const std::string& text) {
+        if (auto* l = label.get()) l->SetText(text);
+    };
+    set(titleText, "Welcome back!");
+    set(description_one, "You earn");
+    set(descriptionMoneyText, NumberFormatter::ToString(amount, true, true, true));
+    set(description_two, "when you weren't in your business!");
+    set(collectText_one, "Collect");
+    set(collectText_two, "Double up!");
+}
+
+void OfflineEarning::ExitButtonPressed() {
+    if (auto* record = PlayerManager::instance()) record->IncrementCashBy(offlineEarning);
+    Hide();
+    OnPopupClose.Invoke();
+}
+
+void OfflineEarning::ExitAndWatchADButtonPressed() {
+    Hide();
+    if (GameManager::instance) GameManager::instance->OnADSDoubleOfflineEarningButtonPressed();
+    OnPopupClose.Invoke();
+}
+
+void OfflineEarning::SetVisibleInterectable(bool isVisible) {
+    if (auto* a = anim.get()) a->SetTrigger(isVisible ? "Show" : "Hide");
+}

@@ -1,0 +1,26 @@
+// The welcome-back popup that offers the cash earned while the game was closed.
+#pragma once
+
+#include "platform/animator.h"
+#include "platform/event.h"
+#include "platform/ui.h"
+
+class OfflineEarning : public engine::Component {
+public:
+    engine::Event OnPopupClose;
+    engine::Ref<engine::Animator> anim;
+    engine::Ref<engine::Label> titleText, description_one, descriptionMoneyText, description_two;
+    engine::Ref<engine::Label> collectText_one, collectText_two;
+    float offlineEarning = 0;
+
+    void Awake() override;
+    void Initialize(float amount);
+    void Display() { SetVisibleInterectable(true); }
+    void Hide() { SetVisibleInterectable(false); }
+    void ExitButtonPressed();
+    void ExitAndWatchADButtonPressed();
+    float GetCalculatedOfflineEarningValue() const { return offlineEarning; }
+
+private:
+    void SetVisibleInterectable(bool isVisible);
+};

@@ -1,0 +1,78 @@
+// The welcome-back popup and the options popup.
+#include "economy/player_manager.h"
+#include "flow/game_manager.h"
+#include "platform/animator.h"
+#include "popups/offline_earning.h"
+#include "popups/options_popup.h"
+#include "scenes/builders.h"
+#include "scenes/widgets.h"
+#include "text/localization_manager.h"
+
+namespace scenes {
+
+using namespace engine;
+
+OfflineEarning* BuildOfflineEarningPopup(Object* parent) {
+    Object* panel = MakePopupFrame(parent, "OfflineEarningPopup", 860, 900);
+    Object* popup = panel->parent();
+    auto* offline = popup->AddComponent<OfflineEarning>();
+    offline->titleText = MakeLabel(panel, "Title", "", 40, 20, 780, 110, 56, palette::kWhite, TextAlign::Center, true);
+    MakeImage(panel, "Coin", "cash", 330, 170, 200, 200);
+    offline->description_one = MakeLabel(panel, "YouEarn", "", 40, 390, 780, 70, 44, palette::kMuted);
+    offline->descriptionMoneyText =
+        MakeLabel(panel, "Amount", "", 40, 460, 780, 110, 76, palette::kInk, TextAlign::Center, true);
+    offline->description_two = MakeLabel(panel, "Away", "", 60, 570, 740, 100, 38, palette::kMuted);
+    Button* collect = MakeButton(panel, "Collect", "button_primary", 60, 720, 350, 130, "", 44);
+    Button* twice = MakeButton(panel, "DoubleUp", "button_gold", 450, 720, 350, 130, "", 44);
+    offline->collectText_one = MakeLabel(&collect->object(), "Text", "", 0, 0, 350, 130, 44, palette::kWhite,
+                                         TextAlign::Center, true);
+    offline->collectText_two = MakeLabel(&twice->object(), "Text", "", 0, 0, 350, 130, 44, palette::kInk,
+                                         TextAlign::Center, true);
+    collect->onClick += [offline] { offline->ExitButtonPressed(); };
+    twice->onClick += [offline] { offline->ExitAndWatchADButtonPressed(); };
+    return offline;
+}
+
+OptionsPopup* BuildOptionsPopup(Object* parent) {
+    Object* panel = MakePopupFrame(parent, "OptionsPopup", 860, 1100);
+    Object* popup = panel->parent();
+    auto* options = popup->AddComponent<OptionsPopup>();
+    options->animator = popup->GetComponent<Animator>();
+    options->_options_title =
+        MakeLabel(panel, "Title", "", 40, 20, 780, 110, 56, palette::kWhite, TextAlign::Center, true);
+    options->selectLanguage_text = MakeLabel(panel, "LanguageCaption", "", 60, 170, 740, 70, 40, palette::kMuted);
+    // One button per language of the databases, in their order.
+    static const char* const kNames[] = {"English", "Deutsch", "Français"};
+    std::vector<std::string> languages;
+    for (const SupportedLanguage& l : GameLanguages()) {
+        const auto i = static_cast<std::size_t>(l.language);
+        languages.push_back(i < std::size(kNames) ? kNames[i] : l.jsonDatabase.stem().string());
+    }
+    const float width = 740.0f / static_cast<float>(languages.empty() ? 1 : languages.size());
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        Button* b = MakeButton(panel, "Language" + std::to_string(i), "button_secondary",
+                               60 + width * static_cast<float>(i) + 6, 250, width - 12, 110, languages[i], 36);
+        const int index = static_cast<int>(i);
+        b->onClick += [options, index] { options->SelectLanguagePressed(index); };
+    }
+    options->sounds_text = MakeLabel(panel, "SoundCaption", "", 60, 410, 500, 110, 40, palette::kInk, TextAlign::Left);
+    Button* sound = MakeButton(panel, "Sound", "button_round", 640, 400, 130, 130);
+    sound->onClick += [] {
+        if (BackgroundMusic::instance) BackgroundMusic::instance->OnChangeSoundButtonPressed();
+    };
+    if (BackgroundMusic::instance) BackgroundMusic::instance->soundButton = sound;
+    options->notification_text = MakeLabel(panel, "Notifications", "", 60, 560, 740, 80, 34, palette::kMuted);
+    Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 680, 400, 110, "+$1.00Bi", 40, palette::kInk);
+    cash->onClick += [options] { options->AddExtraMoney(); };
+    Button* back = MakeButton(panel, "Back", "button_primary", 60, 930, 350, 130);
+    options->backButton_text =
+        MakeLabel(&back->object(), "Text", "", 0, 0, 350, 130, 44, palette::kWhite, TextAlign::Center, true);
+    back->onClick += [options] { options->BackButtonPressed(); };
+    Button* quit = MakeButton(panel, "Quit", "button_secondary", 450, 930, 350, 130);
+    options->_exitButton_text =
+        MakeLabel(&quit->object(), "Text", "", 0, 0, 350, 130, 44, palette::kWhite, TextAlign::Center, true);
+    quit->onClick += [options] { options->ExitButtonPressed(); };
+    return options;
+}
+
+}  // namespace scenes

@@ -1,0 +1,381 @@
+// The main scene: the single-instance holders, the main screen (top bar, the tower in a
+// scroll view, bottom bar), the popups layer, the first-run overlay and the controller.
+#include <string>
+
+#include "economy/game_data.h"
+#include "economy/ms.h"
+#include "floors/repair_finish_popup.h"
+#include "floors/tasks_popup.h"
+#include "floors/upgrade_each_floor_popup.h"
+#include "flow/game_manager.h"
+#include "flow/main_ui.h"
+#include "platform/animator.h"
+#include "platform/engine.h"
+#include "popups/daily_reward_popup.h"
+#include "popups/offline_earning.h"
+#include "popups/options_popup.h"
+#include "scenes/builders.h"
+#include "scenes/widgets.h"
+#include "services/analytics.h"
+#include "services/orvin_ads_manager.h"
+#include "text/localization_manager.h"
+
+namespace scenes {
+namespace {
+
+using namespace engine;
+
+constexpr float kListTop = kTopBarHeight;
+constexpr float kListBottom = kCanvasHeight - kBottomBarHeight;
+
+template <class T>
+T* MakeHolder(const char* name) {
+    return Object::Create(name)->AddComponent<T>();
+}
+
+// The per-building pictures: ten buildings, four wall colours in turn.
+std::vector<std::string> Cycle(std::initializer_list<const char*> names) {
+    std::vector<std::string> pictures;
+    for (int b = 0; b < 10; ++b) pictures.emplace_back(*(names.begin() + b % static_cast<int>(names.size())));
+    return pictures;
+}
+
+std::shared_ptr<AnimatorController> PulseController(Label* label, float baseSize) {
+    Ref<Label> ref(label);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->initialState = "Idle";
+    controller->states["Idle"] = Clip{};
+    Clip pulse;
+    pulse.duration = 0.25f;
+    pulse.tracks.push_back(Track{{{0, baseSize}, {0.08f, baseSize * 1.15f}, {0.25f, baseSize}}, [ref](float v) {
+                                     if (auto* l = ref.get()) l->SetFontSize(v);
+                                 }});
+    controller->states["GetMoney"] = pulse;
+    Transition t;
+    t.to = "GetMoney";
+    t.trigger = "GetMoney";
+    controller->transitions.push_back(t);
+    Transition back;
+    back.from = "GetMoney";
+    back.to = "Idle";
+    back.atEnd = true;
+    controller->transitions.push_back(back);
+    return controller;
+}
+
+// The payout label floats up and fades; its trigger is "Show".
+std::shared_ptr<AnimatorController> FloatUpController(Object* o) {
+    Ref<FadeGroup> group(o->GetComponent<FadeGroup>());
+    Ref<RectTransform> rect(o->GetComponent<RectTransform>());
+    const float y = rect->anchoredPosition.y;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->initialState = "Idle";
+    controller->states["Idle"] = Clip{};
+    Clip show;
+    show.duration = 1.2f;
+    show.tracks.push_back(Track{{{0, 0}, {0.15f, 1}, {0.9f, 1}, {1.2f, 0}}, [group](float v) {
+                                    if (auto* g = group.get()) g->alpha = v;
+                                }});
+    show.tracks.push_back(Track{{{0, y}, {1.2f, y - 160}}, [rect](float v) {
+                                    if (auto* r = rect.get()) r->anchoredPosition.y = v;
+                                }});
+    // The extra-cash button stays unclickable while the payout animates.
+    show.events.push_back({0, "WhenAnimationStart_Caller", nullptr});
+    show.events.push_back({1.2f, "WhenAnimationEnd_Caller", nullptr});
+    controller->states["Show"] = show;
+    Transition t;
+    t.to = "Show";
+    t.trigger = "Show";
+    controller->transitions.push_back(t);
+    return controller;
+}
+
+FadeGroup* MakeBadge(Object* button) {
+    Object* badge = MakeBox(button, "Badge", 96, -6, 48, 48);
+    badge->AddComponent<Image>()->sprite = "badge_dot";
+    badge->GetComponent<Image>()->raycastTarget = false;
+    auto* group = badge->AddComponent<FadeGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    return group;
+}
+
+FadeGroup* MakeGlow(Object* button) {
+    Object* glow = MakeFill(button, "Glow", -8);
+    glow->SetSiblingIndex(0);
+    auto* image = glow->AddComponent<Image>();
+    image->color = {1, 0.9f, 0.4f, 0.45f};
+    image->raycastTarget = false;
+    auto* group = glow->AddComponent<FadeGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    return group;
+}
+
+struct BottomButton {
+    Button* button;
+    Label* caption;
+};
+
+BottomButton MakeBarButton(Object* bar, const char* name, const char* icon, const char* captionKey, float x) {
+    Button* b = MakeButton(bar, name, "button_round", x, 20, 140, 140);
+    MakeImage(&b->object(), "Icon", icon, 18, 18, 104, 104);
+    Label* caption = MakeLabel(&b->object(), "Caption", captionKey, -20, 142, 180, 50, 28, palette::kWhite);
+    return {b, caption};
+}
+
+void BuildTopBar(Object* canvas, GameManager* gm) {
+    Object* bar = MakeBox(canvas, "TopBar", 0, 0, kCanvasWidth, kTopBarHeight);
+    bar->AddComponent<Image>()->color = palette::kBar;
+    MakeImage(bar, "CashIcon", "cash", 30, 25, 100, 100);
+    Label* cash = MakeLabel(bar, "Cash", "$0", 140, 20, 560, 110, 64, palette::kWhite, TextAlign::Left, true);
+    MakeImage(bar, "GoldIcon", "gold", 720, 35, 90, 80);
+    Label* gold = MakeLabel(bar, "Gold", "0", 820, 20, 240, 110, 56, palette::kGold, TextAlign::Left, true);
+    gm->cashText = cash;
+    gm->goldText = gold;
+    auto* mainUI = MainUI::instance;
+    auto* pulse = cash->object().AddComponent<Animator>();
+    pulse->controller = PulseController(cash, 64);
+    mainUI->cashTextTopButtonAnimator = pulse;
+}
+
+void BuildBottomBar(Object* canvas, GameManager* gm) {
+    Object* bar = MakeBox(canvas, "BottomBar", 0, kListBottom, kCanvasWidth, kBottomBarHeight);
+    bar->AddComponent<Image>()->color = palette::kBar;
+    MainUI::instance->bottomPanel = bar->GetComponent<RectTransform>();
+
+    // Double profit: the button carries its own countdown.
+    Button* x2 = MakeButton(bar, "BoosterX2", "button_secondary", 20, 20, 230, 150);
+    MakeImage(&x2->object(), "Icon", "icon_x2", 10, 25, 90, 90);
+    Label* timer = MakeLabel(&x2->object(), "Timer", "2x\nprofit", 95, 10, 130, 130, 34, palette::kWhite);
+    timer->SetBold(true);
+    gm->adBoosterButton = x2;
+    gm->adBoosterTimerText = timer;
+    x2->onClick += [gm] { gm->OnADSBoosterX2ButtonPressed(); };
+
+    // Extra cash: the stored payouts, or the gold offer when none is left.
+    Object* extra = MakeBox(bar, "ExtraCash", 262, 20, 150, 150);
+    Button* pay = MakeButton(extra, "Button", "button_round", 5, 0, 140, 140);
+    MakeImage(&pay->object(), "Icon", "icon_extra_cash", 18, 18, 104, 104);
+    Object* counterBox = MakeBox(extra, "Counter", 96, -8, 60, 60);
+    counterBox->AddComponent<Image>()->sprite = "badge_dot";
+    Label* counter = MakeLabel(counterBox, "Text", "0", 0, 0, 60, 60, 32, palette::kWhite, TextAlign::Center, true);
+    gm->adBoosterExtraCashCounterPopup = extra;
+    gm->adBoosterExtraCashCounter = counter;
+    pay->onClick += [gm] { gm->OnADSBoosterExtraCashButtonPressed(); };
+    extra->AddComponent<ExtraCashCounterPopup>()->triggerButton = pay;
+    if (auto* payout = gm->extraCashGO.get()) payout->GetComponent<ExtraCashPopup>()->triggerButton = pay;
+
+    Object* offer = MakeBox(bar, "ExtraCashOffer", 262, 20, 150, 150);
+    Button* buy = MakeButton(offer, "Button", "button_gold", 0, 20, 150, 110, "30", 36, palette::kInk);
+    MakeImage(&buy->object(), "Gold", "gold", 10, 30, 44, 40);
+    gm->IAPadBoosterExtraCashCounterPopup = offer;
+
+    auto managers = MakeBarButton(bar, "Managers", "icon_managers", "Managers", 430);
+    gm->managersNotification = MakeBadge(&managers.button->object());
+    gm->managersBlurBackground = MakeGlow(&managers.button->object());
+    auto upgrades = MakeBarButton(bar, "Upgrades", "icon_upgrades", "Upgrades", 590);
+    gm->upgreadesNotification = MakeBadge(&upgrades.button->object());
+    gm->upgradesBlurBackground = MakeGlow(&upgrades.button->object());
+    auto office = MakeBarButton(bar, "Office", "icon_office", "Office", 750);
+    gm->officeNotification = MakeBadge(&office.button->object());
+    gm->officeBlurBackground = MakeGlow(&office.button->object());
+    auto options = MakeBarButton(bar, "Options", "icon_options", "Options", 910);
+    options.button->onClick += [gm] {
+        if (auto* o = gm->optionsPopup.get()) o->ShowPopup();
+    };
+    for (auto* b : {managers.caption, upgrades.caption, office.caption, options.caption}) b->SetText("");
+}
+
+void BuildFloorList(Object* canvas, GameManager* gm) {
+    Object* list = MakeBox(canvas, "FloorList", 0, kListTop, kCanvasWidth, kListBottom - kListTop);
+    auto* scroll = list->AddComponent<ScrollView>();
+    Object* viewport = MakeFill(list, "Viewport");
+    Object* content = Object::Create("Content", viewport);
+    auto* contentRect = content->AddComponent<RectTransform>();
+    contentRect->StretchWidth(0, 0);
+    content->AddComponent<VerticalLayout>();
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    scroll->content = contentRect;
+    scroll->verticalNormalizedPosition = 0;  // start at street level, where the first floor is
+    gm->scrollView = scroll;
+    gm->scrollViewContent = content;
+
+    gm->topOfListTemplate = [](Object* parent) {
+        Object* roof = Object::Create("TopOfList", parent);
+        roof->AddComponent<RectTransform>()->sizeDelta.y = 360;
+        roof->AddComponent<Image>()->sprite = "roof";
+        roof->GetComponent<Image>()->raycastTarget = false;
+        return roof;
+    };
+    gm->bottomOfListTemplate = [](Object* parent) {
+        Object* ground = Object::Create("BottomOfList", parent);
+        ground->AddComponent<RectTransform>()->sizeDelta.y = 360;
+        ground->AddComponent<Image>()->sprite = "ground";
+        ground->GetComponent<Image>()->raycastTarget = false;
+        return ground;
+    };
+    gm->slotPanelTemplate = [](Object* parent) { return BuildSlotPanelRow(parent); };
+    gm->buySlotPanelTemplate = [](Object* parent) { return BuildBuySlotPanelRow(parent); };
+    gm->bannerSpacerTemplate = [](Object* parent) {
+        Object* spacer = Object::Create("BannerSpacer", parent);
+        spacer->AddComponent<RectTransform>()->sizeDelta.y = 150;
+        return spacer;
+    };
+    gm->topListImages = Cycle({"roof"});
+    gm->bottomListImages = Cycle({"ground"});
+    gm->slotPanelSprites = Cycle({"row_wall", "row_wall_peach", "row_wall_mint", "row_wall_sky"});
+    gm->buySlotPanelSprites = Cycle({"buy_row"});
+    gm->slotPanelSymbols = {"floor_bar",  "floor_shop",     "floor_cinema", "floor_factory", "floor_library",
+                            "floor_office", "floor_icecream", "floor_gym",    "floor_radio",   "floor_lab"};
+
+    Object* block = MakeBox(canvas, "BlockImage", 0, kListTop, kCanvasWidth, kListBottom - kListTop);
+    block->AddComponent<Image>()->color = {0.1f, 0.1f, 0.15f, 0.6f};
+    Label* blockText = MakeLabel(block, "Text", "", 90, 600, 900, 300, 52, palette::kWhite);
+    block->AddComponent<BlockyPanel>()->blockyPanel_Text = blockText;
+    gm->BlockImage = block;
+
+    // The bulk option of the SIMPLE upgrade system floats above the bottom bar.
+    Button* bulk = MakeButton(canvas, "BulkButton", "button_secondary", 880, kListBottom - 110, 180, 96, "x1", 40);
+    gm->bulkSimpleTypeButton = bulk;
+    gm->bulkButtonSprites = {"button_secondary", "button_secondary", "button_secondary", "button_gold"};
+    bulk->onClick += [gm, bulk] {
+        gm->BulkSimpleTypeButtonOnPressed();
+        if (auto* l = bulk->object().GetComponentInChildren<Label>()) {
+            l->SetText(Constant::BULK_UPGREADE_OPTIONS[static_cast<std::size_t>(gm->bulkLevelUpIndex)]);
+        }
+    };
+
+    Object* payout = MakeBox(canvas, "ExtraCashPayout", 140, kListBottom - 260, 800, 120);
+    payout->AddComponent<FadeGroup>()->alpha = 0;
+    payout->GetComponent<FadeGroup>()->blocksRaycasts = false;
+    Label* payoutText = payout->AddComponent<Label>();
+    payoutText->SetFontSize(72);
+    payoutText->SetBold(true);
+    payoutText->SetColor(palette::kGold);
+    payout->AddComponent<Animator>()->controller = FloatUpController(payout);
+    payout->AddComponent<ExtraCashPopup>();
+    gm->extraCashGO = payout;
+    gm->extraCashText = payoutText;
+}
+
+// The first-run overlay: a welcome card that fades in, holds, and hands over.
+void BuildFirstTimeOverlay(GameManager* gm) {
+    Object* overlay = Object::Create("FirstTime");
+    overlay->AddComponent<RectTransform>()->Stretch();
+    overlay->AddComponent<Image>()->color = {0.16f, 0.20f, 0.30f, 0.92f};
+    auto* group = overlay->AddComponent<FadeGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = true;
+    MakeImage(overlay, "Tower", "floor_bar", 390, 560, 300, 300);
+    Label* title = MakeLabel(overlay, "Title", "", 90, 900, 900, 160, 80, palette::kWhite, TextAlign::Center, true);
+    Label* text = MakeLabel(overlay, "Text", "", 120, 1060, 840, 240, 44, palette::kSky);
+    overlay->AddComponent<FirstTimeGame>();
+    Ref<FadeGroup> ref(group);
+    Ref<Label> titleRef(title), textRef(text);
+    auto controller = std::make_shared<AnimatorController>();
+    controller->initialState = "Idle";
+    controller->states["Idle"] = Clip{};
+    Clip show;
+    show.duration = 3.0f;
+    show.events.push_back({0, "", [titleRef, textRef] {
+                               if (auto* l = titleRef.get()) l->SetText(StringLookup::Lookup("FirstTime_Title"));
+                               if (auto* l = textRef.get()) l->SetText(StringLookup::Lookup("FirstTime_Text"));
+                           }});
+    show.tracks.push_back(Track{{{0, 0}, {0.5f, 1}, {2.5f, 1}, {3.0f, 0}}, [ref](float v) {
+                                    if (auto* g = ref.get()) g->alpha = v;
+                                }});
+    show.events.push_back({3.0f, "ActionAfterFirstTimeAnimation", nullptr});
+    controller->states["Welcome"] = show;
+    Clip done;
+    controller->states["Done"] = done;
+    Transition t;
+    t.from = "Idle";
+    t.to = "Welcome";
+    t.boolName = "Show";
+    controller->transitions.push_back(t);
+    Transition end;
+    end.from = "Welcome";
+    end.to = "Done";
+    end.atEnd = true;
+    controller->transitions.push_back(end);
+    overlay->AddComponent<Animator>()->controller = controller;
+    overlay->SetActive(false);
+    gm->firstTimeCanvas = overlay;
+}
+
+}  // namespace
+
+void BuildMainScene() {
+    // Holders that live for the whole run (each survives scene loads; a second copy goes).
+    MakeHolder<GameData>("GameData");
+    Object* localization = Object::Create("LocalizationManager");
+    localization->SetActive(false);
+    localization->AddComponent<LocalizationManager>()->supportedLanguages = GameLanguages();
+    localization->SetActive(true);
+    MakeHolder<MS>("MS");
+    MakeHolder<OrvinADSManager>("OrvinADSManager");
+    MakeHolder<InitTally>("InitTally");
+    Object* music = Object::Create("BackgroundMusic");
+    auto* musicSource = music->AddComponent<AudioSource>();
+    musicSource->clip = "music";
+    musicSource->loop = true;
+    musicSource->volume = 0.4f;
+    music->AddComponent<BackgroundMusic>()->backgroundAudio = musicSource;
+    MakeHolder<MainUI>("MainUI");
+    Object* click = Object::Create("ClickSound");
+    click->AddComponent<AudioSource>()->clip = "click";
+    click->AddComponent<OpenCloseAudioSource>();
+
+    // The controller is wired while inactive, so that it wakes with its fields set.
+    Object* controllerObject = Object::Create("GameManager");
+    controllerObject->SetActive(false);
+    auto* gm = controllerObject->AddComponent<GameManager>();
+
+    Object* canvas = Object::Create("Canvas");
+    canvas->AddComponent<RectTransform>()->Stretch();
+    canvas->AddComponent<FadeGroup>();
+    gm->mainCanvas = canvas;
+    Object* sky = MakeFill(canvas, "Sky");
+    sky->AddComponent<Image>()->color = palette::kSky;
+    sky->GetComponent<Image>()->raycastTarget = false;
+    BuildFloorList(canvas, gm);
+    BuildTopBar(canvas, gm);
+    BuildBottomBar(canvas, gm);
+
+    Object* popups = Object::Create("Popups");
+    popups->AddComponent<RectTransform>()->Stretch();
+    gm->upgradeEachFloorPopup = BuildUpgradeEachFloorPopup(popups);
+    gm->tasksPopup = BuildTasksPopup(popups);
+    gm->repairFinishPopup = BuildRepairFinishPopup(popups);
+    BuildBigUpgradeFloorsForAnimationPopup(popups);
+    gm->dailyRewardPopup = BuildDailyRewardPopup(popups);
+    gm->offlineEarningPopup = BuildOfflineEarningPopup(popups);
+    gm->optionsPopup = BuildOptionsPopup(popups);
+    BuildFirstTimeOverlay(gm);
+
+    controllerObject->SetActive(true);
+}
+
+void BuildLoadingScene() {
+    Object* canvas = Object::Create("Loading");
+    canvas->AddComponent<RectTransform>()->Stretch();
+    canvas->AddComponent<Image>()->color = palette::kBar;
+    MakeImage(canvas, "Roof", "roof", 0, 420, kCanvasWidth, 360);
+    MakeLabel(canvas, "Title", "Storeys", 90, 820, 900, 200, 120, palette::kWhite, TextAlign::Center, true);
+    MakeImage(canvas, "Track", "progress_track", 190, 1200, 700, 64);
+    Image* fill = MakeImage(canvas, "Fill", "progress_fill", 190, 1200, 700, 64);
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    auto* loading = canvas->AddComponent<Loading>();
+    loading->progressSlider = fill;
+}
+
+void RegisterScenes() {
+    Engine& e = Engine::Get();
+    e.RegisterScene("Loading", BuildLoadingScene);
+    e.RegisterScene("Main", BuildMainScene);
+}
+
+}  // namespace scenes

@@ -1,0 +1,137 @@
+// Start-up, the coalesced refresh, the periodic save, pause, resume and quit of the real
+// main scene.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "economy/player_manager.h"
+#include "flow/game_manager.h"
+#include "persistence/settings_game.h"
+#include "platform/engine.h"
+#include "platform/file_io.h"
+#include "popups/offline_earning.h"
+#include "popups/tutorial_manager.h"
+#include "tests/flow/game_run.h"
+
+using engine::DateTime;
+
+namespace {
+
+bool OverlayShowing(GameRun& run) {
+    engine::Object* overlay = run.gm().firstTimeCanvas.get();
+    return overlay && overlay->activeInHierarchy() && overlay->GetComponent<engine::Animator>()->GetBool("Show");
+}
+
+bool OfflinePopupShown(GameRun& run) {
+    auto* popup = run.gm().offlineEarningPopup.get();
+    return popup && popup->object().GetComponent<engine::Animator>()->currentState() == "Show";
+}
+
+}  // namespace
+
+TEST(StartUp, FirstRunWritesBothFilesShowsTheWelcomeAndOffersNothing) {
+    GameRun run;
+    run.h.Step();
+    EXPECT_TRUE(run.fileExists("PlayerManager"));
+    EXPECT_TRUE(run.fileExists("SettingsGame"));
+    EXPECT_EQ(SettingsGame::instance()->localizedLanguage, 0);
+    EXPECT_FALSE(SettingsGame::instance()->isFirstTimeStatus) << "the first-run flag is cleared and saved";
+    EXPECT_TRUE(OverlayShowing(run));
+    EXPECT_FALSE(OfflinePopupShown(run));
+    EXPECT_FALSE(run.gm().panels.empty()) << "the floor list is built";
+
+    // The welcome animation hands over to the main screen and starts the tutorial.
+    run.h.StepSeconds(3.5f);
+    auto* main = run.gm().mainCanvas->GetComponent<engine::FadeGroup>();
+    EXPECT_TRUE(main->fullyOpen());
+    EXPECT_EQ(TutorialManager::playedSteps(), std::vector<int>{0});
+
+    run.h.Step();
+    const auto log = engine::ReadWholeFile(run.h.dataDir() / "analytics.jsonl");
+    ASSERT_TRUE(log.has_value());
+    EXPECT_NE(log->find("\"LoadGame\""), std::string::npos);
+}
+
+TEST(StartUp, ALaterRunOffersTheIncomeOfSelfRunningFloorsFromTheirTimeAway) {
+    const auto dir = std::filesystem::temp_directory_path() / ("storeys-later-run-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    float expected = 0;
+    {
+        GameRun first({.dataDir = dir});
+        first.h.Step();
+        first.record().BoughtManager(0);
+        first.record().OnSaveToDisk();
+        expected = first.record().totalCashPerSecond() * 0.1f * first.record().maxTimeOfflineEarning;
+    }
+    {
+        engine::Harness::Options later{.dataDir = dir};
+        later.clockUtcTicks = engine::FakeClock().UtcNowTicks() + 2 * 3600 * engine::kTicksPerSecond;
+        GameRun second(later);
+        second.h.Step();
+        ASSERT_TRUE(OfflinePopupShown(second));
+        EXPECT_FLOAT_EQ(second.gm().offlineEarningPopup->GetCalculatedOfflineEarningValue(), expected);
+        EXPECT_FALSE(OverlayShowing(second));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FrameLoop, ManyRefreshRequestsInAFrameGiveOneRefresh) {
+    GameRun run;
+    run.h.Step(2);
+    const int before = run.gm().refreshesDone;
+    run.gm().OnUpdateUI();
+    run.gm().OnUpdateUI();
+    run.h.Step();
+    EXPECT_EQ(run.gm().refreshesDone, before + 1);
+}
+
+TEST(Lifecycle, PauseSavesAtOnceAndThePeriodicSaveRestartsFifteenSecondsAfterResume) {
+    GameRun run;
+    run.h.Step();
+    run.h.StepSeconds(5);
+    const auto saved = [&] { return engine::ReadWholeFile(run.h.dataDir() / "PlayerManager"); };
+    run.record().IncrementCashBy(123);
+    run.h.engine().NotifyPause(true);
+    const auto atPause = saved();
+    EXPECT_FALSE(run.gm().periodicSaveRunning());
+
+    run.h.engine().NotifyPause(false);
+    EXPECT_TRUE(run.gm().periodicSaveRunning());
+    run.record().IncrementCashBy(1);
+    run.h.StepSeconds(14.9f);
+    EXPECT_EQ(saved(), atPause) << "nothing written before 15 s";
+    run.h.StepSeconds(0.2f);
+    EXPECT_NE(saved(), atPause);
+}
+
+TEST(Lifecycle, ReturnFromAnAdvertOffersNothingAndRestartsNoSave) {
+    GameRun run;
+    run.h.Step();
+    run.h.engine().NotifyPause(true);
+    GameManager::pauseBeacuseADS = true;
+    run.h.AdvanceClock(2 * 3600);
+    run.record().BoughtManager(0);
+    run.h.engine().NotifyPause(false);
+    EXPECT_FALSE(GameManager::pauseBeacuseADS);
+    EXPECT_FALSE(run.gm().periodicSaveRunning());
+    run.h.Step();
+    EXPECT_FALSE(OfflinePopupShown(run));
+}
+
+TEST(Lifecycle, ASecondControllerDestroysItselfAndQuitSavesTheQuittingTime) {
+    GameRun run;
+    run.h.Step();
+    GameManager* first = GameManager::instance;
+    run.h.engine().LoadScene("Main");
+    run.h.Step(2);
+    EXPECT_EQ(GameManager::instance, first);
+    std::vector<GameManager*> all;
+    run.h.engine().persistentRoot().GetComponentsInChildren(all, true);
+    run.h.engine().sceneRoot().GetComponentsInChildren(all, true);
+    EXPECT_EQ(all.size(), 1u);
+
+    run.h.AdvanceClock(600);
+    run.h.engine().NotifyQuit();
+    PlayerManager::SetInstance(nullptr);
+    EXPECT_EQ(PlayerManager::instance()->dateLastPlayed.ticks, engine::DateTime::UtcNow().ticks);
+}
