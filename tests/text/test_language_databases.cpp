@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "economy/catalogue.h"
+#include "economy/game_data.h"
 #include "economy/slot.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
@@ -39,6 +41,8 @@ const char* const kScreenKeys[] = {
     "ConfirmationPanel_Title",
     "OptionsPanel_title", "OptionsPanel_backButtonText", "OptionsPanel_exitButtonText",
     "OptionsPanel_selectLanguageText", "OptionsPanel_soundsText", "OptionsPanel_notificationText",
+    "FirstTime_Title", "FirstTime_Text",
+    "DailyRewardPopup_Title", "DailyRewardPopup_ClaimButtonText", "DailyRewardPopup_Day",
 };
 
 // The seven panels of the introduction and the guided steps share Tutorial_0 to Tutorial_6.
@@ -96,6 +100,12 @@ TEST(LanguageDatabases, EnglishHoldsEveryKeyTheGameLooksUp) {
     }
     for (int i = 0; i < kTutorialTexts; ++i) wanted.insert("Tutorial_" + std::to_string(i));
     for (int b = 1; b <= kBuildings; ++b) wanted.insert("BuildingName_" + std::to_string(b));
+
+    const CatalogueLoad catalogue = LoadCatalogueFile(GameData::CataloguePath());
+    ASSERT_TRUE(catalogue.ok()) << catalogue.error;
+    for (const auto& interior : catalogue.catalogue->interiors) {
+        for (const auto& element : interior->interiorObjects) wanted.insert(element.name);  // interior names
+    }
 
     const std::set<std::string> english = KeysOf(ReadShipped(GameLanguages()[0]));
     EXPECT_EQ(Difference(wanted, english), "") << "English lacks these keys";
