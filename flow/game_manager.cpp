@@ -2,6 +2,9 @@
 // quit.
 #include "flow/game_manager.h"
 
+#include <chrono>
+#include <string>
+
 #include "economy/game_data.h"
 #include "economy/ms.h"
 #include "economy/player_manager.h"
@@ -27,6 +30,7 @@ constexpr float kSaveInterval = 15.0f;
 }
 
 void GameManager::Awake() {
+    awakeAt_ = std::chrono::steady_clock::now();
     if (!ClaimInstance()) return;
     registered_ = true;
     ScreenHooks::Install(&hooks_);
@@ -105,6 +109,8 @@ void GameManager::Initialize(bool enteredGameNow) {
         CreateSlotPanels();
         UpdateUI();
         StartPeriodicSave();
+        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - awakeAt_);
+        Log::Info("Main scene ready in " + std::to_string(static_cast<int>(ms.count())) + " ms");
     } else {
         DestroySlotPanels();
         CreateSlotPanels();

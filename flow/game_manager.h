@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,6 +156,7 @@ private:
 
     Hooks hooks_{*this};
     engine::Event::Handle offlineEarningClose_ = 0;
+    std::chrono::steady_clock::time_point awakeAt_;
     engine::RoutineHandle periodicSave_;
     bool registered_ = false;
 };
