@@ -4,14 +4,19 @@
 #include <optional>
 #include <string>
 
+#include "persistence/settings_game.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
 namespace {
 
-// The language index the player chose, as the settings record keeps it.
-std::int32_t SelectedLanguageIndex() { return 0; }
+// The language index the player chose, as the settings record keeps it; the first language
+// while no record can be had.
+std::int32_t SelectedLanguageIndex() {
+    const SettingsGame* settings = SettingsGame::instance();
+    return settings ? settings->localizedLanguage : 0;
+}
 
 }  // namespace
 

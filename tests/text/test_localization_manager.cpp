@@ -8,6 +8,7 @@
 #include <string>
 
 #include "economy/catalogue.h"
+#include "persistence/settings_game.h"
 #include "platform/culture.h"
 #include "platform/harness.h"
 #include "platform/object.h"
@@ -62,6 +63,20 @@ TEST_F(LocalizationManagerTest, SwitchingLanguageReplacesTheWholeDatabase) {
     EXPECT_EQ(manager->StringForKey("Yes"), "Ja");
     EXPECT_EQ(manager->StringForKey("OnlyHere"), "") << "nothing of the old language is kept";
     EXPECT_EQ(manager->textDatabase.size(), 2u);
+}
+
+TEST_F(LocalizationManagerTest, LoadDatabaseLoadsTheLanguageOfTheSettings) {
+    auto settings = std::make_unique<SettingsGame>();
+    settings->localizedLanguage = 1;
+    SettingsGame::SetInstance(std::move(settings));
+    manager->LoadDatabase();
+    EXPECT_EQ(manager->StringForKey("Yes"), "Ja");
+
+    // A record that never had a language chosen (-1) gets the first one.
+    SettingsGame::instance()->localizedLanguage = -1;
+    manager->LoadDatabase();
+    EXPECT_EQ(manager->StringForKey("Yes"), "Yes");
+    SettingsGame::SetInstance(nullptr);
 }
 
 TEST_F(LocalizationManagerTest, IndexOutsideTheListLoadsLanguageZero) {
