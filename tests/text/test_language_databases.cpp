@@ -26,7 +26,7 @@ const char* const kScreenKeys[] = {
     "BlockyPanelText",
     "ConfirmationPanel_RandomBonus", "NoButtonText", "YesButtonText",
     "Slot_TapToSpeedUp",
-    "Renovation_pressToSpeedUp", "Renovation_floorRenovation", "FinishRepair_title", "FinishRepair_goldCoinsText",
+    "Renovation_pressToSpeedUp", "Renovation_floorRenovation", "BuySlotPanel_unlockButtonText", "FinishRepair_title", "FinishRepair_goldCoinsText",
     "FinishRepair_backButtonText", "FinishRepair_finishButtonText",
     "UpgradeEachFloor_Title", "UpgradeEachFloor_DownPanelTitle", "UpgradeEachFloor_UpgradeButtonText",
     "UpgradeEachFloor_Level", "UpgradeEachFloor_Money", "UpgradeEachFloor_Profit", "UpgradeEachFloor_Cost",
