@@ -21,6 +21,7 @@
 #include "popups/tutorial_manager.h"
 #include "services/ad_pause.h"
 #include "services/analytics.h"
+#include "services/analytics_file.h"
 #include "text/localization_manager.h"
 
 using engine::Log;
@@ -196,6 +197,7 @@ void GameManager::OnApplicationQuit() {
     Log::Info("Application quits: saving");
     StopPeriodicSave();
     if (auto* record = PlayerManager::instance()) record->SetGamePaused(true);
+    AnalyticsFile::Flush();
 }
 
 void GameManager::Hooks::TurnSpeedUpEffect(int slotIndex) {
