@@ -62,6 +62,7 @@ void BuySlotPanel::Initialize(std::int32_t building, const std::string& name, fl
     _name = name;
     cost = price;
     timerToUnlock = renovationTime;
+    object().SetName("BuySlotPanel_" + _name);
     if (auto* label = costText.get()) label->SetText(NumberFormatter::ToString(cost, false, true, true));
     if (auto* button = buyButton.get()) button->onClick += [this] { OnBuyButtonPressed(); };
     if (auto* button = ButtonOf(adsButton)) button->onClick += [this] { OnAdsButtonPressed(); };
@@ -73,6 +74,7 @@ void BuySlotPanel::RefreshLanguageBuySlotPanel() {
     if (auto* label = nameText.get()) label->SetText(StringLookup::Lookup(UpperCase(_name)));
     if (auto* label = PressToSpeedUpRenovationText.get()) label->SetText(StringLookup::Lookup("Renovation_pressToSpeedUp"));
     if (auto* label = FloorRenovationText.get()) label->SetText(StringLookup::Lookup("Renovation_floorRenovation"));
+    if (auto* label = unlockButtonText.get()) label->SetText(StringLookup::Lookup("BuySlotPanel_unlockButtonText"));
 }
 
 bool BuySlotPanel::interactable() const { return buyButton && buyButton->interactable; }

@@ -35,6 +35,7 @@ public:
     engine::Ref<engine::FadeGroup> finishRepairButton;  // likewise
     engine::Ref<engine::Label> PressToSpeedUpRenovationText;
     engine::Ref<engine::Label> FloorRenovationText;
+    engine::Ref<engine::Label> unlockButtonText;  // the unlock button's caption
 
     // ---- state ----
     std::string _name;  // the floor kind's name, "Shop_2"
@@ -48,7 +49,8 @@ public:
     float secondsLeft = 0;  // renovation seconds left, worked out every frame while it runs
 
     // Stores the floor's values, writes the price, attaches the buy, advert and finish
-    // handlers and sets the texts. Called once, right after the row is made.
+    // handlers and sets the texts. Called once, right after the row is made; the row's
+    // object is then named "BuySlotPanel_<name>" so that it can be found by path.
     void Initialize(std::int32_t numberOfBuilding, const std::string& name, float cost, float timerToUnlock);
     void RefreshLanguageBuySlotPanel();
 

@@ -1,0 +1,82 @@
+// The buy row's template: a storey under construction with its name board and price button,
+// the renovation overlay with the site board, and the unlock button on top.
+#include "economy/tasks_manager.h"
+#include "floors/buy_slot_panel.h"
+#include "scenes/builders.h"
+#include "scenes/widgets.h"
+
+namespace scenes {
+namespace {
+
+using namespace engine;
+
+// A group that starts hidden: see-through, closed to taps, letting them pass.
+FadeGroup* AddHiddenGroup(Object* o) {
+    auto* group = o->AddComponent<FadeGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    return group;
+}
+
+void BuildRenovationPanel(Object* row, BuySlotPanel* buy) {
+    Object* panel = MakeFill(row, "RenovationPanel");
+    buy->timerToUnlockUI = AddHiddenGroup(panel);
+    MakeImage(panel, "Scaffold", "renovation_scaffold", 0, 0, kCanvasWidth, kRowHeight);
+
+    Object* board = &MakeImage(panel, "Board", "renovation_card", 250, 14, 580, 302)->object();
+    buy->FloorRenovationText = MakeLabel(board, "Title", "", 30, 46, 520, 54, 34, palette::kInk, TextAlign::Center, true);
+    MakeImage(board, "Clock", "icon_clock", 116, 104, 68, 68);
+    buy->timerToUnlock_text = MakeLabel(board, "Timer", "", 196, 98, 300, 80, 62, palette::kInk, TextAlign::Left, true);
+    MakeImage(board, "Track", "progress_track", 40, 186, 500, 44);
+    Image* fill = MakeImage(board, "Fill", "progress_fill", 40, 186, 500, 44);
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    buy->progressBarFill = fill;
+    buy->PressToSpeedUpRenovationText = MakeLabel(board, "Hint", "", 30, 238, 520, 48, 30, palette::kMuted);
+
+    Button* ads = MakeButton(panel, "AdsButton", "button_secondary", 46, 96, 190, 140);
+    MakeImage(&ads->object(), "Icon", "renovation_advert", 45, 14, 100, 100);
+    buy->adsButton = ads->object().AddComponent<FadeGroup>();
+    Button* finish = MakeButton(panel, "FinishButton", "button_gold", 844, 96, 190, 140);
+    MakeImage(&finish->object(), "Icon", "gold", 45, 14, 100, 100);
+    buy->finishRepairButton = finish->object().AddComponent<FadeGroup>();
+}
+
+}  // namespace
+
+Object* BuildBuySlotPanelRow(Object* parent) {
+    Object* row = Object::Create("BuySlotPanel", parent);
+    row->AddComponent<RectTransform>()->sizeDelta = {kCanvasWidth, kRowHeight};
+    auto* background = row->AddComponent<Image>();
+    background->sprite = "buy_row";
+    background->raycastTarget = false;
+    auto* buy = row->AddComponent<BuySlotPanel>();
+    row->AddComponent<TasksManager>();
+
+    Object* highlight = MakeFill(row, "Highlight");
+    highlight->AddComponent<Image>()->sprite = "buy_highlight";
+    highlight->GetComponent<Image>()->raycastTarget = false;
+    buy->availableRectangle = AddHiddenGroup(highlight);
+
+    Object* board = &MakeImage(row, "NameBoard", "buy_sign", 280, 22, 520, 120)->object();
+    buy->nameText = MakeLabel(board, "Name", "", 30, 32, 460, 70, 44, palette::kInk, TextAlign::Center, true);
+
+    Button* button = MakeButton(row, "BuyButton", "button_primary", 330, 168, 420, 130);
+    button->interactable = false;
+    MakeImage(&button->object(), "Lock", "icon_lock", 26, 22, 84, 84);
+    buy->costText = MakeLabel(&button->object(), "Cost", "", 112, 10, 290, 110, 46, palette::kWhite,
+                              TextAlign::Center, true);
+    buy->buyButton = button;
+
+    BuildRenovationPanel(row, buy);
+
+    Button* unlock = MakeButton(row, "UnlockButton", "button_primary", 290, 174, 500, 136);
+    MakeImage(&unlock->object(), "Icon", "buy_unlock", 26, 16, 104, 104);
+    buy->unlockButtonText = MakeLabel(&unlock->object(), "Text", "", 130, 10, 350, 116, 46, palette::kWhite,
+                                      TextAlign::Center, true);
+    buy->unlockButton = AddHiddenGroup(&unlock->object());
+    return row;
+}
+
+}  // namespace scenes
