@@ -65,6 +65,9 @@ void SlotPanel::Initialize(Slot& floor) {
         managerIcon->object().SetActive(false);
     }
     if (floorImage) floorImage->color = floor.floorColor();
+    if (iconImage) {
+        if (auto* picture = iconImage->object().GetComponent<engine::Image>()) picture->sprite = floor.image();
+    }
 
     PlayerManager* record = PlayerManager::instance();
     if (record != nullptr && record->HasBoughtManager(index)) {

@@ -1,0 +1,76 @@
+// The reveal popup of a bought interior piece: the piece's picture and name fade in, the
+// name turns into the multiplier the piece releases, and the card fades out by itself.
+#include <memory>
+
+#include "floors/big_upgrade_floors_popup.h"
+#include "platform/animator.h"
+#include "scenes/builders.h"
+#include "scenes/widgets.h"
+
+namespace scenes {
+namespace {
+
+using namespace engine;
+
+constexpr float kPanelWidth = 540, kPanelHeight = 660;
+constexpr float kFadeIn = 0.25f, kNameToValue = 1.1f, kFadeOutFrom = 2.3f, kDuration = 2.6f;
+
+// It announces and goes; it never takes the taps meant for the floors below it.
+std::shared_ptr<AnimatorController> RevealController(FadeGroup* group, RectTransform* panel) {
+    Ref<FadeGroup> groupRef(group);
+    Ref<RectTransform> panelRef(panel);
+    const float restY = panel->anchoredPosition.y;
+    auto alpha = [groupRef](float a) {
+        if (auto* g = groupRef.get()) g->alpha = a;
+    };
+    auto rise = [panelRef, restY](float dy) {
+        if (auto* r = panelRef.get()) r->anchoredPosition.y = restY + dy;
+    };
+    auto controller = std::make_shared<AnimatorController>();
+    controller->initialState = "Hidden";
+    Clip hidden;
+    hidden.tracks.push_back(Track{{{0, 0}}, alpha});
+    controller->states["Hidden"] = hidden;
+    Clip shown;
+    shown.duration = kDuration;
+    shown.tracks.push_back(Track{{{0, 0}, {kFadeIn, 1}, {kFadeOutFrom, 1}, {kDuration, 0}}, alpha});
+    shown.tracks.push_back(Track{{{0, 60}, {kFadeIn, 0}}, rise});
+    shown.events.push_back({kNameToValue, "RefreshParams", nullptr});
+    controller->states["Shown"] = shown;
+    Transition show;
+    show.to = "Shown";
+    show.trigger = "Show";  // from any state: a second purchase restarts the card
+    controller->transitions.push_back(show);
+    Transition done;
+    done.from = "Shown";
+    done.to = "Hidden";
+    done.atEnd = true;
+    controller->transitions.push_back(done);
+    return controller;
+}
+
+}  // namespace
+
+BigUpgradeFloorsForAnimationPopup* BuildBigUpgradeFloorsForAnimationPopup(Object* parent) {
+    Object* panel = MakePopupFrame(parent, "BigUpgradeFloorsForAnimationPopup", kPanelWidth, kPanelHeight);
+    Object* popup = panel->parent();
+    auto* group = popup->GetComponent<FadeGroup>();
+    group->interactable = false;
+    group->blocksRaycasts = false;
+
+    MakeImage(panel, "GlintLeft", "sparkle", 150, 24, 56, 56, palette::kGold);
+    MakeImage(panel, "GlintRight", "sparkle", 334, 30, 44, 44, palette::kGold);
+    Image* icon = MakeImage(panel, "Icon", "", 120, 150, 300, 300);
+    icon->preserveAspect = true;
+    Label* text = MakeLabel(panel, "Text", "", 30, 480, 480, 130, 58, palette::kInk, TextAlign::Center, true);
+
+    auto* reveal = popup->AddComponent<BigUpgradeFloorsForAnimationPopup>();
+    reveal->icon = icon;
+    reveal->uiText = text;
+    auto* animator = popup->GetComponent<Animator>();
+    animator->controller = RevealController(group, panel->GetComponent<RectTransform>());
+    reveal->anim = animator;
+    return reveal;
+}
+
+}  // namespace scenes
