@@ -6,7 +6,6 @@ of balance is a change of a table here, then `storeys-pace` to measure the pace 
 Run from anywhere: python3 apps/storeys-pace/make_catalogue.py
 """
 import json
-import math
 import os
 
 KINDS = ["Bar", "Shop", "Cinema", "Factory", "Library", "Office", "Icecream", "Gym", "Radio", "Lab"]
@@ -25,7 +24,7 @@ LATER_TIME = [60, 120, 180, 240, 300, 420, 600, 900, 1200, 1800]
 # Milestones: the stored multiplier is the floor's whole milestone factor from that level on
 # (a reached milestone replaces the previous one), so each step is x2 or x3 on the last.
 MILESTONES_B1 = [(10, 2), (25, 4), (50, 8), (100, 16), (200, 32), (300, 64), (400, 128)]
-MILESTONES_LATER = [(10, 2), (25, 4), (50, 8), (100, 24), (150, 72), (200, 216)]
+MILESTONES_LATER = [(10, 2), (25, 4), (50, 8), (100, 24), (150, 48), (200, 96)]
 
 # Interior pieces per floor kind, in milestone order (localisation keys of their names).
 INTERIOR_PIECES = {
@@ -53,8 +52,7 @@ def sig(x, digits=3):
     """Rounds to a designer's number of significant digits."""
     if x == 0:
         return 0
-    scale = 10 ** (digits - 1 - int(math.floor(math.log10(abs(x)))))
-    r = round(x * scale) / scale
+    r = float("%.*g" % (digits, x))
     return int(r) if r == int(r) and abs(r) < 1e15 else r
 
 
@@ -64,13 +62,13 @@ def floor_record(i):
         cost, mult, time, profit = B1_COST[k], B1_COST_MULT[k], B1_TIME[k], B1_PROFIT[k]
         renovation, max_level, milestones = B1_RENOVATION[k], 400, MILESTONES_B1
     else:
-        # Later buildings continue the global order at a gentler x1.78 a floor, so the top
+        # Later buildings continue the global order at a gentler x1.66 a floor, so the top
         # floor's prices stay well inside single precision at its highest level.
         # A new floor pays its price back in about 40 minutes at level 1, a little longer
         # on every floor up.
         steps = i - 9
-        cost = B1_COST[9] * 10 ** (0.25 * steps)
-        mult = round(1.07 + 0.005 * k, 3)
+        cost = B1_COST[9] * 10 ** (0.22 * steps)
+        mult = round(1.07 + 0.003 * k, 3)
         time = LATER_TIME[k] * (1 + 0.1 * (b - 2))
         payback = 2500 * 1.03 ** steps
         profit = cost * time / payback
