@@ -1,0 +1,124 @@
+// Command-line parsing of the desktop program.
+#include "apps/storeys/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/clock.h"
+
+namespace desktop {
+namespace {
+
+bool ToInt(const std::string& s, int& out) {
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && end == s.data() + s.size();
+}
+
+bool DaysOk(int year, int month, int day) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ParseUtcInstant(const std::string& text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char tail[4] = {};
+    int used = 0;
+    const int got = std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &used);
+    if (got != 3) return std::nullopt;
+    std::string rest = text.substr(static_cast<std::size_t>(used));
+    if (!rest.empty()) {
+        int n = std::sscanf(rest.c_str(), "T%2d:%2d:%2d%3s", &h, &mi, &s, tail);
+        if (n < 3) {
+            s = 0;
+            n = std::sscanf(rest.c_str(), "T%2d:%2d%3s", &h, &mi, tail);
+            if (n < 2) return std::nullopt;
+        }
+        if (tail[0] != '\0' && std::string(tail) != "Z") return std::nullopt;
+    }
+    if (!DaysOk(y, mo, d) || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) return std::nullopt;
+    return engine::DateTime::FromCalendar(y, mo, d, h, mi, s, engine::DateTimeKind::Utc).ticks;
+}
+
+std::string Usage() {
+    return "usage: storeys [options]\n"
+           "  --data-dir DIR         where the saves and preferences live\n"
+           "  --content-dir DIR      the game's content folder\n"
+           "  --script FILE          play the steps of FILE (wait, frames, press, tap, key, shot,\n"
+           "                         clock-advance, quit)\n"
+           "  --screenshot-dir DIR   where 'shot' steps write their PNG files (default: .)\n"
+           "  --clock-start WHEN     run on a fake device clock from WHEN, UTC\n"
+           "                         (2025-01-01T12:00:00Z); it moves with the frames\n"
+           "  --headless             no window: the same game loop, nothing drawn\n"
+           "  --seconds N            with --headless: N seconds of simulated frames, then quit\n"
+           "  --window-size WxH      the window's size in screen points\n"
+           "  --scene NAME           the scene to open\n"
+           "  --help                 this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir" || a == "--content-dir" || a == "--script" || a == "--screenshot-dir" ||
+                   a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            if (a == "--data-dir") o.dataDir = v;
+            if (a == "--content-dir") o.contentDir = v;
+            if (a == "--script") o.script = v;
+            if (a == "--screenshot-dir") o.screenshotDir = v;
+            if (a == "--scene") o.scene = v;
+        } else if (a == "--clock-start") {
+            if (!value(v)) return std::nullopt;
+            o.clockStartUtcTicks = ParseUtcInstant(v);
+            if (!o.clockStartUtcTicks) {
+                error = "--clock-start: '" + v + "' is not a UTC date and time like 2025-01-01T12:00:00Z";
+                return std::nullopt;
+            }
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || !std::isfinite(s) || s < 0) {
+                error = "--seconds: '" + v + "' is not a number of seconds";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--window-size") {
+            if (!value(v)) return std::nullopt;
+            const auto x = v.find('x');
+            if (x == std::string::npos || !ToInt(v.substr(0, x), o.windowWidth) ||
+                !ToInt(v.substr(x + 1), o.windowHeight) || o.windowWidth < 90 || o.windowHeight < 160) {
+                error = "--window-size: '" + v + "' is not a size like 540x960";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (o.seconds && !o.headless) {
+        error = "--seconds goes with --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace desktop

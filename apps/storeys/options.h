@@ -1,0 +1,32 @@
+// The desktop program's command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Options {
+    std::filesystem::path dataDir;        // empty: the default data directory
+    std::filesystem::path contentDir;     // empty: the default content folder
+    std::filesystem::path script;
+    std::filesystem::path screenshotDir = ".";
+    std::optional<std::int64_t> clockStartUtcTicks;  // a fake device clock from this instant
+    bool headless = false;
+    std::optional<double> seconds;        // --headless: simulated seconds to run, then quit
+    int windowWidth = 0, windowHeight = 0;
+    std::string scene;                    // empty: the first scene
+    bool help = false;
+};
+
+// The options, or nullopt with `error` naming the offending argument.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+// "2025-01-01T12:00:00Z", "2025-01-01T12:00", "2025-01-01" (UTC) as ticks.
+std::optional<std::int64_t> ParseUtcInstant(const std::string& text);
+
+}  // namespace desktop

@@ -1,0 +1,16 @@
+// What the desktop renderer did, counted since it started: how often text was rasterised and
+// textures were uploaded. A steady frame adds nothing to either.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+struct RenderCounters {
+    std::uint64_t textRasterisations = 0;    // a label's text set into a new bitmap
+    std::uint64_t spriteRasterisations = 0;  // a sprite drawn from its file at a new size
+    std::uint64_t textureUploads = 0;        // any bitmap sent to the renderer as a texture
+    std::uint64_t framesDrawn = 0;
+};
+
+}  // namespace engine

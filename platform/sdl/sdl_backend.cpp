@@ -1,0 +1,333 @@
+// The SDL2 desktop backend.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/url.h"
+
+namespace engine {
+namespace {
+
+constexpr int kDefaultWidth = 540;
+constexpr int kDefaultHeight = 960;
+// Frame rate while minimised when the game asked for none: no busy loop in the background.
+constexpr int kBackgroundFrameRate = 30;
+
+// Set by the event filter, which may run on another thread; acted on by the next poll.
+std::atomic<bool> g_lowMemory{false};
+
+std::optional<Key> MapKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;  // the phone's back button
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_z: return Key::Z;
+        case SDLK_x: return Key::X;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        default: return std::nullopt;
+    }
+}
+
+// 540 x 960, or the largest 9:16 window that fits the usable part of the screen.
+void DefaultWindowSize(int& w, int& h) {
+    w = kDefaultWidth;
+    h = kDefaultHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    const int room = usable.h - 64;  // leave space for the title bar
+    if (room > 0 && room < h) {
+        h = room;
+        w = h * 9 / 16;
+    }
+}
+
+}  // namespace
+
+SdlBackend::~SdlBackend() {
+    if (!initialised_) return;
+    SetUrlOpener({});
+    SDL_SetEventFilter(nullptr, nullptr);
+    canvas_.reset();
+    audio_.reset();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+}
+
+bool SdlBackend::Open(const SdlOptions& options) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("video: cannot start SDL: ") + SDL_GetError());
+        return false;
+    }
+    initialised_ = true;
+    if (TTF_Init() != 0) Log::Error(std::string("fonts: cannot start SDL_ttf: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+
+    int w = options.windowWidth, h = options.windowHeight;
+    if (w <= 0 || h <= 0) DefaultWindowSize(w, h);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        Log::Error(std::string("video: cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        Log::Error(std::string("video: cannot draw in the window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0) {
+        refreshRate_ = mode.refresh_rate;
+    }
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    Log::Info("video: " + std::string(info.name) + " renderer, " + std::to_string(pw) + "x" + std::to_string(ph) +
+              " pixels, vsync " + (vsync_ ? "on" : "off"));
+
+    canvas_ = std::make_unique<CanvasRenderer>(renderer_, options.contentDir / "art");
+    audio_ = std::make_unique<MixerAudio>(options.contentDir / "audio");
+    SDL_SetEventFilter(&SdlBackend::EventFilter, this);
+    SetUrlOpener([](std::string_view url) {
+        if (SDL_OpenURL(std::string(url).c_str()) == 0) return true;
+        Log::Warning(std::string("cannot open the web address: ") + SDL_GetError());
+        return false;
+    });
+    SDL_DisableScreenSaver();
+    return true;
+}
+
+double SdlBackend::NowSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Phones announce going to the background, coming back and being ended through these
+// events, and may stop the app before the event loop sees them: the notifications go out
+// from here, at once, so the game saves in time.
+int SdlBackend::EventFilter(void* self, SDL_Event* event) {
+    auto* backend = static_cast<SdlBackend*>(self);
+    Engine* engine = Engine::current();
+    switch (event->type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (engine) backend->SetPaused(*engine, true);
+            return 0;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (engine) backend->SetPaused(*engine, false);
+            return 0;
+        case SDL_APP_TERMINATING:
+            if (engine) {
+                backend->NotifyQuitOnce(*engine);
+                engine->Quit();
+            }
+            return 0;
+        case SDL_APP_LOWMEMORY:
+            g_lowMemory = true;
+            return 0;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+void SdlBackend::SetPaused(Engine& engine, bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    engine.NotifyPause(paused);
+}
+
+void SdlBackend::NotifyQuitOnce(Engine& engine) {
+    if (quitSent_) return;
+    quitSent_ = true;
+    engine.NotifyQuit();
+}
+
+Vec2 SdlBackend::WindowPointToCanvas(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const CanvasFit& fit = canvas_->fit();
+    // Window points and output pixels differ on high-DPI screens.
+    return fit.ToCanvas(x * fit.outputWidth / static_cast<float>(ww), y * fit.outputHeight / static_cast<float>(wh));
+}
+
+void SdlBackend::PointerDown(InputFrame& input, Vec2 at) {
+    pointer_ = at;
+    if (!pointerHeld_) {
+        input.pointerDown = true;
+        pointerHeld_ = true;
+    }
+}
+
+void SdlBackend::PointerMove(InputFrame& input, Vec2 at) {
+    if (pointerHeld_) {
+        input.drag.x += at.x - pointer_.x;
+        input.drag.y += at.y - pointer_.y;
+    }
+    pointer_ = at;
+}
+
+void SdlBackend::PointerUp(InputFrame& input, Vec2 at) {
+    PointerMove(input, at);
+    if (pointerHeld_) input.pointerUp = true;
+    pointerHeld_ = false;
+}
+
+void SdlBackend::HandleWindowEvent(Engine& engine, const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            engine.Quit();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            SetPaused(engine, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0) {
+                SetPaused(engine, false);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                engine.Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                HandleWindowEvent(engine, e.window);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat == 0) {
+                    if (auto key = MapKey(e.key.keysym.sym)) input.keysDown.push_back(*key);
+                }
+                break;
+            // Touches arrive as finger events; SDL's mouse copies of them are left out.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    PointerDown(input, WindowPointToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    PointerUp(input, WindowPointToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    PointerMove(input, WindowPointToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                float y = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                input.wheel += -y * ScrollRouter::kWheelStep;  // wheel towards you: see lower rows
+                break;
+            }
+            case SDL_FINGERDOWN:
+                if (!fingerDown_) {
+                    fingerDown_ = true;
+                    finger_ = e.tfinger.fingerId;
+                    PointerDown(input, WindowPointToCanvas(e.tfinger.x * ww, e.tfinger.y * wh));
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                    PointerMove(input, WindowPointToCanvas(e.tfinger.x * ww, e.tfinger.y * wh));
+                }
+                break;
+            case SDL_FINGERUP:
+                if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                    fingerDown_ = false;
+                    PointerUp(input, WindowPointToCanvas(e.tfinger.x * ww, e.tfinger.y * wh));
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                canvas_->DropTextures();
+                break;
+            default:
+                break;
+        }
+    }
+    if (g_lowMemory.exchange(false)) {
+        Log::Warning("the system is low on memory: textures dropped, made again when drawn");
+        canvas_->DropTextures();
+    }
+    input.pointer = pointer_;
+    input.pointerHeld = pointerHeld_;
+    scroll_.Route(input, Time::unscaledDeltaTime());
+    if (audio_) audio_->Update();
+}
+
+void SdlBackend::Draw(const Object& sceneRoot, const Object& persistentRoot) {
+    canvas_->Draw(sceneRoot, persistentRoot);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::PaceFrame(int targetFrameRate) {
+    const bool hidden = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    if (hidden && targetFrameRate <= 0) targetFrameRate = kBackgroundFrameRate;
+    // Presenting already waits for the display when vsync is on and the game wants its rate.
+    if (vsync_ && !hidden && (targetFrameRate <= 0 || targetFrameRate >= refreshRate_ - 1)) return;
+    const double wait = pacer_.Next(NowSeconds(), targetFrameRate);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void SdlBackend::SetKeepScreenAwake(bool awake) {
+    if (!initialised_) return;
+    if (awake) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
+    if (Engine* engine = Engine::current()) canvas_->Draw(engine->sceneRoot(), engine->persistentRoot());
+    const PixelRect area = canvas_->fit().canvasPixels();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ABGR8888);
+    bool ok = shot != nullptr;
+    const SDL_Rect rect{area.x, area.y, area.w, area.h};
+    if (ok) ok = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
+    SDL_RenderPresent(renderer_);
+    std::error_code ec;
+    if (ok && file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ok) ok = IMG_SavePNG(shot, file.c_str()) == 0;
+    if (!ok) Log::Error("screenshot: cannot write " + file.string() + ": " + SDL_GetError());
+    if (shot != nullptr) SDL_FreeSurface(shot);
+    return ok;
+}
+
+}  // namespace engine

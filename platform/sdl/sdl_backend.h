@@ -1,0 +1,89 @@
+// The desktop backend: a window titled "Storeys" showing the portrait canvas scaled to fit
+// (resizable, high-DPI aware), mouse and touch as the pointer, wheel and drag scrolling,
+// keys, sound, the window's and the app's lifecycle, frame pacing and screenshots.
+//
+// Implements for the engine: real time, input, drawing, audio, frame pacing, keeping the
+// screen awake; and installs SDL's browser launch as the web address opener.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/sdl/canvas_renderer.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/scroll_input.h"
+
+namespace engine {
+
+struct SdlOptions {
+    std::string title = "Storeys";
+    int windowWidth = 0;  // 0: 540 x 960, or smaller to fit the screen
+    int windowHeight = 0;
+    bool vsync = true;
+    std::filesystem::path contentDir;  // art/ and audio/ below it
+};
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() = default;
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window, its renderer, the fonts and the sound. False (with the reason in the
+    // log) when no window can be made; sound failing only makes the game silent.
+    bool Open(const SdlOptions& options);
+
+    double NowSeconds() override;
+    void PollEvents(Engine& engine, InputFrame& input) override;
+    void Draw(const Object& sceneRoot, const Object& persistentRoot) override;
+    void PaceFrame(int targetFrameRate) override;
+    void SetKeepScreenAwake(bool awake) override;
+    AudioOut* audio() override { return audio_.get(); }
+
+    // Draws the running engine's trees again and writes the canvas part of the picture as
+    // a PNG. False (logged) when it cannot.
+    bool SaveScreenshot(const std::filesystem::path& file);
+
+    // Sends the quit notification once, whoever asks first (the window closing, the
+    // operating system ending the app, the program's own exit path).
+    void NotifyQuitOnce(Engine& engine);
+    // The pause notification, sent only when the state changes.
+    void SetPaused(Engine& engine, bool paused);
+    bool paused() const { return paused_; }
+
+    CanvasRenderer& canvas() { return *canvas_; }
+    SDL_Window* window() const { return window_; }
+    bool vsyncActive() const { return vsync_; }
+
+private:
+    static int EventFilter(void* self, SDL_Event* event);
+    void HandleWindowEvent(Engine& engine, const SDL_WindowEvent& e);
+    Vec2 WindowPointToCanvas(float x, float y) const;
+    void PointerDown(InputFrame& input, Vec2 at);
+    void PointerMove(InputFrame& input, Vec2 at);
+    void PointerUp(InputFrame& input, Vec2 at);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<CanvasRenderer> canvas_;
+    std::unique_ptr<MixerAudio> audio_;
+    ScrollRouter scroll_;
+    FramePacer pacer_;
+    bool initialised_ = false;
+    bool vsync_ = false;
+    int refreshRate_ = 60;
+    bool paused_ = false;
+    bool quitSent_ = false;
+    bool pointerHeld_ = false;
+    Vec2 pointer_;
+    SDL_FingerID finger_ = 0;
+    bool fingerDown_ = false;
+};
+
+}  // namespace engine

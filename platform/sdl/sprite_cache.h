@@ -1,0 +1,76 @@
+// Sprites from content/art: SVG (or PNG) files drawn at exactly the pixel size they are shown
+// at, so they stay crisp at any window size. Sprites listed in art/slices.txt are
+// nine-sliced: their corners keep their size and their edges and middle stretch.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/render_counters.h"
+
+namespace engine {
+
+// Borders of a nine-sliced sprite, in the units of its file.
+struct SpriteSlices {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Reads slices.txt: one sprite a line, "name left top right bottom"; '#' starts a comment.
+// A bad line is logged with its number and skipped.
+std::unordered_map<std::string, SpriteSlices> ParseSlices(const std::string& text, const std::string& fileName);
+
+// An SVG document rewritten so that it renders at exactly width x height pixels, stretched
+// when the shape differs. Empty when the text has no <svg> element.
+std::string SvgAtSize(const std::string& svg, int width, int height);
+
+class SpriteCache {
+public:
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path artDir, RenderCounters& counters);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // The sprite at w x h pixels; `unitsToPixels` sizes the corners of a sliced sprite. Null
+    // (logged once per name) when the file is missing or unreadable.
+    SDL_Texture* Get(const std::string& name, int width, int height, float unitsToPixels);
+    // Width and height in the file's own units; 0 x 0 when it cannot be read.
+    SDL_FPoint NaturalSize(const std::string& name);
+    bool IsSliced(const std::string& name) const { return slices_.count(name) != 0; }
+
+    // Once per drawn frame: lets go of sizes not drawn lately.
+    void EndFrame();
+    // Drops every texture (device lost, low memory); files stay loaded.
+    void ClearTextures();
+
+private:
+    struct Sized {
+        int width, height, scaleKey;
+        SDL_Texture* texture;
+        std::uint64_t lastUsed;
+    };
+    struct File {
+        bool loaded = false;
+        bool svg = false;
+        std::string text;                 // SVG source
+        SDL_Surface* bitmap = nullptr;    // PNG pixels
+        float width = 0, height = 0;
+        std::vector<Sized> sizes;
+    };
+    File& Load(const std::string& name);
+    SDL_Surface* Rasterise(File& file, int width, int height);
+    SDL_Surface* RasteriseSliced(File& file, const SpriteSlices& slices, int width, int height, float unitsToPixels);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path artDir_;
+    RenderCounters& counters_;
+    std::unordered_map<std::string, SpriteSlices> slices_;
+    std::unordered_map<std::string, File> files_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+// Label textures: a label's text is set into a bitmap and uploaded once, and made again only
+// when something it depends on changes (text, colour, size, style, alignment, the pixel size
+// of its font or the width it wraps at).
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/ref.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/render_counters.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+struct TextTexture {
+    SDL_Texture* texture = nullptr;  // null for empty text
+    int width = 0, height = 0;
+};
+
+class TextCache {
+public:
+    TextCache(SDL_Renderer* renderer, FontSet& fonts, RenderCounters& counters);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The label's texture with its font at `pixelSize` and lines of at most `wrapWidth`
+    // pixels (0: no wrapping). The pointer stays valid until the next Get or EndFrame.
+    const TextTexture& Get(const Label& label, int pixelSize, int wrapWidth);
+    // Once per drawn frame: lets go of textures whose label is gone or was not drawn lately.
+    void EndFrame();
+    void Clear();
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        Ref<Label> label;  // tells a destroyed label from a new one at the same address
+        std::uint64_t version = 0;
+        int pixelSize = 0;
+        int wrapWidth = 0;
+        TextTexture text;
+        std::uint64_t lastUsed = 0;
+    };
+    void Rasterise(const Label& label, Entry& entry);
+    static void Release(Entry& entry);
+
+    SDL_Renderer* renderer_;
+    FontSet& fonts_;
+    RenderCounters& counters_;
+    std::unordered_map<const Label*, Entry> entries_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine
