@@ -133,7 +133,7 @@ float Slot::timerToUnlock() const { return data().timerToUnlock; }
 
 float Slot::timeToProduce() const {
     const SlotData& record = data();
-    const float x = record.initialTime * Pow(record.timeMultiplier, static_cast<float>(level));
+    const float x = record.initialTime * powers_.Pow(record.timeMultiplier, static_cast<float>(level));
     // Only a product that is not above zero (NaN included) is replaced; a tiny one stays.
     return x > 0 ? x : 0.01f;
 }
@@ -233,8 +233,9 @@ float Slot::CostToUpgreadeByLevels(int numberOfLevels) const {
     // The geometric sum of the single-level prices c0·m^k for k = level … level+n−1.
     const SlotData& record = data();
     const float m = record.costMultiplier;
-    const float sum = (Pow(m, static_cast<float>(level)) * (Pow(m, static_cast<float>(numberOfLevels)) - 1.0f)) /
-                      (m - 1.0f);
+    const float sum =
+        (powers_.Pow(m, static_cast<float>(level)) * (powers_.Pow(m, static_cast<float>(numberOfLevels)) - 1.0f)) /
+        (m - 1.0f);
     return (1.0f - costReductionMultiplier) * (record.initialCost * sum);
 }
 
@@ -244,10 +245,10 @@ int Slot::DetermineMaximumNumberOfLevelsPlayerCanUpgrade() const {
     const SlotData& record = data();
     const float m = record.costMultiplier;
     const float x = (player->cash * (m - 1.0f)) /
-                        ((record.initialCost * (1.0f - costReductionMultiplier)) * Pow(m, static_cast<float>(level))) +
+                        ((record.initialCost * (1.0f - costReductionMultiplier)) *
+                         powers_.Pow(m, static_cast<float>(level))) +
                     1.0f;
-    const auto levels =
-        static_cast<float>(std::log(static_cast<double>(x)) / std::log(static_cast<double>(m)));
+    const auto levels = static_cast<float>(std::log(static_cast<double>(x)) / powers_.Log(m));
     return FloorToInt(levels);
 }
 
@@ -385,6 +386,24 @@ engine::Routine Slot::ManagerLoop() {
         if (cycle_.handle.running()) co_await cycle_.handle;
         else co_await engine::NextFrame{};
     }
+}
+
+float Slot::PowerMemo::Pow(float base, float exponent) {
+    for (const Entry& e : entries) {
+        if (e.used && e.base == base && e.exponent == exponent) return e.value;
+    }
+    Entry& e = entries[next++ % entries.size()];
+    e = {true, base, exponent, ::Pow(base, exponent)};
+    return e.value;
+}
+
+double Slot::PowerMemo::Log(float base) {
+    if (!logUsed || logBase != static_cast<double>(base)) {
+        logBase = base;
+        logValue = std::log(static_cast<double>(base));
+        logUsed = true;
+    }
+    return logValue;
 }
 
 void Slot::OwnedTask::Stop() {

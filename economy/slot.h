@@ -1,6 +1,7 @@
 // One floor of one building: its level, prices, production cycle, milestones and manager.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -153,6 +154,23 @@ private:
     float PriceOfBulkOption(int optionIndex);
     engine::Routine ManagerLoop();
     void StopTasks();
+
+    // Powers of the catalogue's multipliers, remembered with their arguments: the main
+    // screen prices every floor on every frame, while levels change far less often. A
+    // remembered power is the very value a new evaluation would give.
+    struct PowerMemo {
+        struct Entry {
+            bool used = false;
+            float base = 0, exponent = 0, value = 0;
+        };
+        std::array<Entry, 8> entries;
+        unsigned next = 0;
+        float Pow(float base, float exponent);
+        double logBase = 0, logValue = 0;
+        bool logUsed = false;
+        double Log(float base);
+    };
+    mutable PowerMemo powers_;
 
     OwnedTask managerLoop_;  // the handle of the manager loop
     OwnedTask cycle_;        // the production cycle this floor started last
