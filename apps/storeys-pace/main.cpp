@@ -20,6 +20,7 @@
 #include "economy/game_data.h"
 #include "economy/ms.h"
 #include "economy/player_manager.h"
+#include "economy/tasks_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -34,27 +35,31 @@ struct Options {
     bool verbose = false;
 };
 
-// What opening floor i of building 1 asks for besides its price: units produced on, or
-// the level of, a floor below.
-struct UnlockTask {
-    enum Kind { Units, Level } kind;
-    int value;
-    int below;  // how many floors below
+// Stands in for a floor's buy row: the floor's task list reads the floor and its price
+// from the row on its object.
+class PaceBuyRow : public engine::Component, public TasksManager::BuyRow {
+public:
+    PaceBuyRow(int index, float cost) : index_(index), cost_(cost) {}
+    std::int32_t floorIndexForTasks() const override { return index_; }
+    float floorCostForTasks() const override { return cost_; }
+
+private:
+    int index_;
+    float cost_;
 };
-const std::vector<UnlockTask>& UnlockTasks(int floor) {
-    static const std::vector<std::vector<UnlockTask>> table = {
-        {},
-        {{UnlockTask::Units, 20, 1}, {UnlockTask::Level, 20, 1}},
-        {{UnlockTask::Units, 10, 1}, {UnlockTask::Units, 100, 2}},
-        {{UnlockTask::Units, 3, 1}, {UnlockTask::Level, 20, 1}},
-        {{UnlockTask::Units, 3, 1}, {UnlockTask::Level, 15, 1}},
-        {{UnlockTask::Level, 10, 1}, {UnlockTask::Level, 25, 2}},
-        {{UnlockTask::Level, 5, 1}, {UnlockTask::Level, 15, 2}},
-        {{UnlockTask::Level, 5, 1}, {UnlockTask::Units, 3, 2}},
-        {{UnlockTask::Level, 5, 1}, {UnlockTask::Level, 15, 2}, {UnlockTask::Level, 25, 3}},
-        {{UnlockTask::Level, 5, 1}, {UnlockTask::Level, 10, 2}, {UnlockTask::Level, 15, 3}},
-    };
-    return table[static_cast<std::size_t>(floor)];
+
+// The game's own task lists of floors 1 to 9.
+std::vector<std::vector<TaskToBildFloor>> MakeTaskLists(PlayerManager& player) {
+    std::vector<std::vector<TaskToBildFloor>> lists(10);
+    for (int i = 1; i < 10; ++i) {
+        engine::Object* row = engine::Object::Create("BuyRow" + std::to_string(i));
+        row->AddComponent<PaceBuyRow>(i, player.GetSlot(i).costToUnlock());
+        auto* tasks = row->AddComponent<TasksManager>();
+        tasks->GenerateTasks(i);
+        lists[static_cast<std::size_t>(i)] = tasks->tasks;
+        row->Destroy();
+    }
+    return lists;
 }
 
 std::string Clock(double seconds) {
@@ -67,7 +72,7 @@ std::string Clock(double seconds) {
 class GreedyPlayer {
 public:
     GreedyPlayer(PlayerManager& player, const Options& options)
-        : p_(player), options_(options), frame_(1.0 / options.fps) {}
+        : p_(player), options_(options), frame_(1.0 / options.fps), tasks_(MakeTaskLists(player)) {}
 
     double now() const { return now_; }
     bool finished() const { return contractAt_.has_value() && openedAt_.size() == 9; }
@@ -140,12 +145,13 @@ private:
         return -1;
     }
 
+    // Every task but the cash one (the purchase itself asks for the price).
     bool TasksMet(int floor) const {
-        for (const UnlockTask& t : UnlockTasks(floor)) {
-            const int below = floor - t.below;
-            const int have = t.kind == UnlockTask::Units ? p_.GetValueSlotsCounter(below)
-                                                         : p_.slots[static_cast<std::size_t>(below)].level;
-            if (have < t.value) return false;
+        for (const TaskToBildFloor& t : tasks_[static_cast<std::size_t>(floor)]) {
+            if (t.Type == TaskType::FLOOR_ENTITY_COLLECTION && TasksManager::UnitsOfFloor(t.IndexOfFloor) < t.ValueToCollect)
+                return false;
+            if (t.Type == TaskType::FLOOR_LEVEL && TasksManager::LevelOfFloor(t.IndexOfFloor) < t.ValueToCollect)
+                return false;
         }
         return true;
     }
@@ -153,9 +159,9 @@ private:
     // A level that the next floor's tasks ask for, on floor `index`.
     bool LevelIsAskedFor(int index, int next) const {
         if (next < 0) return false;
-        for (const UnlockTask& t : UnlockTasks(next)) {
-            if (t.kind == UnlockTask::Level && next - t.below == index &&
-                p_.slots[static_cast<std::size_t>(index)].level < t.value)
+        for (const TaskToBildFloor& t : tasks_[static_cast<std::size_t>(next)]) {
+            if (t.Type == TaskType::FLOOR_LEVEL && t.IndexOfFloor == index &&
+                TasksManager::LevelOfFloor(index) < t.ValueToCollect)
                 return true;
         }
         return false;
@@ -283,6 +289,7 @@ private:
     double renovationEnds_ = 0;
     std::vector<double> openedAt_;
     std::optional<double> contractAt_;
+    std::vector<std::vector<TaskToBildFloor>> tasks_;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
