@@ -23,6 +23,14 @@ bool SoundOn() {
 
 void OptionsPopup::Start() {
     if (!animator) animator = object().GetComponent<engine::Animator>();
+    StartRoutine(FillTextsOnceLoaded());
+}
+
+engine::Routine OptionsPopup::FillTextsOnceLoaded() {
+    // The start-up loads the language database during the first frame.
+    while (LocalizationManager::instance == nullptr || !LocalizationManager::instance->isLoaded()) {
+        co_await engine::NextFrame{};
+    }
     FillTexts();
 }
 

@@ -22,6 +22,7 @@ public:
     void AddExtraMoney();
 
 private:
+    engine::Routine FillTextsOnceLoaded();
     void FillTexts();
 };
 
