@@ -65,8 +65,15 @@ engine::Routine GameManager::StartUp() {
     DesignEventSdk::NewDesignEvent("LoadGame");
     // There is no remote configuration in this build: the fetch is skipped like a scene
     // without its component.
-    DataManager::Verify();
     engine::Engine& e = engine::Engine::Get();
+    if (GameData::instance == nullptr && !GameData::lastRefusal().empty()) {
+        // The designers' catalogue failed its checks: refuse to start rather than play on
+        // broken data (the record would be built from it).
+        Log::Error("The game cannot start: " + GameData::lastRefusal());
+        e.Quit();
+        co_return;
+    }
+    DataManager::Verify();
     e.SetKeepScreenAwake(true);
     e.SetTargetFrameRate(60);
     while (GameData::instance == nullptr) co_await engine::NextFrame{};
