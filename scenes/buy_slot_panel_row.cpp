@@ -73,7 +73,7 @@ Object* BuildBuySlotPanelRow(Object* parent) {
 
     Button* unlock = MakeButton(row, "UnlockButton", "button_primary", 290, 174, 500, 136);
     MakeImage(&unlock->object(), "Icon", "buy_unlock", 26, 16, 104, 104);
-    buy->unlockButtonText = MakeLabel(&unlock->object(), "Text", "", 130, 10, 350, 116, 46, palette::kWhite,
+    buy->unlockButtonText = MakeLabel(&unlock->object(), "Text", "", 126, 10, 360, 116, 40, palette::kWhite,
                                       TextAlign::Center, true);
     buy->unlockButton = AddHiddenGroup(&unlock->object());
     return row;
