@@ -1,0 +1,260 @@
+// The buy row of the real main scene: purchase, the renovation on the device clock, finishing
+// early with gold or an advert, and the unlock that opens the floor.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "services/orvin_ads_manager.h"
+#include "tests/floors/test_buy_run.h"
+#include "tests/services/analytics_lines.h"
+
+namespace {
+
+const std::string kFinishPopup = "Popups/RepairFinishPopup/Panel/";
+
+float Fill(BuySlotPanel* row) { return row->progressBarFill->fillAmount; }
+std::string Timer(BuySlotPanel* row) { return row->timerToUnlock_text->text(); }
+bool UnlockShown(BuySlotPanel* row) { return row->unlockButton->alpha == 1.0f && row->unlockButton->interactable; }
+
+}  // namespace
+
+TEST(BuyRenovationTime, FieldsKeepTheirOwnSignsAndRoundTheSeconds) {
+    struct Case {
+        float seconds;
+        const char* want;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {600, "0:10:00"},
+             {7509, "2:05:09"},
+             {10800, "3:00:00"},
+             {299.5f, "0:04:60"},   // the seconds round up to 60
+             {0, "0:00:00"},
+             {-5.3f, "0:00:-05"},  // past the end, before the unlock
+             {-65, "0:-01:-05"},
+             {-3700, "-1:-01:-40"},
+             {-1.8e12f, "0:00:00"},  // a clock set far back: beyond whole-number fields
+         }) {
+        EXPECT_EQ(BuySlotPanel::FormatTimeLeft(c.seconds), c.want) << c.seconds;
+    }
+}
+
+TEST(BuyRenovationGold, PriceFollowsTheTableAndHalfTheSecondsBeyondAnHour) {
+    struct Case {
+        float seconds;
+        int gold;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {0, 1}, {10, 1}, {10.5f, 2}, {30, 2}, {30.01f, 5}, {90, 5}, {91, 30}, {300, 30}, {301, 50},
+             {900, 50}, {901, 100}, {1800, 100}, {1801, 250}, {3600, 250}, {3601, 1800}, {10800, 5400},
+             {-5, -3},                  // past the end: nothing to pay, the popup only closes
+             {-1.8e12f, INT32_MIN},    // a clock set far back
+         }) {
+        EXPECT_EQ(RepairFinishPopup::CountGoldCost(c.seconds), c.gold) << c.seconds;
+    }
+}
+
+TEST(BuyRow, ShowsNameAndPriceAndLightsWhenTheFloorBelowIsOpenAndCashCovers) {
+    BuyRun run;
+    BuySlotPanel* row = run.row(1);
+    EXPECT_EQ(run.h.Text(run.rowPath(1) + "/NameBoard"), "Shop");
+    EXPECT_EQ(row->costText->text(), "$40 ");
+    EXPECT_FALSE(row->interactable());
+    EXPECT_EQ(row->availableRectangle->alpha, 0.0f);
+
+    run.record().cash = 40;
+    run.h.Step();
+    EXPECT_TRUE(row->interactable());
+    EXPECT_EQ(row->availableRectangle->alpha, 1.0f);
+    EXPECT_FALSE(run.row(2)->interactable()) << "floor 1 below it is still a buy row";
+}
+
+TEST(BuyRow, BuyingWithoutTheCashOrTwiceDoesNothing) {
+    BuyRun run;
+    run.record().cash = 39;
+    run.gm().OnBuySlotButtonPressed(1);
+    EXPECT_FALSE(run.renovation(1).unlockingIsActive);
+    EXPECT_FLOAT_EQ(run.record().cash, 39);
+
+    run.record().cash = 100;
+    run.gm().OnBuySlotButtonPressed(1);
+    const auto start = run.renovation(1).unlockSlotStartDateTime;
+    run.h.AdvanceClock(5);
+    run.gm().OnBuySlotButtonPressed(1);
+    EXPECT_FLOAT_EQ(run.record().cash, 60) << "paid once";
+    EXPECT_EQ(run.renovation(1).unlockSlotStartDateTime, start) << "the running renovation keeps its start";
+    run.h.Step();
+    EXPECT_FALSE(run.row(1)->interactable()) << "not buyable while the renovation runs";
+}
+
+TEST(BuyRow, ARenovationCountsDownOnTheDeviceClock) {
+    BuyRun run;
+    run.Buy(6);  // 600 s
+    BuySlotPanel* row = run.row(6);
+    run.h.Step();
+    EXPECT_EQ(row->timerToUnlockUI->alpha, 1.0f);
+    EXPECT_EQ(Timer(row), "0:10:00");
+    EXPECT_FLOAT_EQ(Fill(row), 0);
+    EXPECT_EQ(run.h.Text(run.rowPath(6) + "/RenovationPanel/Board/Title"), "Renovation in progress");
+
+    run.h.AdvanceClock(300);
+    run.h.Step();
+    EXPECT_EQ(Timer(row), "0:05:00");
+    EXPECT_FLOAT_EQ(Fill(row), 0.5f);
+    EXPECT_FALSE(UnlockShown(row));
+
+    run.h.AdvanceClock(305.3);
+    run.h.Step();
+    EXPECT_EQ(Timer(row), "0:00:-05") << "the timer runs on until the unlock is tapped";
+    EXPECT_FLOAT_EQ(Fill(row), 1);
+    EXPECT_TRUE(UnlockShown(row));
+}
+
+TEST(BuyRow, AHiddenBuildingsRenovationIsPickedUpWhenShownAndPricedInGold) {
+    BuyRun run;
+    run.Buy(69);  // building 7, 11,900 s
+    run.h.AdvanceClock(1100);
+    run.h.Step();
+    BuySlotPanel* row = run.row(69);
+    EXPECT_EQ(row->secondsLeft, 0) << "a hidden row does not run";
+
+    run.gm().numberOfBuilding = 7;
+    run.gm().TurnSlotPanel(7);
+    run.h.Step();
+    EXPECT_EQ(Timer(row), "3:00:00");
+    EXPECT_FLOAT_EQ(Fill(row), 1100.0f / 11900);
+    run.h.AdvanceClock(3600);
+    run.h.Step();
+    EXPECT_EQ(Timer(row), "2:00:00");
+    EXPECT_FLOAT_EQ(Fill(row), 4700.0f / 11900) << "the bar grows evenly across the hour";
+
+    run.h.AdvanceClock(-3600);
+    run.h.Step();
+    ASSERT_TRUE(run.h.Press(run.rowPath(69) + "/RenovationPanel/FinishButton"));
+    EXPECT_EQ(run.finishPopup().valueOfCost, 5400);
+    EXPECT_EQ(run.h.Text(kFinishPopup + "Count"), "5400");
+    EXPECT_EQ(run.h.Text(kFinishPopup + "Finish"), "Finish now");
+}
+
+TEST(BuyRow, SettingTheClockBackEndsTheRenovationAtOnce) {
+    BuyRun run;
+    run.Buy(1);
+    run.h.AdvanceClock(-60);
+    run.h.Step();
+    BuySlotPanel* row = run.row(1);
+    EXPECT_TRUE(UnlockShown(row));
+    EXPECT_EQ(Timer(row), "0:00:00");
+    EXPECT_FLOAT_EQ(Fill(row), 1);
+}
+
+TEST(BuyRow, GoldFinishesOnlyWhenItCoversThePrice) {
+    BuyRun run;
+    run.Buy(6);
+    run.h.AdvanceClock(100);  // 500 s left: 50 gold
+    run.h.Step();
+    ASSERT_TRUE(run.h.Press(run.rowPath(6) + "/RenovationPanel/FinishButton"));
+    run.Settle();
+    run.record().gold = 49;
+    ASSERT_TRUE(run.h.Press(kFinishPopup + "Finish"));
+    run.Settle();
+    EXPECT_FLOAT_EQ(run.record().gold, 49);
+    EXPECT_FALSE(run.row(6)->afterBooster);
+    EXPECT_EQ(run.finishPopup().animator->currentState(), "Show") << "stays open";
+
+    run.record().gold = 50;
+    ASSERT_TRUE(run.h.Press(kFinishPopup + "Finish"));
+    EXPECT_FLOAT_EQ(run.record().gold, 0);
+    run.h.Step();
+    EXPECT_TRUE(UnlockShown(run.row(6))) << "with 500 s still on the clock";
+    EXPECT_NE(run.finishPopup().animator->currentState(), "Show");
+}
+
+TEST(BuyRow, TheBackButtonClosesTheFinishPopupWithoutEffect) {
+    BuyRun run;
+    run.Buy(6);
+    run.h.Step();
+    run.record().gold = 1000;
+    ASSERT_TRUE(run.h.Press(run.rowPath(6) + "/RenovationPanel/FinishButton"));
+    run.Settle();
+    ASSERT_TRUE(run.h.Press(kFinishPopup + "Back"));
+    run.Settle();
+    EXPECT_FLOAT_EQ(run.record().gold, 1000);
+    EXPECT_FALSE(run.row(6)->afterBooster);
+}
+
+TEST(BuyRow, AnAdvertRequestNamesTheFloorAndItsRewardShowsTheUnlockButtonNextFrame) {
+    BuyRun run;
+    run.Buy(6);
+    run.h.Step();
+    ASSERT_TRUE(run.h.Press(run.rowPath(6) + "/RenovationPanel/AdsButton"));
+    EXPECT_EQ(OrvinADSManager::instance->indexOfSlotForBenefits, 6);
+    EXPECT_EQ(run.record().boosterType, BoosterType::cutTimerToUnlockSlot);
+    run.h.Step();
+    EXPECT_FALSE(UnlockShown(run.row(6))) << "no advert in this build, so no reward";
+
+    run.gm().CutTimerToUnlockSlot_ActionAfterFinishedAdvert(6);
+    EXPECT_FALSE(UnlockShown(run.row(6)));
+    run.h.Step();
+    EXPECT_TRUE(UnlockShown(run.row(6)));
+    EXPECT_EQ(Timer(run.row(6)), "0:10:00") << "the timer keeps running on screen";
+}
+
+TEST(BuyRow, UnlockingPutsTheFloorRowWhereTheBuyRowStoodAndLightsTheNextFloor) {
+    BuyRun run;
+    for (int floor : {1, 2}) {
+        run.record().GetSlot(floor).SetUnlocked();
+    }
+    run.gm().DestroySlotPanels();
+    run.gm().CreateSlotPanels();
+    run.h.Step();
+    run.Buy(3);
+    run.h.AdvanceClock(120);
+    run.h.Step();
+    BuySlotPanel* row = run.row(3);
+    engine::Object* content = run.gm().scrollViewContent.get();
+    const int position = row->object().siblingIndex();
+    EXPECT_EQ(position, static_cast<int>(run.gm().panels.size()) - 3);
+
+    run.record().cash = run.record().GetSlot(4).costToUnlock();
+    ASSERT_TRUE(run.h.Press(run.rowPath(3) + "/UnlockButton"));
+    SlotPanel* opened = run.floorRow(3);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(run.row(3), nullptr);
+    EXPECT_TRUE(run.record().GetSlot(3).isUnlocked);
+    EXPECT_FALSE(run.renovation(3).unlockingIsActive);
+    EXPECT_TRUE(run.row(4)->interactable()) << "in the same refresh";
+
+    run.h.Step();
+    EXPECT_EQ(opened->object().siblingIndex(), position);
+    EXPECT_EQ(content->child(static_cast<std::size_t>(position - 1)), &run.row(4)->object());
+    EXPECT_EQ(content->child(static_cast<std::size_t>(position + 1)), &run.floorRow(2)->object());
+
+    const auto events = AnalyticsSequence();
+    const auto lines = ReadAnalyticsLines();
+    bool uncovered = false;
+    for (const auto& line : lines) {
+        if (line.value("name", "") == "UncoveredFloor") uncovered = line["parameters"]["FloorIndex"] == 3;
+    }
+    EXPECT_TRUE(uncovered);
+    EXPECT_NE(std::find(events.begin(), events.end(), "design:UncoveredFloor_3"), events.end());
+}
+
+TEST(BuyRow, ARestartMidRenovationShowsTheTimeLeftAndForgetsAnEarlyFinish) {
+    const auto dir = std::filesystem::temp_directory_path() / ("storeys-renovation-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::int64_t later = 0;
+    {
+        BuyRun first({.dataDir = dir});
+        first.Buy(6);
+        first.gm().CutTimerToUnlockSlot_ActionAfterFinishedAdvert(6);
+        first.record().OnSaveToDisk();
+        later = first.h.clock().UtcNowTicks() + 200 * engine::kTicksPerSecond;
+    }
+    {
+        BuyRun second({.dataDir = dir, .clockUtcTicks = later});
+        BuySlotPanel* row = second.row(6);
+        ASSERT_TRUE(second.renovation(6).unlockingIsActive);
+        EXPECT_EQ(Timer(row), "0:06:40");
+        EXPECT_FALSE(UnlockShown(row)) << "an early finish that was not unlocked is lost";
+    }
+    std::filesystem::remove_all(dir);
+}
