@@ -72,7 +72,11 @@ int MixerAudio::Volume(const AudioSource& source) const {
 }
 
 void MixerAudio::Play(AudioSource& source) {
-    if (!open_) return;
+    if (!open_) {
+        // Silence: a one-shot is over at once; a loop counts as playing until stopped.
+        if (!source.loop) source.MarkFinished();
+        return;
+    }
     Stop(source);
     Mix_Chunk* chunk = Clip(source.clip);
     if (chunk == nullptr) {

@@ -189,10 +189,18 @@ void SdlBackend::PointerMove(InputFrame& input, Vec2 at) {
     pointer_ = at;
 }
 
-void SdlBackend::PointerUp(InputFrame& input, Vec2 at) {
+bool SdlBackend::PointerUp(InputFrame& input, Vec2 at) {
+    if (input.pointerDown) {
+        // A frame carries one pointer position: a press and its release in the same frame
+        // would both seem to happen where the release was.
+        releaseWaiting_ = true;
+        releaseAt_ = at;
+        return false;
+    }
     PointerMove(input, at);
     if (pointerHeld_) input.pointerUp = true;
     pointerHeld_ = false;
+    return true;
 }
 
 void SdlBackend::HandleWindowEvent(Engine& engine, const SDL_WindowEvent& e) {
@@ -219,8 +227,14 @@ void SdlBackend::HandleWindowEvent(Engine& engine, const SDL_WindowEvent& e) {
 void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
+    if (releaseWaiting_) {
+        releaseWaiting_ = false;
+        PointerUp(input, releaseAt_);
+    }
+    // Events after a release wait for the next frame, so a second tap is a frame of its own.
+    bool released = input.pointerUp;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (!released && !releaseWaiting_ && SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 engine.Quit();
@@ -241,7 +255,8 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                    PointerUp(input, WindowPointToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    released = PointerUp(input, WindowPointToCanvas(static_cast<float>(e.button.x),
+                                                                    static_cast<float>(e.button.y)));
                 }
                 break;
             case SDL_MOUSEMOTION:
@@ -270,7 +285,7 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
             case SDL_FINGERUP:
                 if (fingerDown_ && e.tfinger.fingerId == finger_) {
                     fingerDown_ = false;
-                    PointerUp(input, WindowPointToCanvas(e.tfinger.x * ww, e.tfinger.y * wh));
+                    released = PointerUp(input, WindowPointToCanvas(e.tfinger.x * ww, e.tfinger.y * wh));
                 }
                 break;
             case SDL_RENDER_TARGETS_RESET:

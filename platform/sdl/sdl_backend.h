@@ -67,7 +67,8 @@ private:
     Vec2 WindowPointToCanvas(float x, float y) const;
     void PointerDown(InputFrame& input, Vec2 at);
     void PointerMove(InputFrame& input, Vec2 at);
-    void PointerUp(InputFrame& input, Vec2 at);
+    // False when the release must wait for the next frame (see PollEvents).
+    bool PointerUp(InputFrame& input, Vec2 at);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -82,6 +83,8 @@ private:
     bool quitSent_ = false;
     bool pointerHeld_ = false;
     Vec2 pointer_;
+    bool releaseWaiting_ = false;
+    Vec2 releaseAt_;
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
 };

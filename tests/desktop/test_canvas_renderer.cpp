@@ -1,0 +1,248 @@
+// Drawing of the widget trees on an offscreen software renderer: what shows where, and
+// what the text cache makes again.
+#include <gtest/gtest.h>
+
+#include "platform/harness.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+#include "tests/desktop/offscreen.h"
+
+namespace engine {
+namespace {
+
+using desktop_test::Offscreen;
+
+Object* Box(Object* parent, const char* name, float x, float y, float w, float h) {
+    Object* o = Object::Create(name, parent);
+    o->AddComponent<RectTransform>()->PlaceTopLeft(x, y, w, h);
+    return o;
+}
+
+Image* Flat(Object* parent, const char* name, float x, float y, float w, float h, Color c) {
+    auto* image = Box(parent, name, x, y, w, h)->AddComponent<Image>();
+    image->color = c;
+    return image;
+}
+
+Label* Text(Object* parent, const char* name, const std::string& text, float y) {
+    auto* label = Box(parent, name, 0, y, 1080, 80)->AddComponent<Label>();
+    label->SetText(text);
+    return label;
+}
+
+using Counts = std::pair<std::uint64_t, std::uint64_t>;  // text rasterisations, texture uploads
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+// ---- text cache -------------------------------------------------------------------------
+
+class TextCacheCounts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Object* root = Object::Create("Root");
+        for (int i = 0; i < 10; ++i) labels.push_back(Text(root, "Label", "Amount " + std::to_string(i), 100.0f * i));
+        screen.Draw(harness.engine());
+    }
+    // Text rasterisations and texture uploads of one more frame.
+    Counts DrawFrame() {
+        const RenderCounters before = screen.counters();
+        screen.Draw(harness.engine());
+        return {screen.counters().textRasterisations - before.textRasterisations,
+                screen.counters().textureUploads - before.textureUploads};
+    }
+
+    Harness harness;
+    Offscreen screen;
+    std::vector<Label*> labels;
+};
+
+TEST_F(TextCacheCounts, ASteadyFrameMakesNothing) {
+    EXPECT_EQ(screen.counters().textRasterisations, 10u);
+    for (int frame = 0; frame < 5; ++frame) {
+        for (Label* label : labels) label->SetText(label->text());  // the same text again
+        EXPECT_EQ(DrawFrame(), Counts(0, 0)) << "frame " << frame;
+    }
+}
+
+TEST_F(TextCacheCounts, KChangedLabelsMakeKTextures) {
+    for (int k : {1, 3, 10}) {
+        for (int i = 0; i < k; ++i) labels[i]->SetText("Changed " + std::to_string(k) + "/" + std::to_string(i));
+        EXPECT_EQ(DrawFrame(), Counts(k, k)) << k << " changed";
+    }
+}
+
+TEST_F(TextCacheCounts, EveryPropertyOfTheTextCountsAsAChange) {
+    struct Case {
+        const char* what;
+        void (*change)(Label&);
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"text", [](Label& l) { l.SetText("other"); }},
+             {"colour", [](Label& l) { l.SetColor({0, 0.5f, 0, 1}); }},
+             {"size", [](Label& l) { l.SetFontSize(52); }},
+             {"bold", [](Label& l) { l.SetBold(true); }},
+             {"alignment", [](Label& l) { l.SetAlignment(TextAlign::Left); }},
+         }) {
+        c.change(*labels[0]);
+        EXPECT_EQ(DrawFrame().first, 1u) << c.what;
+    }
+}
+
+TEST_F(TextCacheCounts, FadingAGroupReusesTheTextures) {
+    auto* group = harness.Find("Root")->AddComponent<FadeGroup>();
+    for (float alpha : {0.8f, 0.5f, 0.2f, 1.0f}) {
+        group->alpha = alpha;
+        EXPECT_EQ(DrawFrame().first, 0u) << alpha;
+    }
+}
+
+TEST_F(TextCacheCounts, ADestroyedLabelsTextureIsNotReusedByANewOne) {
+    labels[0]->object().Destroy();
+    harness.Step();
+    Label* fresh = Text(harness.Find("Root"), "Fresh", "Amount 0", 0);
+    EXPECT_EQ(DrawFrame().first, 1u) << "a new label always gets its own texture";
+    EXPECT_EQ(fresh->text(), "Amount 0");
+}
+
+TEST(TextCacheScroll, RowsOutOfSightAreNotRasterisedUntilScrolledIn) {
+    Harness harness;
+    Offscreen screen;
+    Object* view = Box(nullptr, "View", 0, 0, 1080, 400);
+    auto* scroll = view->AddComponent<ScrollView>();
+    Object* viewport = Box(view, "Viewport", 0, 0, 1080, 400);
+    Object* content = Object::Create("Content", viewport);
+    auto* rect = content->AddComponent<RectTransform>();
+    rect->StretchWidth(0, 0);
+    auto* layout = content->AddComponent<VerticalLayout>();
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    scroll->content = rect;
+    for (int i = 0; i < 20; ++i) {
+        Object* row = Box(content, "Row", 0, 0, 1080, 100);
+        Text(row, "Value", "Row " + std::to_string(i), 10);
+    }
+    layout->Apply();
+    harness.Step();
+    screen.Draw(harness.engine());
+    EXPECT_EQ(screen.counters().textRasterisations, 4u) << "only the four rows in the viewport";
+    scroll->ScrollBy(200);
+    harness.Step();
+    screen.Draw(harness.engine());
+    EXPECT_EQ(screen.counters().textRasterisations, 6u) << "two more rows came into sight";
+}
+
+// ---- what is drawn where ------------------------------------------------------------------
+
+class Drawing : public ::testing::Test {
+protected:
+    Harness harness;
+    Offscreen screen;
+    Object* root = Object::Create("Root");
+
+    desktop_test::Rgba DrawAndRead(float x, float y) {
+        harness.Step();
+        screen.Draw(harness.engine());
+        return screen.AtCanvas(x, y);
+    }
+};
+
+TEST_F(Drawing, FlatImagesFillTheirRectangleOnly) {
+    Flat(root, "Red", 100, 100, 200, 200, kRed);
+    EXPECT_EQ(DrawAndRead(200, 200).r, 255);
+    EXPECT_EQ(screen.AtCanvas(50, 50).r, 0) << "outside: the cleared canvas";
+    EXPECT_EQ(screen.AtCanvas(310, 200).r, 0);
+}
+
+TEST_F(Drawing, HorizontalAndVerticalFillCutTheImage) {
+    Image* across = Flat(root, "Across", 0, 0, 400, 100, kWhite);
+    across->fillMethod = FillMethod::Horizontal;
+    across->fillAmount = 0.25f;
+    Image* up = Flat(root, "Up", 0, 200, 100, 400, kWhite);
+    up->fillMethod = FillMethod::Vertical;
+    up->fillAmount = 0.25f;
+    EXPECT_EQ(DrawAndRead(50, 50).r, 255);
+    EXPECT_EQ(screen.AtCanvas(150, 50).r, 0) << "beyond a quarter of the width";
+    EXPECT_EQ(screen.AtCanvas(50, 550).r, 255) << "the bottom quarter";
+    EXPECT_EQ(screen.AtCanvas(50, 450).r, 0);
+}
+
+TEST_F(Drawing, SpritesAreCutByTheirFillToo) {
+    Image* bar = Flat(root, "Bar", 0, 0, 800, 100, kWhite);
+    bar->sprite = "progress_fill";
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->fillAmount = 0.5f;
+    EXPECT_GT(DrawAndRead(200, 50).g, 100);
+    EXPECT_EQ(screen.AtCanvas(600, 50).g, 0);
+}
+
+TEST_F(Drawing, FadeGroupsMultiplyTheirAlphaDownTheTree) {
+    Object* outer = Box(root, "Outer", 0, 0, 1080, 1920);
+    outer->AddComponent<FadeGroup>()->alpha = 0.5f;
+    Object* inner = Box(outer, "Inner", 0, 0, 1080, 1920);
+    inner->AddComponent<FadeGroup>()->alpha = 0.5f;
+    Flat(inner, "White", 0, 0, 400, 400, kWhite);
+    EXPECT_NEAR(DrawAndRead(200, 200).r, 64, 2);
+}
+
+TEST_F(Drawing, ScrollViewsClipTheirContentToTheViewport) {
+    Object* view = Box(root, "View", 0, 0, 1080, 400);
+    auto* scroll = view->AddComponent<ScrollView>();
+    Object* viewport = Box(view, "Viewport", 0, 0, 1080, 400);
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    Flat(viewport, "Tall", 0, 300, 1080, 400, kRed);  // half inside the viewport
+    EXPECT_EQ(DrawAndRead(500, 350).r, 255);
+    EXPECT_EQ(screen.AtCanvas(500, 500).r, 0);
+}
+
+TEST_F(Drawing, InactiveObjectsAndTheirChildrenAreNotDrawn) {
+    Image* parent = Flat(root, "Hidden", 0, 0, 400, 400, kRed);
+    Flat(&parent->object(), "Child", 500, 0, 400, 400, kRed);
+    parent->object().SetActive(false);
+    EXPECT_EQ(DrawAndRead(200, 200).r, 0);
+    EXPECT_EQ(screen.AtCanvas(700, 200).r, 0);
+}
+
+TEST_F(Drawing, ButtonsLookDimmedWhenNotInteractableAndDarkerWhenPressed) {
+    Image* normal = Flat(root, "Normal", 0, 0, 300, 300, kWhite);
+    normal->object().AddComponent<Button>();
+    Image* dimmed = Flat(root, "Dimmed", 400, 0, 300, 300, kWhite);
+    dimmed->object().AddComponent<Button>()->interactable = false;
+    Image* pressed = Flat(root, "Pressed", 0, 400, 300, 300, kWhite);
+    pressed->object().AddComponent<Button>()->pressedLook = true;
+    const int normalShade = DrawAndRead(150, 150).r;
+    const int dimmedShade = screen.AtCanvas(550, 150).r;
+    const int pressedShade = screen.AtCanvas(150, 550).r;
+    EXPECT_EQ(normalShade, 255);
+    EXPECT_LT(dimmedShade, 160);
+    EXPECT_LT(pressedShade, 230);
+    EXPECT_GT(pressedShade, dimmedShade);
+    EXPECT_EQ(screen.AtCanvas(150, 401).r, 0) << "a pressed button sinks a little";
+}
+
+TEST_F(Drawing, LabelsDrawTheirTextInTheirColour) {
+    auto* label = Text(root, "Title", "HHHH", 500);
+    label->SetColor(kRed);
+    label->SetFontSize(120);
+    harness.Step();
+    screen.Draw(harness.engine());
+    int red = 0;
+    for (float x = 300; x < 780; x += 4) red += screen.AtCanvas(x, 540).r > 200 ? 1 : 0;
+    EXPECT_GT(red, 10) << "the letters' strokes cross the middle line";
+    EXPECT_EQ(screen.AtCanvas(100, 540).r, 0) << "centred: nothing at the far left";
+}
+
+TEST_F(Drawing, AParticleBurstLeavesNoNewBitmapsWhilePlaying) {
+    auto* burst = Box(root, "Burst", 440, 860, 200, 200)->AddComponent<ParticleEffect>();
+    burst->Play();
+    harness.Step();
+    screen.Draw(harness.engine());
+    const std::uint64_t first = screen.counters().spriteRasterisations;
+    for (int i = 0; i < 20; ++i) {
+        harness.Step();
+        screen.Draw(harness.engine());
+    }
+    EXPECT_EQ(screen.counters().spriteRasterisations, first);
+}
+
+}  // namespace
+}  // namespace engine

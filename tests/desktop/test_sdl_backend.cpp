@@ -1,0 +1,227 @@
+// The SDL backend on SDL's dummy video and sound drivers: lifecycle, the phone's app events,
+// input, screenshots and sound.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/paths.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/ui.h"
+
+namespace engine {
+namespace {
+
+// Records the lifecycle notifications it receives.
+struct Lifecycle : Component {
+    std::vector<std::string> calls;
+    void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationQuit() override { calls.push_back("quit"); }
+};
+
+class Backend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SdlOptions options;
+        options.windowWidth = 540;
+        options.windowHeight = 960;
+        options.contentDir = Paths::ContentDirectory();
+        ASSERT_TRUE(backend.Open(options));
+        engine = std::make_unique<Engine>(&backend);
+        watcher = Object::Create("Watcher")->AddComponent<Lifecycle>();
+        engine->Tick(1.0 / 60);
+    }
+    void TearDown() override { engine.reset(); }
+
+    void PushWindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(backend.window());
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+    static void Push(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
+    void PushMouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(backend.window());
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    SdlBackend backend;
+    std::unique_ptr<Engine> engine;
+    Lifecycle* watcher = nullptr;
+};
+
+TEST_F(Backend, MinimisingPausesOnceAndRestoringResumes) {
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    engine->Tick(1.0 / 60);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    engine->Tick(1.0 / 60);
+    EXPECT_EQ(watcher->calls, (std::vector<std::string>{"pause", "resume"}));
+}
+
+TEST_F(Backend, ClosingTheWindowAsksToQuitAndTheQuitNotificationGoesOutOnce) {
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    engine->Tick(1.0 / 60);
+    EXPECT_TRUE(engine->quitRequested());
+    backend.NotifyQuitOnce(*engine);
+    backend.NotifyQuitOnce(*engine);
+    EXPECT_EQ(watcher->calls, (std::vector<std::string>{"quit"}));
+}
+
+TEST_F(Backend, ThePhonesAppEventsArriveAtOnceWithoutWaitingForTheNextFrame) {
+    Push(SDL_APP_WILLENTERBACKGROUND);
+    EXPECT_EQ(watcher->calls, (std::vector<std::string>{"pause"})) << "handled as the event is raised";
+    Push(SDL_APP_DIDENTERFOREGROUND);
+    Push(SDL_APP_TERMINATING);
+    EXPECT_EQ(watcher->calls, (std::vector<std::string>{"pause", "resume", "quit"}));
+    EXPECT_TRUE(engine->quitRequested());
+    backend.NotifyQuitOnce(*engine);
+    EXPECT_EQ(watcher->calls.size(), 3u) << "the exit path does not send a second quit";
+    Push(SDL_APP_LOWMEMORY);
+    LogCapture log;
+    engine->Tick(1.0 / 60);
+    EXPECT_TRUE(log.Contains("low on memory", LogLevel::Warning));
+}
+
+TEST_F(Backend, KeysReachTheGameOncePerPress) {
+    struct Keys : Component {
+        std::vector<Key> seen;
+        void Update() override {
+            for (Key k : Input::frame().keysDown) seen.push_back(k);
+        }
+    };
+    auto* keys = Object::Create("Keys")->AddComponent<Keys>();
+    engine->Tick(1.0 / 60);
+    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_SPACE, SDLK_z, SDLK_x, SDLK_TAB}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        SDL_PushEvent(&e);
+        e.key.repeat = 1;  // held down: not a new press
+        SDL_PushEvent(&e);
+    }
+    engine->Tick(1.0 / 60);
+    EXPECT_EQ(keys->seen, (std::vector<Key>{Key::Escape, Key::Space, Key::Z, Key::X}));
+}
+
+TEST_F(Backend, AClickInTheWindowPressesTheButtonAtThatCanvasPoint) {
+    Object* o = Object::Create("Button");
+    o->AddComponent<RectTransform>()->PlaceTopLeft(440, 860, 200, 200);  // the canvas centre
+    int presses = 0;
+    o->AddComponent<Button>()->onClick += [&] { ++presses; };
+    engine->Tick(1.0 / 60);
+    // A press and its release take a frame each, even when both arrive before one frame.
+    auto click = [&](int downX, int downY, int upX, int upY, Uint32 which = 0) {
+        PushMouse(SDL_MOUSEBUTTONDOWN, downX, downY, which);
+        PushMouse(SDL_MOUSEBUTTONUP, upX, upY, which);
+        engine->Tick(1.0 / 60);
+        engine->Tick(1.0 / 60);
+    };
+    click(270, 480, 270, 480);  // the window centre at half scale
+    EXPECT_EQ(presses, 1);
+    click(20, 20, 270, 480);
+    EXPECT_EQ(presses, 1) << "pressed elsewhere, released on the button";
+    click(270, 480, 270, 480, SDL_TOUCH_MOUSEID);
+    EXPECT_EQ(presses, 1) << "SDL's mouse copy of a touch is not a second press";
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = 0.5f;
+        e.tfinger.y = 0.5f;
+        SDL_PushEvent(&e);
+    }
+    engine->Tick(1.0 / 60);
+    engine->Tick(1.0 / 60);
+    EXPECT_EQ(presses, 2) << "a touch is a press";
+}
+
+TEST_F(Backend, AScreenshotIsThePictureOfTheCanvas) {
+    Object* o = Object::Create("Red");
+    o->AddComponent<RectTransform>()->Stretch();
+    o->AddComponent<Image>()->color = {1, 0, 0, 1};
+    engine->Tick(1.0 / 60);
+    const auto file = std::filesystem::temp_directory_path() / "storeys-shot-test" / "red.png";
+    ASSERT_TRUE(backend.SaveScreenshot(file));
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 540);
+    EXPECT_EQ(png->h, 960);
+    Uint8 r, g, b;
+    SDL_GetRGB(static_cast<Uint32*>(png->pixels)[png->w * 480 + 270], png->format, &r, &g, &b);
+    EXPECT_EQ(r, 255);
+    EXPECT_EQ(g, 0);
+    SDL_FreeSurface(png);
+    std::filesystem::remove_all(file.parent_path());
+}
+
+TEST(MixerAudio, MutingKeepsASoundPlayingAndStopEndsIt) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine;
+    MixerAudio audio(Paths::ContentDirectory() / "audio");
+    ASSERT_TRUE(audio.hasDevice());
+    auto* music = Object::Create("Music")->AddComponent<AudioSource>();
+    music->clip = "music";
+    music->loop = true;
+    audio.Play(*music);
+    const int channels = Mix_Playing(-1);
+    EXPECT_EQ(channels, 1);
+    music->SetMute(true);  // no backend in this engine: tell the output by hand
+    audio.SetMuted(*music, true);
+    audio.Update();
+    EXPECT_EQ(Mix_Playing(-1), 1) << "muted, but still running so it keeps its place";
+    audio.Stop(*music);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST(MixerAudio, EveryBuiltInSoundLoadsAndAnUnknownOneIsLoggedOnce) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MixerAudio audio(Paths::ContentDirectory() / "audio");
+    for (const char* name : {"click", "coin", "levelup", "music"}) EXPECT_NE(audio.Clip(name), nullptr) << name;
+    LogCapture log;
+    EXPECT_EQ(audio.Clip("trumpet"), nullptr);
+    EXPECT_EQ(audio.Clip("trumpet"), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("no sound 'trumpet'"), std::string::npos);
+}
+
+TEST(MixerAudio, WithoutASoundDeviceTheGameRunsSilent) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture log;
+    Engine engine;
+    {
+        MixerAudio audio(Paths::ContentDirectory() / "audio");
+        EXPECT_FALSE(audio.hasDevice());
+        EXPECT_TRUE(log.Contains("the game runs silent", LogLevel::Warning));
+        auto* click = Object::Create("Click")->AddComponent<AudioSource>();
+        click->clip = "click";
+        click->Play();
+        audio.Play(*click);
+        audio.Update();
+        EXPECT_FALSE(click->isPlaying()) << "a one-shot in silence is over at once";
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+}  // namespace
+}  // namespace engine
