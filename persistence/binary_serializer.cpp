@@ -1,0 +1,90 @@
+// Loading and saving the records through their files.
+#include "persistence/binary_serializer.h"
+
+#include <span>
+#include <system_error>
+
+#include "economy/player_manager.h"
+#include "persistence/record_codec.h"
+#include "persistence/settings_game.h"
+#include "platform/file_io.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+
+namespace {
+
+// A save is some twenty kilobytes; a file a thousand times larger is not one of ours, and
+// reading it whole would only cost memory.
+constexpr std::uintmax_t kLargestSave = 64u << 20;
+
+std::span<const std::uint8_t> AsBytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+auto Decode(const std::string& bytes, PlayerManager*) { return save::DecodePlayer(AsBytes(bytes)); }
+auto Decode(const std::string& bytes, SettingsGame*) { return save::DecodeSettings(AsBytes(bytes)); }
+std::vector<std::uint8_t> Encode(const PlayerManager& record) { return save::EncodePlayer(record); }
+std::vector<std::uint8_t> Encode(const SettingsGame& record) { return save::EncodeSettings(record); }
+
+}  // namespace
+
+template <class T>
+BinarySerializer::Loaded<T> BinarySerializer::TryLoad(const std::string& fileName) {
+    engine::Log::Info("Data directory: " + engine::Paths::DataDirectory().string());
+    Loaded<T> result;
+    const auto path = PathForFilename(fileName);
+    if (!PathExists(path)) return result;
+
+    auto unreadable = [&](const std::string& problem) {
+        result.found = Found::Unreadable;
+        result.problem = problem;
+        engine::Log::Warning("Cannot load " + fileName + ": " + problem);
+        return std::move(result);
+    };
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return unreadable(ec.message());
+    if (size > kLargestSave) return unreadable("the file is " + std::to_string(size) + " bytes, larger than any save");
+    const auto bytes = engine::ReadWholeFile(path);
+    if (!bytes) return unreadable("the file cannot be read");
+    auto decoded = Decode(*bytes, static_cast<T*>(nullptr));
+    if (!decoded) {
+        return unreadable(std::string(nrbf::ErrorCodeName(decoded.error().code)) + ": " + decoded.error().message);
+    }
+    result.found = Found::Record;
+    result.record = std::move(*decoded);
+    return result;
+}
+
+template <class T>
+std::unique_ptr<T> BinarySerializer::Load(const std::string& fileName) {
+    return TryLoad<T>(fileName).record;
+}
+
+template <class T>
+bool BinarySerializer::Save(const std::string& filename, const T& data) {
+    const auto bytes = Encode(data);
+    std::string error;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (engine::WriteFileAtomically(PathForFilename(filename), text, &error)) return true;
+    engine::Log::Error("Cannot save " + filename + ": " + error);
+    return false;
+}
+
+bool BinarySerializer::FileExists(const std::string& filename) { return PathExists(PathForFilename(filename)); }
+
+std::filesystem::path BinarySerializer::PathForFilename(const std::string& filename) {
+    return engine::Paths::DataDirectory() / filename;
+}
+
+bool BinarySerializer::PathExists(const std::filesystem::path& filepath) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(filepath, ec);
+}
+
+template BinarySerializer::Loaded<PlayerManager> BinarySerializer::TryLoad<PlayerManager>(const std::string&);
+template BinarySerializer::Loaded<SettingsGame> BinarySerializer::TryLoad<SettingsGame>(const std::string&);
+template std::unique_ptr<PlayerManager> BinarySerializer::Load<PlayerManager>(const std::string&);
+template std::unique_ptr<SettingsGame> BinarySerializer::Load<SettingsGame>(const std::string&);
+template bool BinarySerializer::Save<PlayerManager>(const std::string&, const PlayerManager&);
+template bool BinarySerializer::Save<SettingsGame>(const std::string&, const SettingsGame&);
