@@ -27,7 +27,7 @@ using namespace engine;
 constexpr float kRoomLeft = 250;
 constexpr float kRoomRight = 830;
 constexpr float kFloorLine = 297;
-constexpr float kMarkerWidth = 124, kMarkerHeight = 64;
+constexpr float kMarkerWidth = 136, kMarkerHeight = 78;
 
 struct Placement {
     float x, y, w, h;
@@ -100,12 +100,12 @@ const std::map<std::string, Placement>& Placements() {
         {"interior_icecream_parlour_tables", Floor(kF4, 136, 92)},
         {"interior_icecream_sundae_bar", Wall(kW3, 140, 84)},
 
-        {"interior_gym_mats", Floor(kF1, 136, 40)},
+        {"interior_gym_mats", Wall(kW1, 130, 80)},
         {"interior_gym_dumbbells", Floor(kF2, 110, 110)},
         {"interior_gym_treadmill", Floor(kF3, 136, 104)},
         {"interior_gym_bench_press", Floor(kF4, 136, 92)},
-        {"interior_gym_boxing_bag", Wall(kW1, 60, 92)},
-        {"interior_gym_rowing", Wall(kW2, 140, 70)},
+        {"interior_gym_boxing_bag", Wall(kW2, 60, 92)},
+        {"interior_gym_rowing", Floor(kF1, 136, 64)},
         {"interior_gym_sauna", Wall(kW3, 130, 90)},
 
         {"interior_radio_microphone", Floor(kF1, 64, 118)},
@@ -179,27 +179,29 @@ std::shared_ptr<AnimatorController> MarkerController(RectTransform* rect) {
     return controller;
 }
 
-// The marker over a piece: a tag with the hammer, the level or price and a caption; the
-// whole tag is the buy button.
+// The marker over a piece: a tag with the hammer, the level or price and a caption. The
+// button is a bare child over the whole tag, so a closed marker is not drawn dimmed.
 InteriorElementUI* BuildMarker(Object* piece, const Placement& p) {
     const float x = (p.w - kMarkerWidth) / 2;
     const float y = (p.h - kMarkerHeight) / 2;
     Object* marker = MakeBox(piece, "Marker", x, y, kMarkerWidth, kMarkerHeight);
     auto* ui = marker->AddComponent<InteriorElementUI>();
     marker->AddComponent<Image>()->sprite = "interior_marker";
-    ui->actionButton = marker->AddComponent<Button>();
     ui->panel = marker->AddComponent<FadeGroup>();
     ui->hammerIcon = "interior_hammer";
-    ui->icon = MakeImage(marker, "Icon", "interior_hammer", 6, 8, 40, 40);
-    ui->firstTextInfo = MakeLabel(marker, "First", "", 44, 4, 78, 30, 24, palette::kInk, TextAlign::Center, true);
-    ui->secondTextInfo = MakeLabel(marker, "Second", "", 40, 32, 82, 22, 15, palette::kMuted);
+    ui->icon = MakeImage(marker, "Icon", "interior_hammer", 6, 10, 40, 40);
+    ui->firstTextInfo = MakeLabel(marker, "First", "", 42, 4, 92, 34, 25, palette::kInk, TextAlign::Center, true);
+    ui->firstTextInfo->SetWrap(false);
+    ui->secondTextInfo = MakeLabel(marker, "Second", "", 4, 38, kMarkerWidth - 8, 24, 17, palette::kMuted);
     ui->secondTextInfo->SetWrap(false);
-    auto* animator = marker->AddComponent<Animator>();
-    animator->controller = MarkerController(marker->GetComponent<RectTransform>());
-    ui->anim = animator;
+    Object* hit = MakeFill(marker, "Button");
+    ui->actionButton = hit->AddComponent<Button>();
     ui->actionButton->onClick += [ref = Ref<InteriorElementUI>(ui)] {
         if (auto* m = ref.get()) m->ActionButton_OnPressed();
     };
+    auto* animator = marker->AddComponent<Animator>();
+    animator->controller = MarkerController(marker->GetComponent<RectTransform>());
+    ui->anim = animator;
     return ui;
 }
 
@@ -301,8 +303,8 @@ void BuildLeftColumn(Object* row, SlotPanel* panel) {
     fill->fillAmount = 0;
     panel->levelFill = fill;
 
-    Object* hand = MakeBox(row, "TapHint", 140, 150, 92, 92);
-    MakeImage(hand, "Hand", "row_tap_hand", 0, 0, 92, 92);
+    Object* hand = MakeBox(row, "TapHint", 70, 130, 88, 88);
+    MakeImage(hand, "Hand", "row_tap_hand", 0, 0, 88, 88);
     auto* hint = hand->AddComponent<Animator>();
     hint->controller = TapHintController(AddGroup(hand, 0), hand->GetComponent<RectTransform>());
     panel->tapToGainMoney = hint;
@@ -341,9 +343,9 @@ void BuildRightColumn(Object* row, SlotPanel* panel) {
     effect->color = palette::kGreen;
     panel->upgradeEffect = effect;
 
-    Object* arrow = MakeBox(row, "UpgradeArrow", 994, 150, 50, 50);
+    Object* arrow = MakeBox(row, "UpgradeArrow", 986, 146, 60, 60);
     panel->upgradeArrow = AddGroup(arrow, 0);
-    MakeImage(arrow, "Image", "icon_upgrades", 0, 0, 50, 50);
+    MakeImage(arrow, "Image", "icon_upgrades", 0, 0, 60, 60);
 
     panel->counter = MakeLabel(row, "Counter", "", 836, 298, 204, 30, 22, palette::kWhite, TextAlign::Center, true);
 }
