@@ -1,0 +1,220 @@
+// The record files in the data directory: the first run, saves with their backups, and
+// files that cannot be read, which are kept aside instead of being overwritten.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "economy/game_data.h"
+#include "economy/ms.h"
+#include "economy/player_manager.h"
+#include "persistence/binary_serializer.h"
+#include "persistence/data_manager.h"
+#include "persistence/record_codec.h"
+#include "persistence/record_files.h"
+#include "persistence/settings_game.h"
+#include "platform/file_io.h"
+#include "platform/harness.h"
+#include "tests/persistence/nrbf_test_bytes.h"
+#include "tests/persistence/peer_dump.h"
+#include "tests/persistence/sample_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) { return nrbf_test::ReadFile(path.string()); }
+
+void Put(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files kept aside under `name`.unreadable-<time>.
+std::vector<fs::path> KeptAside(const fs::path& dir, const std::string& name) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind(name + ".unreadable-", 0) == 0) found.push_back(entry.path());
+    }
+    return found;
+}
+
+// A headless engine with the shipped catalogue and no records held: each test starts as
+// the game does, with whatever files it puts in the data directory first.
+class RecordFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerManager::SetInstance(nullptr);
+        SettingsGame::SetInstance(nullptr);
+        engine::Object::Create("MS")->AddComponent<MS>();
+        engine::Object::Create("GameData")->AddComponent<GameData>();
+        ASSERT_NE(GameData::instance, nullptr) << GameData::lastRefusal();
+    }
+    void TearDown() override {
+        PlayerManager::SetInstance(nullptr);
+        SettingsGame::SetInstance(nullptr);
+    }
+    // Forgets the records held in memory, as a new start of the game would.
+    void Restart() {
+        PlayerManager::SetInstance(nullptr);
+        SettingsGame::SetInstance(nullptr);
+    }
+    fs::path File(const std::string& name) const { return h.dataDir() / name; }
+
+    engine::Harness h;
+};
+
+TEST_F(RecordFiles, FirstRunWritesThePlayerFileOnly) {
+    DataManager::Verify();
+    EXPECT_TRUE(fs::exists(File("PlayerManager")));
+    EXPECT_FALSE(fs::exists(File("SettingsGame"))) << "the settings record is written when a setting changes";
+    ASSERT_NE(SettingsGame::instance(), nullptr);
+    EXPECT_EQ(SettingsGame::instance()->localizedLanguage, -1);
+
+    auto stored = save::DecodePlayer(FileBytes(File("PlayerManager")));
+    ASSERT_TRUE(stored.ok()) << stored.error().message;
+    EXPECT_EQ((*stored)->gold, 50.0f);
+    EXPECT_EQ((*stored)->slots.size(), GameData::instance->slots.size());
+    // The reset's earliest date: ticks 0 of no kind.
+    EXPECT_EQ((*stored)->dateLastPlayed.ticks, 0);
+    EXPECT_EQ((*stored)->dateLastPlayed.kind, engine::DateTimeKind::Unspecified);
+
+    SettingsGame::instance()->SetLocalizedLanguage(0);
+    auto settings = save::DecodeSettings(FileBytes(File("SettingsGame")));
+    ASSERT_TRUE(settings.ok());
+    EXPECT_EQ((*settings)->localizedLanguage, 0);
+}
+
+TEST_F(RecordFiles, SaveToDiskStoresTheUtcTimeAndKeepsTheLastSaveAsBackup) {
+    DataManager::Verify();
+    PlayerManager& p = *PlayerManager::instance();
+    p.cash = 111;
+    p.OnSaveToDisk();
+    h.AdvanceClock(15);
+    p.cash = 222;
+    p.OnSaveToDisk();
+
+    auto main = save::DecodePlayer(FileBytes(File("PlayerManager")));
+    auto backup = save::DecodePlayer(FileBytes(File("PlayerManager.backup")));
+    ASSERT_TRUE(main.ok() && backup.ok());
+    EXPECT_EQ((*main)->cash, 222.0f);
+    EXPECT_EQ((*backup)->cash, 111.0f);
+    EXPECT_EQ((*main)->dateLastPlayed.kind, engine::DateTimeKind::Utc);
+    EXPECT_EQ((*main)->dateLastPlayed.ticks, h.clock().UtcNowTicks());
+
+    Restart();
+    DataManager::Verify();
+    EXPECT_EQ(PlayerManager::instance()->cash, 222.0f);
+}
+
+TEST_F(RecordFiles, AnUnreadableFileIsKeptAsideAndTheBackupLoaded) {
+    const auto good = save::EncodePlayer(*sample::Player(3));
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<Case> damage = {
+        {"empty", {}},
+        {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + 700)},
+        {"not a save", {'h', 'e', 'l', 'l', 'o'}},
+        {"the settings record", save::EncodeSettings(SettingsGame())},
+    };
+    for (const auto& c : damage) {
+        for (const auto& f : fs::directory_iterator(h.dataDir())) fs::remove(f.path());
+        Restart();
+        Put(File("PlayerManager.backup"), good);
+        Put(File("PlayerManager"), c.bytes);
+        h.log().Clear();
+
+        DataManager::Verify();
+        ASSERT_NE(PlayerManager::instance(), nullptr) << c.what;
+        EXPECT_EQ(PlayerManager::instance()->cash, 1234567.5f) << c.what << ": the backup's record";
+        auto aside = KeptAside(h.dataDir(), "PlayerManager");
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        EXPECT_EQ(FileBytes(aside[0]), c.bytes) << c.what << ": kept as it was";
+        EXPECT_TRUE(h.log().Contains(aside[0].filename().string(), LogLevel::Warning)) << c.what;
+        EXPECT_TRUE(h.log().Contains("Cannot load PlayerManager", LogLevel::Warning)) << c.what;
+
+        // The next save writes the file again and keeps the backup as it was.
+        PlayerManager::instance()->Save();
+        EXPECT_TRUE(save::DecodePlayer(FileBytes(File("PlayerManager"))).ok()) << c.what;
+        EXPECT_EQ(FileBytes(File("PlayerManager.backup")), good) << c.what;
+    }
+}
+
+TEST_F(RecordFiles, WithNeitherReadableTheGameStartsFresh) {
+    Put(File("PlayerManager"), {0, 1, 2});
+    Put(File("PlayerManager.backup"), {3, 4});
+    Put(File("SettingsGame"), {5});
+    DataManager::Verify();
+    ASSERT_NE(PlayerManager::instance(), nullptr);
+    EXPECT_EQ(PlayerManager::instance()->gold, 50.0f);
+    EXPECT_EQ(KeptAside(h.dataDir(), "PlayerManager").size(), 1u);
+    EXPECT_EQ(KeptAside(h.dataDir(), "PlayerManager.backup").size(), 1u);
+    EXPECT_EQ(KeptAside(h.dataDir(), "SettingsGame").size(), 1u);
+    EXPECT_TRUE(save::DecodePlayer(FileBytes(File("PlayerManager"))).ok()) << "the fresh record is written";
+    ASSERT_NE(SettingsGame::instance(), nullptr);
+    EXPECT_TRUE(SettingsGame::instance()->isSound);
+}
+
+TEST_F(RecordFiles, LoadOfADamagedFileWarnsAndLeavesItAlone) {
+    // The file store itself only reports; keeping aside is the record files' business.
+    const auto good = nrbf_test::Golden("mono_player_3.nrbf");
+    const auto truncated = std::vector<std::uint8_t>(good.begin(), good.begin() + 1000);
+    Put(File("PlayerManager"), truncated);
+    EXPECT_EQ(BinarySerializer::Load<PlayerManager>("PlayerManager"), nullptr);
+    EXPECT_TRUE(h.log().Contains("Cannot load PlayerManager: Truncated", LogLevel::Warning));
+    EXPECT_EQ(FileBytes(File("PlayerManager")), truncated);
+    EXPECT_EQ(BinarySerializer::Load<PlayerManager>("Missing"), nullptr);
+    EXPECT_FALSE(h.log().Contains("Missing", LogLevel::Warning)) << "a missing file is no problem";
+}
+
+TEST_F(RecordFiles, AShorterRecordOverAnOldTailLoads) {
+    Put(File("PlayerManager"), nrbf_test::Golden("mono_player_3_over_100.nrbf"));
+    auto p = BinarySerializer::Load<PlayerManager>("PlayerManager");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(peer::Dump(*p), peer::Dump(*sample::Player(3)));
+}
+
+TEST_F(RecordFiles, AFailedSaveIsLoggedAndKeepsTheOldFile) {
+    fs::create_directory(File("PlayerManager"));  // a directory cannot be replaced by a file
+    EXPECT_FALSE(BinarySerializer::Save("PlayerManager", *sample::Player(1)));
+    EXPECT_TRUE(h.log().Contains("Cannot save PlayerManager", LogLevel::Error));
+    EXPECT_TRUE(fs::is_directory(File("PlayerManager")));
+}
+
+TEST_F(RecordFiles, SettingsAreWrittenWhenChanged) {
+    DataManager::Verify();
+    SettingsGame& s = *SettingsGame::instance();
+    s.FirstTimeSetter(false);
+    s.SetIsSound(false);
+    s.SetLocalizedLanguage(2);
+    Restart();
+    ASSERT_NE(SettingsGame::instance(), nullptr);
+    EXPECT_FALSE(SettingsGame::instance()->isFirstTimeStatus);
+    EXPECT_FALSE(SettingsGame::instance()->isSound);
+    EXPECT_EQ(SettingsGame::instance()->localizedLanguage, 2);
+}
+
+TEST_F(RecordFiles, ALoadedRecordIsFittedToTheCatalogue) {
+    const GameData& catalogue = *GameData::instance;
+    const std::size_t floors = catalogue.slots.size();
+    auto p = sample::Player(3);
+    p->slots[1].type = static_cast<Slot::Type>(5000);
+    Put(File("PlayerManager"), save::EncodePlayer(*p));
+    DataManager::Verify();
+    const PlayerManager& loaded = *PlayerManager::instance();
+    EXPECT_EQ(loaded.slots.size(), floors);
+    EXPECT_EQ(loaded.slots[1].type, static_cast<Slot::Type>(1));
+    EXPECT_EQ(loaded.slots[2].level, 1 + 2 * 37) << "stored floors keep their values";
+    EXPECT_EQ(loaded.slots[floors - 1].type, catalogue.slots[floors - 1].type);
+    EXPECT_EQ(loaded.slotsCounter.size(), floors);
+    EXPECT_EQ(loaded.buyButtonParamsToUnlock.size(), floors);
+    EXPECT_EQ(loaded.managerIsBought.size(), catalogue.managers.size());
+    EXPECT_EQ(loaded.managersCost.back(), catalogue.managers.back().cost);
+    EXPECT_EQ(loaded.buildingMapIsBought.size(), catalogue.buildingMapData.size());
+    EXPECT_TRUE(h.log().Contains("did not fit the catalogue", LogLevel::Warning));
+}
+
+}  // namespace
