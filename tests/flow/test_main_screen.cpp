@@ -1,0 +1,152 @@
+// The main screen: the floor list of the current building, the bottom bar's booster and
+// extra-cash buttons, the badges and the buy rows' interactable rule.
+#include <gtest/gtest.h>
+
+#include "economy/player_manager.h"
+#include "floors/buy_slot_panel.h"
+#include "floors/slot_panel.h"
+#include "flow/game_manager.h"
+#include "tests/flow/game_run.h"
+
+namespace {
+
+struct MainScreen : ::testing::Test {
+    GameRun run;
+    void SetUp() override {
+        run.h.Step();
+        run.h.StepSeconds(3.5f);  // past the welcome
+    }
+    engine::Object& content() { return *run.gm().scrollViewContent; }
+    engine::Object* rowObject(int index) {
+        auto& entry = run.gm().panels[static_cast<std::size_t>(index)];
+        if (auto* row = entry.slotPanel.get()) return &row->object();
+        if (auto* buy = entry.buySlotPanel.get()) return &buy->object();
+        return nullptr;
+    }
+    bool shown(int index) { return rowObject(index)->activeSelf(); }
+};
+
+}  // namespace
+
+TEST_F(MainScreen, ANewGameListsRoofEveryFloorFromTheTopDownAndGroundShowingOnlyBuildingOne) {
+    const int floors = static_cast<int>(run.record().slots.size());
+    ASSERT_EQ(static_cast<int>(content().childCount()), floors + 2);
+    EXPECT_EQ(content().child(0)->name(), "TopOfList");
+    EXPECT_EQ(content().child(content().childCount() - 1)->name(), "BottomOfList");
+    for (int index = 0; index < floors; ++index) {
+        EXPECT_EQ(content().child(static_cast<std::size_t>(floors - index)), rowObject(index)) << index;
+        EXPECT_EQ(shown(index), index < 10) << index;
+        EXPECT_EQ(run.gm().panels[static_cast<std::size_t>(index)].isFloorRow(), run.record().GetSlot(index).isUnlocked);
+    }
+}
+
+TEST_F(MainScreen, SwitchingToBuildingTwoAndBackShowsTheSameRowsAgain) {
+    engine::Object* floorZero = rowObject(0);
+    run.gm().TurnSlotPanel(2);
+    for (int index = 0; index < 20; ++index) EXPECT_EQ(shown(index), index >= 10) << index;
+    run.gm().TurnSlotPanel(1);
+    for (int index = 0; index < 20; ++index) EXPECT_EQ(shown(index), index < 10) << index;
+    EXPECT_EQ(rowObject(0), floorZero);
+}
+
+TEST_F(MainScreen, ABuyRowIsInteractableOnlyWithTheCashTheFloorBelowOpenAndNoRenovation) {
+    PlayerManager& record = run.record();
+    ASSERT_TRUE(run.gm().panels[0].isFloorRow());
+    ASSERT_TRUE(run.gm().panels[1].isBuyRow());
+    BuySlotPanel& buy = *run.gm().panels[1].buySlotPanel;
+    BuySlotPanel& above = *run.gm().panels[2].buySlotPanel;
+    const float price = record.GetSlot(1).costToUnlock();
+
+    record.cash = price;
+    run.h.Step();
+    EXPECT_TRUE(buy.interactable()) << "equal cash is enough";
+    EXPECT_FALSE(above.interactable()) << "the floor below is not open";
+
+    record.cash = price - 1;
+    run.h.Step();
+    EXPECT_FALSE(buy.interactable());
+
+    record.cash = 1e30f;
+    record.buyButtonParamsToUnlock[1].unlockingIsActive = true;
+    run.h.Step();
+    EXPECT_FALSE(buy.interactable()) << "its renovation runs";
+    EXPECT_FALSE(above.interactable());
+}
+
+TEST_F(MainScreen, TheUpgradesBadgeOfBuildingTwoFollowsItsOwnFirstUnboughtUpgrade) {
+    PlayerManager& record = run.record();
+    record.GetSlot(10).SetUnlocked();
+    run.gm().DestroySlotPanels();
+    run.h.Step();
+    run.gm().CreateSlotPanels();
+    run.gm().numberOfBuilding = 2;
+    run.gm().TurnSlotPanel(2);
+    record.cash = record.GetUpgreadeCost(10);
+    run.h.Step();
+    EXPECT_FLOAT_EQ(run.gm().upgreadesNotification->alpha, 1);
+    EXPECT_FLOAT_EQ(run.gm().upgradesBlurBackground->alpha, 1);
+
+    record.cash = record.GetUpgreadeCost(10) * 0.5f;
+    run.h.Step();
+    EXPECT_FLOAT_EQ(run.gm().upgreadesNotification->alpha, 0);
+
+    // Bought: the walk moves on to upgrade 11, whose floor is still a buy row.
+    record.BoughtUpgreade(10);
+    record.cash = 1e30f;
+    run.h.Step();
+    EXPECT_FLOAT_EQ(run.gm().upgreadesNotification->alpha, 0);
+}
+
+TEST_F(MainScreen, BannerSpacersStayBelowTheGroundWhenTheListIsRebuilt) {
+    run.gm().UpdateMainViewWhenBannerIsActive();
+    run.gm().DestroySlotPanels();
+    run.h.Step();
+    run.gm().CreateSlotPanels();
+    const std::size_t n = content().childCount();
+    EXPECT_EQ(content().child(n - 1)->name(), "BannerSpacer");
+    EXPECT_EQ(content().child(n - 2)->name(), "BottomOfList");
+}
+
+TEST_F(MainScreen, TheDoubleProfitButtonCountsDownWhileTheBoosterRunsAndComesBackAfter) {
+    engine::Button& button = *run.gm().adBoosterButton;
+    engine::Label& label = *run.gm().adBoosterTimerText;
+    EXPECT_EQ(label.text(), "2x\nprofit");
+    EXPECT_TRUE(button.interactable);
+
+    run.h.PressKey(engine::Key::Z);  // the developer's booster
+    run.h.Step(2);
+    EXPECT_EQ(label.text(), "0:15:00");
+    EXPECT_FALSE(button.interactable);
+    run.h.AdvanceClock(60);
+    run.h.Step();
+    EXPECT_EQ(label.text(), "0:14:00");
+
+    run.record().AdBooster(false);
+    run.h.Step();
+    EXPECT_TRUE(button.interactable);
+    EXPECT_EQ(label.text(), "2x\nprofit");
+}
+
+TEST_F(MainScreen, ExtraCashShowsTheCounterWhileSomeIsStoredAndTheGoldOfferOtherwise) {
+    run.record().extraCashBoosterCounter = 1;
+    run.h.Step();
+    EXPECT_TRUE(run.gm().adBoosterExtraCashCounterPopup->activeSelf());
+    EXPECT_FALSE(run.gm().IAPadBoosterExtraCashCounterPopup->activeSelf());
+    EXPECT_EQ(run.gm().adBoosterExtraCashCounter->text(), "1");
+
+    const float before = run.record().cash;
+    ASSERT_TRUE(run.h.Press("Canvas/BottomBar/ExtraCash/Button"));
+    run.h.Step();
+    EXPECT_GT(run.record().cash, before) << "a payout is paid";
+    EXPECT_FALSE(run.gm().adBoosterExtraCashCounterPopup->activeSelf());
+    EXPECT_TRUE(run.gm().IAPadBoosterExtraCashCounterPopup->activeSelf());
+}
+
+TEST_F(MainScreen, FourTapsOnTheBulkButtonComeBackToTheFirstOption) {
+    for (int tap = 1; tap <= 4; ++tap) {
+        run.gm().BulkSimpleTypeButtonOnPressed();
+        EXPECT_EQ(run.gm().bulkLevelUpIndex, tap % 4);
+    }
+    EXPECT_EQ(run.gm().bulkSimpleTypeButton->object().GetComponent<engine::Image>()->sprite,
+              run.gm().bulkButtonSprites[0]);
+}
