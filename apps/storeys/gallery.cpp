@@ -34,20 +34,20 @@ constexpr Color kGoldTint{1, 0.82f, 0.25f, 1};
 struct Kind {
     const char* name;
     const char* sprite;
-    Color wall;  // tint of the neutral row wall
+    const char* wall;  // row background
 };
 
 constexpr std::array<Kind, 10> kKinds{{
-    {"Bar", "floor_bar", {0.93f, 0.90f, 1.0f, 1}},
-    {"Shop", "floor_shop", {1.0f, 0.93f, 0.84f, 1}},
-    {"Cinema", "floor_cinema", {1.0f, 0.90f, 0.92f, 1}},
-    {"Factory", "floor_factory", {0.90f, 0.94f, 0.98f, 1}},
-    {"Library", "floor_library", {1.0f, 0.95f, 0.88f, 1}},
-    {"Office", "floor_office", {0.88f, 0.94f, 1.0f, 1}},
-    {"Ice-cream parlour", "floor_icecream", {1.0f, 0.92f, 0.96f, 1}},
-    {"Gym", "floor_gym", {0.88f, 0.98f, 0.96f, 1}},
-    {"Radio station", "floor_radio", {1.0f, 0.97f, 0.86f, 1}},
-    {"Laboratory", "floor_lab", {0.89f, 0.98f, 0.91f, 1}},
+    {"Bar", "floor_bar", "row_wall"},
+    {"Shop", "floor_shop", "row_wall_peach"},
+    {"Cinema", "floor_cinema", "row_wall_sky"},
+    {"Factory", "floor_factory", "row_wall_mint"},
+    {"Library", "floor_library", "row_wall_peach"},
+    {"Office", "floor_office", "row_wall_sky"},
+    {"Ice-cream parlour", "floor_icecream", "row_wall"},
+    {"Gym", "floor_gym", "row_wall_mint"},
+    {"Radio station", "floor_radio", "row_wall_peach"},
+    {"Laboratory", "floor_lab", "row_wall_sky"},
 }};
 
 std::string Money(double amount) { return NumberFormatter::ToString(amount, true, true, false); }
@@ -217,8 +217,7 @@ void MakeFloorRow(Object* content, int floor, GalleryScreen* screen, AudioSource
     const Kind& kind = kKinds[(floor - 1) % kKinds.size()];
     Object* row = MakeBox(content, "Floor" + std::to_string(floor), 0, 0, kCanvasWidth, kRowHeight);
     auto* wall = row->AddComponent<Image>();
-    wall->sprite = "row_wall";
-    wall->color = kind.wall;
+    wall->sprite = kind.wall;
     wall->raycastTarget = false;
     auto* behaviour = row->AddComponent<GalleryRow>();
     behaviour->profitPerSecond = 3.0 * floor * floor;

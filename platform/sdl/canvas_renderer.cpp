@@ -58,10 +58,21 @@ void CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     fit_ = CanvasFit::For(w, h);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // The bars beside the canvas, then the canvas: each pixel is cleared once (a full-window
+    // fill is a noticeable part of a frame in software).
+    const PixelRect canvasPixels = fit_.canvasPixels();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
-    SDL_RenderClear(renderer_);
-    clips_.assign(1, fit_.canvasPixels());
-    const SDL_Rect canvas = ToSdl(clips_.back());
+    const SDL_Rect bars[4] = {{0, 0, w, canvasPixels.y},
+                              {0, canvasPixels.y + canvasPixels.h, w, h - canvasPixels.y - canvasPixels.h},
+                              {0, canvasPixels.y, canvasPixels.x, canvasPixels.h},
+                              {canvasPixels.x + canvasPixels.w, canvasPixels.y, w - canvasPixels.x - canvasPixels.w,
+                               canvasPixels.h}};
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    }
+    clips_.assign(1, canvasPixels);
+    const SDL_Rect canvas = ToSdl(canvasPixels);
     SDL_RenderSetClipRect(renderer_, &canvas);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &canvas);
@@ -148,9 +159,9 @@ void CanvasRenderer::DrawImage(const Image& image, const Rect& rect, const Style
     if (IsEmpty(cut)) return;
     if (image.sprite.empty()) {
         const Color c = image.color;
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, Channel(c.r * s.shade), Channel(c.g * s.shade), Channel(c.b * s.shade),
-                               Channel(c.a * s.alpha));
+        const Uint8 alpha = Channel(c.a * s.alpha);
+        SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Channel(c.r * s.shade), Channel(c.g * s.shade), Channel(c.b * s.shade), alpha);
         const SDL_Rect r = ToSdl(cut);
         SDL_RenderFillRect(renderer_, &r);
         return;
@@ -175,12 +186,16 @@ void CanvasRenderer::DrawSprite(const std::string& sprite, Color tint, const Rec
     }
     const PixelRect px = Pixels(area, s);
     if (IsEmpty(px) || !Visible(px)) return;
-    SDL_Texture* texture = sprites_.Get(sprite, px.w, px.h, fit_.scale);
+    const SpriteTexture* texture = sprites_.Get(sprite, px.w, px.h, fit_.scale);
     if (texture == nullptr) return;
-    SDL_SetTextureColorMod(texture, Channel(tint.r * s.shade), Channel(tint.g * s.shade), Channel(tint.b * s.shade));
-    SDL_SetTextureAlphaMod(texture, Channel(tint.a * s.alpha));
+    const Uint8 alpha = Channel(tint.a * s.alpha);
+    SDL_SetTextureColorMod(texture->texture, Channel(tint.r * s.shade), Channel(tint.g * s.shade),
+                           Channel(tint.b * s.shade));
+    SDL_SetTextureAlphaMod(texture->texture, alpha);
+    // Blending an opaque picture changes nothing but costs a great deal in software.
+    SDL_SetTextureBlendMode(texture->texture, texture->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect r = ToSdl(px);
-    SDL_RenderCopy(renderer_, texture, nullptr, &r);
+    SDL_RenderCopy(renderer_, texture->texture, nullptr, &r);
 }
 
 void CanvasRenderer::DrawLabel(const Label& label, const Rect& rect, const Style& s) {
@@ -205,8 +220,10 @@ void CanvasRenderer::DrawParticles(const ParticleEffect& effect, const Rect& rec
     // One texture at the starting size, scaled down as the sparks shrink, so a burst makes
     // no new bitmaps while it plays.
     const int full = std::max(1, static_cast<int>(std::lround(kParticleSize * fit_.scale)));
-    SDL_Texture* texture = sprites_.Get(effect.sprite, full, full, fit_.scale);
-    if (texture == nullptr) return;
+    const SpriteTexture* sprite = sprites_.Get(effect.sprite, full, full, fit_.scale);
+    if (sprite == nullptr) return;
+    SDL_Texture* texture = sprite->texture;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const float life = t / effect.duration;
     const float size = kParticleSize * (1 - 0.5f * life);
     const Color c = effect.color;

@@ -61,6 +61,16 @@ SDL_Surface* NewBitmap(int width, int height) {
     return s;
 }
 
+bool AllOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] >> 24) != 0xFF) return false;
+        }
+    }
+    return true;
+}
+
 // Copies (stretching) a part of `src` onto a part of `dst`, replacing what was there.
 void CopyPart(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
     if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
@@ -233,7 +243,7 @@ SDL_Surface* SpriteCache::RasteriseSliced(File& f, const SpriteSlices& s, int wi
     return out;
 }
 
-SDL_Texture* SpriteCache::Get(const std::string& name, int width, int height, float unitsToPixels) {
+const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int height, float unitsToPixels) {
     if (width <= 0 || height <= 0) return nullptr;
     File& f = Load(name);
     if (!f.loaded) return nullptr;
@@ -243,27 +253,30 @@ SDL_Texture* SpriteCache::Get(const std::string& name, int width, int height, fl
     for (Sized& s : f.sizes) {
         if (s.width == width && s.height == height && s.scaleKey == scaleKey) {
             s.lastUsed = frame_;
-            return s.texture;
+            return &s.sprite;
         }
     }
     SDL_Surface* bitmap = slice == slices_.end() ? Rasterise(f, width, height)
                                                  : RasteriseSliced(f, slice->second, width, height, unitsToPixels);
-    SDL_Texture* texture = nullptr;
+    SpriteTexture sprite;
     if (bitmap != nullptr) {
-        texture = SDL_CreateTextureFromSurface(renderer_, bitmap);
+        SDL_LockSurface(bitmap);
+        sprite.opaque = AllOpaque(bitmap);
+        SDL_UnlockSurface(bitmap);
+        sprite.texture = SDL_CreateTextureFromSurface(renderer_, bitmap);
         SDL_FreeSurface(bitmap);
     }
-    if (texture == nullptr) {
+    if (sprite.texture == nullptr) {
         Log::Warning("art: cannot draw '" + name + "' at " + std::to_string(width) + "x" + std::to_string(height) +
                      ": " + SDL_GetError());
         f.loaded = false;  // logged once; the sprite is left out from now on
         return nullptr;
     }
     ++counters_.textureUploads;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    f.sizes.push_back({width, height, scaleKey, texture, frame_});
-    return texture;
+    SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);
+    f.sizes.push_back({width, height, scaleKey, sprite, frame_});
+    return &f.sizes.back().sprite;
 }
 
 void SpriteCache::EndFrame() {
@@ -272,7 +285,7 @@ void SpriteCache::EndFrame() {
     for (auto& [name, f] : files_) {
         std::erase_if(f.sizes, [this](const Sized& s) {
             if (frame_ - s.lastUsed <= kKeepFrames) return false;
-            SDL_DestroyTexture(s.texture);
+            SDL_DestroyTexture(s.sprite.texture);
             return true;
         });
     }
@@ -280,7 +293,7 @@ void SpriteCache::EndFrame() {
 
 void SpriteCache::ClearTextures() {
     for (auto& [name, f] : files_) {
-        for (Sized& s : f.sizes) SDL_DestroyTexture(s.texture);
+        for (Sized& s : f.sizes) SDL_DestroyTexture(s.sprite.texture);
         f.sizes.clear();
     }
 }

@@ -28,6 +28,12 @@ std::unordered_map<std::string, SpriteSlices> ParseSlices(const std::string& tex
 // when the shape differs. Empty when the text has no <svg> element.
 std::string SvgAtSize(const std::string& svg, int width, int height);
 
+// A sprite at one size. Opaque sprites (no transparent pixel) can be drawn without blending.
+struct SpriteTexture {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+};
+
 class SpriteCache {
 public:
     SpriteCache(SDL_Renderer* renderer, std::filesystem::path artDir, RenderCounters& counters);
@@ -35,9 +41,10 @@ public:
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
-    // The sprite at w x h pixels; `unitsToPixels` sizes the corners of a sliced sprite. Null
-    // (logged once per name) when the file is missing or unreadable.
-    SDL_Texture* Get(const std::string& name, int width, int height, float unitsToPixels);
+    // The sprite at w x h pixels; `unitsToPixels` sizes the corners of a sliced sprite. Valid
+    // until the next Get or EndFrame. Null (logged once per name) when the file is missing or
+    // unreadable.
+    const SpriteTexture* Get(const std::string& name, int width, int height, float unitsToPixels);
     // Width and height in the file's own units; 0 x 0 when it cannot be read.
     SDL_FPoint NaturalSize(const std::string& name);
     bool IsSliced(const std::string& name) const { return slices_.count(name) != 0; }
@@ -50,7 +57,7 @@ public:
 private:
     struct Sized {
         int width, height, scaleKey;
-        SDL_Texture* texture;
+        SpriteTexture sprite;
         std::uint64_t lastUsed;
     };
     struct File {
