@@ -135,3 +135,11 @@ TEST(Lifecycle, ASecondControllerDestroysItselfAndQuitSavesTheQuittingTime) {
     PlayerManager::SetInstance(nullptr);
     EXPECT_EQ(PlayerManager::instance()->dateLastPlayed.ticks, engine::DateTime::UtcNow().ticks);
 }
+
+TEST(StartUp, ANewGameRunsItsFirstMinuteWithoutAWarningOrAnError) {
+    GameRun run;
+    run.h.StepSeconds(60);
+    for (const auto& line : run.h.log().lines()) {
+        EXPECT_EQ(line.level, engine::LogLevel::Plain) << line.text;
+    }
+}
