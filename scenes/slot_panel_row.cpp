@@ -27,7 +27,7 @@ using namespace engine;
 constexpr float kRoomLeft = 250;
 constexpr float kRoomRight = 830;
 constexpr float kFloorLine = 297;
-constexpr float kMarkerWidth = 136, kMarkerHeight = 78;
+constexpr float kMarkerWidth = 116, kMarkerHeight = 58;
 
 struct Placement {
     float x, y, w, h;
@@ -189,10 +189,10 @@ InteriorElementUI* BuildMarker(Object* piece, const Placement& p) {
     marker->AddComponent<Image>()->sprite = "interior_marker";
     ui->panel = marker->AddComponent<FadeGroup>();
     ui->hammerIcon = "interior_hammer";
-    ui->icon = MakeImage(marker, "Icon", "interior_hammer", 6, 10, 40, 40);
-    ui->firstTextInfo = MakeLabel(marker, "First", "", 42, 4, 92, 34, 25, palette::kInk, TextAlign::Center, true);
+    ui->icon = MakeImage(marker, "Icon", "interior_hammer", 5, 7, 26, 26);
+    ui->firstTextInfo = MakeLabel(marker, "First", "", 30, 3, 84, 28, 19, palette::kInk, TextAlign::Center, true);
     ui->firstTextInfo->SetWrap(false);
-    ui->secondTextInfo = MakeLabel(marker, "Second", "", 4, 38, kMarkerWidth - 8, 24, 17, palette::kMuted);
+    ui->secondTextInfo = MakeLabel(marker, "Second", "", 3, 29, kMarkerWidth - 6, 17, 14, palette::kMuted);
     ui->secondTextInfo->SetWrap(false);
     Object* hit = MakeFill(marker, "Button");
     ui->actionButton = hit->AddComponent<Button>();
