@@ -7,6 +7,7 @@
 
 #include "persistence/nrbf/reader.h"
 #include "persistence/nrbf/writer.h"
+#include "persistence/record_codec.h"
 #include "persistence/save_classes.h"
 #include "tests/persistence/nrbf_test_bytes.h"
 
@@ -95,7 +96,7 @@ TEST(NrbfDamage, TruncationAtEveryByteOfARealSave) {
     }
 }
 
-TEST(NrbfDamage, BitFlipsGiveAnErrorOrAGraphTheWriterCanWrite) {
+TEST(NrbfDamage, BitFlipsGiveAnErrorOrAGraphTheWriterAndTheGameCanUse) {
     auto bytes = Golden("mono_player_100.nrbf");
     std::uint64_t state = 0x9E3779B97F4A7C15ULL;
     int errors = 0;
@@ -105,6 +106,11 @@ TEST(NrbfDamage, BitFlipsGiveAnErrorOrAGraphTheWriterCanWrite) {
         // Flips in the first kilobyte hit the class records; the rest mostly hit values.
         std::size_t at = (state >> 33) % (i % 2 ? 1024 : damaged.size());
         damaged[at] ^= static_cast<std::uint8_t>(1u << ((state >> 20) % 8));
+        // The game's own mapping takes whatever the reader gives it without harm.
+        auto record = save::DecodePlayer(damaged);
+        if (!record.ok()) {
+            EXPECT_FALSE(record.error().message.empty());
+        }
         auto g = nrbf::Read(damaged, {save::KnownClasses()});
         if (!g.ok()) {
             ++errors;
