@@ -16,6 +16,7 @@
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/time.h"
+#include "scenes/builders.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         Engine engine(&input);
+        scenes::RegisterScenes();
         gallery::RegisterGalleryScene();
         const std::string scene = options->scene.empty() ? gallery::kSceneName : options->scene;
         engine.LoadScene(scene);

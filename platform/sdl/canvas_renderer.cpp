@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/sdl/text_layout.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 
@@ -30,22 +31,6 @@ float Hash01(int n, int i) {
     h *= 2246822519u;
     h ^= h >> 13;
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0x1000000);
-}
-
-float VerticalShare(TextAlign a) {
-    switch (a) {
-        case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return 0;
-        case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
-        default: return 0.5f;
-    }
-}
-
-float HorizontalShare(TextAlign a) {
-    switch (a) {
-        case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return 0;
-        case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
-        default: return 0.5f;
-    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/sdl/render_counters.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
+#include "platform/ui.h"
 
 namespace engine {
 
@@ -45,10 +46,10 @@ private:
         bool clipped = false;
     };
     void DrawObject(const Object& o, const Rect& parentRect, Style style);
-    void DrawImage(const class Image& image, const Rect& rect, const Style& s);
+    void DrawImage(const Image& image, const Rect& rect, const Style& s);
     void DrawSprite(const std::string& sprite, Color tint, const Rect& rect, const Style& s, bool keepAspect);
-    void DrawLabel(const class Label& label, const Rect& rect, const Style& s);
-    void DrawParticles(const class ParticleEffect& effect, const Rect& rect, const Style& s);
+    void DrawLabel(const Label& label, const Rect& rect, const Style& s);
+    void DrawParticles(const ParticleEffect& effect, const Rect& rect, const Style& s);
     void PushClip(const PixelRect& r);
     void PopClip();
     PixelRect Pixels(const Rect& r, const Style& s) const;

@@ -47,14 +47,6 @@ void BlendOver(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
     }
 }
 
-float HorizontalShare(TextAlign a) {
-    switch (a) {
-        case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return 0;
-        case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
-        default: return 0.5f;
-    }
-}
-
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, FontSet& fonts, RenderCounters& counters)

@@ -95,6 +95,22 @@ private:
 
 }  // namespace
 
+float HorizontalShare(TextAlign a) {
+    switch (a) {
+        case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return 0;
+        case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
+        default: return 0.5f;
+    }
+}
+
+float VerticalShare(TextAlign a) {
+    switch (a) {
+        case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return 0;
+        case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
+        default: return 0.5f;
+    }
+}
+
 TextLayout LayOutText(const std::vector<TextRun>& runs, int maxWidth, const MeasureText& measure) {
     TextLayout layout;
     const std::vector<Token> tokens = Tokenize(runs);

@@ -27,6 +27,11 @@ struct TextLayout {
     int lineCount() const { return static_cast<int>(lineWidths.size()); }
 };
 
+// Where an alignment puts text within its box, as a share of the free room: 0 at the left
+// (or top), 0.5 in the middle, 1 at the right (or bottom).
+float HorizontalShare(TextAlign align);
+float VerticalShare(TextAlign align);
+
 // Width in pixels of `text` set in regular or bold type.
 using MeasureText = std::function<int(std::string_view text, bool bold)>;
 
