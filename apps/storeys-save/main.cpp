@@ -1,0 +1,100 @@
+// storeys-save: the save files as JSON and back, and a check that names what is damaged.
+//   storeys-save dump FILE           prints a player or settings file as JSON
+//   storeys-save check FILE          exits 1 with the typed error when the file is damaged
+//   storeys-save from-json JSON OUT  writes the record in JSON as the game would write it
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "persistence/nrbf/reader.h"
+#include "persistence/record_codec.h"
+#include "persistence/save_classes.h"
+#include "persistence/save_json.h"
+#include "platform/file_io.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kDamaged = 1;
+constexpr int kUsage = 2;
+
+std::span<const std::uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+int Refuse(const std::string& file, const nrbf::Error& error) {
+    std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), std::string(nrbf::ErrorCodeName(error.code)).c_str(),
+                 error.message.c_str());
+    return kDamaged;
+}
+
+int Dump(const std::string& file, const std::string& bytes) {
+    auto graph = nrbf::Read(Bytes(bytes), {save::KnownClasses()});
+    if (!graph) return Refuse(file, graph.error());
+    std::fputs(save::GraphToJson(*graph).c_str(), stdout);
+    return kOk;
+}
+
+int Check(const std::string& file, const std::string& bytes) {
+    std::size_t consumed = 0;
+    auto graph = nrbf::Read(Bytes(bytes), {save::KnownClasses()}, &consumed);
+    if (!graph) return Refuse(file, graph.error());
+    const auto& root = graph->objects[graph->root];
+    const std::string cls = root.kind == nrbf::ObjectKind::Class ? graph->ClassOf(root).name : "";
+    std::string what;
+    if (cls == save::kSettingsGame) {
+        auto settings = save::SettingsFromGraph(*graph);
+        if (!settings) return Refuse(file, settings.error());
+        what = "SettingsGame";
+    } else {
+        auto player = save::PlayerFromGraph(*graph);
+        if (!player) return Refuse(file, player.error());
+        what = "PlayerManager, " + std::to_string((*player)->slots.size()) + " floors";
+    }
+    std::printf("%s: ok (%s", file.c_str(), what.c_str());
+    if (consumed < bytes.size()) std::printf("; %zu bytes after the message end, ignored", bytes.size() - consumed);
+    std::printf(")\n");
+    return kOk;
+}
+
+int FromJson(const std::string& jsonFile, const std::string& text, const std::string& out) {
+    save::JsonRecord record = save::RecordFromJson(text);
+    if (!record.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", jsonFile.c_str(), record.error.c_str());
+        return kDamaged;
+    }
+    for (const auto& key : record.skipped) std::fprintf(stderr, "%s: skipped %s (not a member)\n", jsonFile.c_str(), key.c_str());
+    const auto bytes = record.player ? save::EncodePlayer(*record.player) : save::EncodeSettings(*record.settings);
+    std::string error;
+    if (!engine::WriteFileAtomically(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error)) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
+        return kUsage;
+    }
+    std::printf("%s: wrote %s, %zu bytes\n", out.c_str(), record.player ? "PlayerManager" : "SettingsGame", bytes.size());
+    return kOk;
+}
+
+int Usage() {
+    std::fputs("usage: storeys-save dump FILE | check FILE | from-json JSON OUT\n", stderr);
+    return kUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const std::string command = argv[1];
+    const std::string file = argv[2];
+    if ((command == "from-json") != (argc == 4) || (command != "from-json" && argc != 3)) return Usage();
+    if (command != "dump" && command != "check" && command != "from-json") return Usage();
+
+    const auto input = engine::ReadWholeFile(file);
+    if (!input) {
+        std::fprintf(stderr, "%s: cannot read the file\n", file.c_str());
+        return kUsage;
+    }
+    if (command == "dump") return Dump(file, *input);
+    if (command == "check") return Check(file, *input);
+    return FromJson(file, *input, argv[3]);
+}
