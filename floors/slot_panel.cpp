@@ -47,6 +47,8 @@ void SetFill(const engine::Ref<engine::Image>& image, float amount) {
 
 void SlotPanel::Initialize(Slot& floor) {
     slot = &floor;
+    // Rows are found by path in scripts and tests, like the buy rows.
+    object().SetName("SlotPanel_" + floor.name());
     if (!upgradeEachFloorPopup) {
         if (GameManager::instance != nullptr) upgradeEachFloorPopup = GameManager::instance->upgradeEachFloorPopup;
         if (!upgradeEachFloorPopup && engine::Engine::current() != nullptr)

@@ -100,11 +100,14 @@ FadeGroup* MakeBadge(Object* button) {
     return group;
 }
 
+// A halo drawn behind the button: a sibling just before it.
 FadeGroup* MakeGlow(Object* button) {
-    Object* glow = MakeFill(button, "Glow", -8);
-    glow->SetSiblingIndex(0);
+    const auto* rect = button->GetComponent<RectTransform>();
+    Object* glow = MakeBox(button->parent(), std::string(button->name()) + "Glow", rect->anchoredPosition.x - 16,
+                           rect->anchoredPosition.y - 16, rect->sizeDelta.x + 32, rect->sizeDelta.y + 32);
+    glow->SetSiblingIndex(button->siblingIndex());
     auto* image = glow->AddComponent<Image>();
-    image->color = {1, 0.9f, 0.4f, 0.45f};
+    image->sprite = "glow_round";
     image->raycastTarget = false;
     auto* group = glow->AddComponent<FadeGroup>();
     group->alpha = 0;

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         Engine engine(&input);
         scenes::RegisterScenes();
         gallery::RegisterGalleryScene();
-        const std::string scene = options->scene.empty() ? gallery::kSceneName : options->scene;
+        const std::string scene = options->scene.empty() ? std::string("Loading") : options->scene;
         engine.LoadScene(scene);
         if (engine.activeSceneName() != scene) return 2;
 
