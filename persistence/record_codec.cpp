@@ -117,6 +117,16 @@ Value Floor(Graph& g, const Slot& s) {
 
 nrbf::Error Wrong(std::string what) { return {ErrorCode::WrongMemberType, std::move(what)}; }
 
+// Where an object sits in the record ("PlayerManager", "slots[3]"), spelled out only for
+// error messages.
+struct Where {
+    std::string_view name;
+    std::ptrdiff_t index = -1;
+    std::string text() const {
+        return index < 0 ? std::string(name) : std::string(name) + "[" + std::to_string(index) + "]";
+    }
+};
+
 // Finds our members in a class as the file describes it, once per class of the file.
 class MemberMap {
 public:
@@ -145,8 +155,8 @@ private:
 class ObjectReader {
 public:
     ObjectReader(const Graph& g, const nrbf::Object& o, const std::vector<int>& map,
-                 std::span<const StoredMember> members, std::string where, std::vector<ObjectIndex>& path)
-        : g_(g), values_(g.Values(o)), map_(map), members_(members), where_(std::move(where)), path_(path) {}
+                 std::span<const StoredMember> members, Where where, std::vector<ObjectIndex>& path)
+        : g_(g), values_(g.Values(o)), map_(map), members_(members), where_(where), path_(path) {}
 
     const std::optional<nrbf::Error>& error() const { return error_; }
 
@@ -189,12 +199,11 @@ public:
         }
         const nrbf::Object* e = Target(i, *v);
         if (!e) return;
-        const auto& c = g_.ClassOf(*e);
-        int at = e->kind == nrbf::ObjectKind::Class ? c.FindMember(kEnumValue) : -1;
-        if (at < 0 || !g_.Values(*e)[static_cast<std::size_t>(at)].is(PrimitiveType::Int32)) {
+        if (e->kind != nrbf::ObjectKind::Class || e->count != 1 || !g_.Values(*e)[0].is(PrimitiveType::Int32) ||
+            g_.ClassOf(*e).memberNames[0] != kEnumValue) {
             return Fail(i, "is not an enumeration value");
         }
-        out = static_cast<E>(g_.Values(*e)[static_cast<std::size_t>(at)].AsInt32());
+        out = static_cast<E>(g_.Values(*e)[0].AsInt32());
     }
 
     // A one-dimensional array of bare primitives; a null array reads as empty.
@@ -211,15 +220,21 @@ public:
         if (!a->hasBareElements() || a->primitive != type) {
             return Fail(i, "is not an array of " + std::string(nrbf::PrimitiveTypeName(type)));
         }
-        auto elements = g_.Values(*a);
-        out.resize(elements.size());
-        for (std::size_t k = 0; k < elements.size(); ++k) {
-            if constexpr (std::is_same_v<T, float>) {
-                out[k] = elements[k].AsSingle();
-            } else if constexpr (std::is_same_v<T, bool>) {
-                out[k] = elements[k].AsBoolean();
-            } else {
-                out[k] = static_cast<T>(elements[k].bits);
+        const auto elements = g_.Values(*a);
+        if constexpr (std::is_same_v<T, bool>) {
+            // Bits are slow to set one by one; most flags are false.
+            out.assign(elements.size(), false);
+            for (std::size_t k = 0; k < elements.size(); ++k) {
+                if (elements[k].bits != 0) out[k] = true;
+            }
+        } else {
+            out.resize(elements.size());
+            for (std::size_t k = 0; k < elements.size(); ++k) {
+                if constexpr (std::is_same_v<T, float>) {
+                    out[k] = elements[k].AsSingle();
+                } else {
+                    out[k] = static_cast<T>(elements[k].bits);
+                }
             }
         }
     }
@@ -232,7 +247,7 @@ public:
         }
         for (ObjectIndex open : path_) {
             if (open == v.object) {
-                error_ = nrbf::Error{ErrorCode::Cycle, where_ + "." + std::string(members_[i].name) +
+                error_ = nrbf::Error{ErrorCode::Cycle, where_.text() + "." + std::string(members_[i].name) +
                                                            " refers to an object that contains it"};
                 return nullptr;
             }
@@ -241,7 +256,7 @@ public:
     }
 
     void Fail(std::size_t i, const std::string& what) {
-        if (!error_) error_ = Wrong(where_ + "." + std::string(members_[i].name) + " " + what);
+        if (!error_) error_ = Wrong(where_.text() + "." + std::string(members_[i].name) + " " + what);
     }
 
 private:
@@ -249,22 +264,22 @@ private:
     std::span<const Value> values_;
     const std::vector<int>& map_;
     std::span<const StoredMember> members_;
-    std::string where_;
+    Where where_;
     std::vector<ObjectIndex>& path_;
     std::optional<nrbf::Error> error_;
 };
 
 // The class object an array element refers to; null elements give nullptr without error.
 nrbf::Result<const nrbf::Object*> Element(const Graph& g, const Value& v, std::string_view cls,
-                                          const std::vector<ObjectIndex>& path, const std::string& where) {
+                                          const std::vector<ObjectIndex>& path, Where where) {
     if (v.isNull()) return static_cast<const nrbf::Object*>(nullptr);
-    if (!v.isObject()) return Wrong(where + " is not an object");
+    if (!v.isObject()) return Wrong(where.text() + " is not an object");
     for (ObjectIndex open : path) {
-        if (open == v.object) return nrbf::Error{ErrorCode::Cycle, where + " is an object that contains it"};
+        if (open == v.object) return nrbf::Error{ErrorCode::Cycle, where.text() + " is an object that contains it"};
     }
     const nrbf::Object& o = g.objects[v.object];
     if (o.kind != nrbf::ObjectKind::Class || g.ClassOf(o).name != cls) {
-        return Wrong(where + " is not a " + std::string(cls));
+        return Wrong(where.text() + " is not a " + std::string(cls));
     }
     return &o;
 }
@@ -290,8 +305,8 @@ nrbf::Error Unexpected(const nrbf::Object& root, const Graph& g, std::string_vie
 }
 
 std::optional<nrbf::Error> ReadFloor(const Graph& g, const nrbf::Object& o, MemberMap& floors, Slot& s,
-                                     std::string where, std::vector<ObjectIndex>& path) {
-    ObjectReader r(g, o, floors.For(o.info), SlotMembers(), std::move(where), path);
+                                     Where where, std::vector<ObjectIndex>& path) {
+    ObjectReader r(g, o, floors.For(o.info), SlotMembers(), where, path);
     r.Enum(0, s.type);
     r.Primitive(1, PrimitiveType::Int32, s.level);
     r.Array(2, PrimitiveType::Boolean, s.hasUnlockedElemenet);
@@ -395,7 +410,7 @@ nrbf::Result<std::unique_ptr<PlayerManager>> PlayerFromGraph(const Graph& g) {
     auto p = std::make_unique<PlayerManager>(PlayerManager::Empty{});
     std::vector<ObjectIndex> path{g.root};
     MemberMap players(g, PlayerManagerMembers());
-    ObjectReader r(g, root, players.For(root.info), PlayerManagerMembers(), std::string(kPlayerManager), path);
+    ObjectReader r(g, root, players.For(root.info), PlayerManagerMembers(), Where{kPlayerManager}, path);
     r.Primitive(0, PrimitiveType::Single, p->cash);
     r.Primitive(1, PrimitiveType::Single, p->gold);
     r.Primitive(2, PrimitiveType::Int64, p->pointsToLeaderboard);
@@ -429,7 +444,7 @@ nrbf::Result<std::unique_ptr<PlayerManager>> PlayerFromGraph(const Graph& g) {
         MemberMap floorMap(g, SlotMembers());
         p->slots.resize(floors.size());
         for (std::size_t i = 0; i < floors.size(); ++i) {
-            const std::string where = "slots[" + std::to_string(i) + "]";
+            const Where where{"slots", static_cast<std::ptrdiff_t>(i)};
             auto floor = Element(g, floors[i], kSlot, path, where);
             if (!floor) return floor.error();
             Slot& s = p->slots[i];
@@ -449,7 +464,7 @@ nrbf::Result<std::unique_ptr<PlayerManager>> PlayerFromGraph(const Graph& g) {
     MemberMap renovationMap(g, BuyButtonParamsToUnlockMembers());
     p->buyButtonParamsToUnlock.resize(renovations.size());
     for (std::size_t i = 0; i < renovations.size(); ++i) {
-        const std::string where = "buyButtonParamsToUnlock[" + std::to_string(i) + "]";
+        const Where where{"buyButtonParamsToUnlock", static_cast<std::ptrdiff_t>(i)};
         auto element = Element(g, renovations[i], kBuyButtonParamsToUnlock, path, where);
         if (!element) return element.error();
         if (!*element) continue;
@@ -470,7 +485,7 @@ nrbf::Result<std::unique_ptr<SettingsGame>> SettingsFromGraph(const Graph& g) {
     auto s = std::make_unique<SettingsGame>();
     std::vector<ObjectIndex> path{g.root};
     MemberMap map(g, SettingsGameMembers());
-    ObjectReader r(g, root, map.For(root.info), SettingsGameMembers(), std::string(kSettingsGame), path);
+    ObjectReader r(g, root, map.For(root.info), SettingsGameMembers(), Where{kSettingsGame}, path);
     r.Primitive(0, PrimitiveType::Boolean, s->isFirstTimeStatus);
     r.Primitive(1, PrimitiveType::Int32, s->localizedLanguage);
     r.Primitive(2, PrimitiveType::Boolean, s->isSound);
