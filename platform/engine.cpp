@@ -154,11 +154,14 @@ void Engine::QueueStart(Component* component) { starts_.emplace_back(component);
 
 void Engine::RunStarts() {
     // Start runs before a component's first Update, once its object is active.
+    // A component on a hidden object is dropped from the queue: showing the object queues it
+    // again. A disabled one waits here until it is enabled.
     std::vector<Ref<Component>> waiting;
     for (std::size_t i = 0; i < starts_.size(); ++i) {
         Component* c = starts_[i].get();
         if (c == nullptr || c->started_ || c->destroyPending_) continue;
-        if (!c->isActiveAndEnabled()) {
+        if (!c->object_->activeInHierarchy()) continue;
+        if (!c->enabled_) {
             waiting.push_back(starts_[i]);
             continue;
         }

@@ -127,9 +127,17 @@ void Object::Attach(std::unique_ptr<Component> component) {
 
 void Object::AwakeComponents() {
     // Components added while inactive wake when the object first becomes active.
+    // Components that woke earlier but were hidden before their first frame get their Start
+    // queued again now.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->awoken_ || c->destroyPending_) continue;
+        if (c->destroyPending_) continue;
+        if (c->awoken_) {
+            if (!c->started_) {
+                if (auto* e = Engine::current()) e->QueueStart(c);
+            }
+            continue;
+        }
         c->awoken_ = true;
         c->Awake();
         if (auto* e = Engine::current(); e && !c->destroyPending_) e->QueueStart(c);

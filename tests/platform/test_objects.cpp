@@ -130,3 +130,15 @@ TEST_F(ObjectsTest, BackgroundLoadReportsProgressUpToNinetyPercentThenBuilds) {
     EXPECT_TRUE(load->isDone);
     EXPECT_FLOAT_EQ(last, 0.9f);
 }
+
+TEST_F(ObjectsTest, AnObjectHiddenBeforeItsFirstFrameStartsWhenShown) {
+    Object* row = Object::Create("Row");
+    row->AddComponent<Recorder>("row");
+    row->SetActive(false);  // as the floor list hides the rows of other buildings
+    engine.Tick(0.016);
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"row.Awake"}));
+    row->SetActive(true);
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"row.Awake", "row.Start", "row.Update"}));
+}
