@@ -21,6 +21,31 @@ float Track::Sample(float t) const {
     return keys.back().value;
 }
 
+Transition Transition::OnTrigger(std::string from, std::string to, std::string trigger) {
+    Transition t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    t.trigger = std::move(trigger);
+    return t;
+}
+
+Transition Transition::OnBool(std::string from, std::string to, std::string boolName, bool value) {
+    Transition t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    t.boolName = std::move(boolName);
+    t.boolValue = value;
+    return t;
+}
+
+Transition Transition::AtEnd(std::string from, std::string to) {
+    Transition t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    t.atEnd = true;
+    return t;
+}
+
 void Animator::Awake() { Engine::Get().AddFrameHook(this); }
 void Animator::OnDestroy() { Engine::Get().RemoveFrameHook(this); }
 
@@ -156,12 +181,8 @@ std::shared_ptr<AnimatorController> MakeShowHideController(FadeGroup* group, flo
     if (!onHidden.empty()) hide.events.push_back({seconds, onHidden, nullptr});
     controller->states["Hide"] = hide;
 
-    for (const char* name : {"Show", "Hide"}) {
-        Transition t;
-        t.to = name;
-        t.trigger = name;
-        controller->transitions.push_back(t);
-    }
+    controller->transitions.push_back(Transition::OnTrigger("", "Show", "Show"));
+    controller->transitions.push_back(Transition::OnTrigger("", "Hide", "Hide"));
     return controller;
 }
 

@@ -49,6 +49,10 @@ struct Transition {
     std::string boolName;    // or a bool condition
     bool boolValue = true;
     bool atEnd = false;      // or when `from` finished playing
+
+    static Transition OnTrigger(std::string from, std::string to, std::string trigger);
+    static Transition OnBool(std::string from, std::string to, std::string boolName, bool value);
+    static Transition AtEnd(std::string from, std::string to);
 };
 
 struct AnimatorController {

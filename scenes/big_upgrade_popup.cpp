@@ -37,15 +37,9 @@ std::shared_ptr<AnimatorController> RevealController(FadeGroup* group, RectTrans
     shown.tracks.push_back(Track{{{0, 60}, {kFadeIn, 0}}, rise});
     shown.events.push_back({kNameToValue, "RefreshParams", nullptr});
     controller->states["Shown"] = shown;
-    Transition show;
-    show.to = "Shown";
-    show.trigger = "Show";  // from any state: a second purchase restarts the card
-    controller->transitions.push_back(show);
-    Transition done;
-    done.from = "Shown";
-    done.to = "Hidden";
-    done.atEnd = true;
-    controller->transitions.push_back(done);
+    // From any state: a second purchase restarts the card.
+    controller->transitions.push_back(Transition::OnTrigger("", "Shown", "Show"));
+    controller->transitions.push_back(Transition::AtEnd("Shown", "Hidden"));
     return controller;
 }
 

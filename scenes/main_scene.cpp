@@ -51,15 +51,8 @@ std::shared_ptr<AnimatorController> PulseController(Label* label, float baseSize
                                      if (auto* l = ref.get()) l->SetFontSize(v);
                                  }});
     controller->states["GetMoney"] = pulse;
-    Transition t;
-    t.to = "GetMoney";
-    t.trigger = "GetMoney";
-    controller->transitions.push_back(t);
-    Transition back;
-    back.from = "GetMoney";
-    back.to = "Idle";
-    back.atEnd = true;
-    controller->transitions.push_back(back);
+    controller->transitions.push_back(Transition::OnTrigger("", "GetMoney", "GetMoney"));
+    controller->transitions.push_back(Transition::AtEnd("GetMoney", "Idle"));
     return controller;
 }
 
@@ -83,10 +76,7 @@ std::shared_ptr<AnimatorController> FloatUpController(Object* o) {
     show.events.push_back({0, "WhenAnimationStart_Caller", nullptr});
     show.events.push_back({1.2f, "WhenAnimationEnd_Caller", nullptr});
     controller->states["Show"] = show;
-    Transition t;
-    t.to = "Show";
-    t.trigger = "Show";
-    controller->transitions.push_back(t);
+    controller->transitions.push_back(Transition::OnTrigger("", "Show", "Show"));
     return controller;
 }
 
@@ -293,16 +283,8 @@ void BuildFirstTimeOverlay(GameManager* gm) {
     controller->states["Welcome"] = show;
     Clip done;
     controller->states["Done"] = done;
-    Transition t;
-    t.from = "Idle";
-    t.to = "Welcome";
-    t.boolName = "Show";
-    controller->transitions.push_back(t);
-    Transition end;
-    end.from = "Welcome";
-    end.to = "Done";
-    end.atEnd = true;
-    controller->transitions.push_back(end);
+    controller->transitions.push_back(Transition::OnBool("Idle", "Welcome", "Show", true));
+    controller->transitions.push_back(Transition::AtEnd("Welcome", "Done"));
     overlay->AddComponent<Animator>()->controller = controller;
     overlay->SetActive(false);
     gm->firstTimeCanvas = overlay;

@@ -140,23 +140,6 @@ Placement PlacementFor(const std::string& sprite, std::size_t index) {
     return it != table.end() ? it->second : DefaultPlacement(index);
 }
 
-Transition OnTrigger(const char* from, const char* to, const char* trigger) {
-    Transition t;
-    t.from = from;
-    t.to = to;
-    t.trigger = trigger;
-    return t;
-}
-
-Transition OnBool(const char* from, const char* to, const char* name, bool value) {
-    Transition t;
-    t.from = from;
-    t.to = to;
-    t.boolName = name;
-    t.boolValue = value;
-    return t;
-}
-
 // The marker bobs gently while the piece can be bought.
 std::shared_ptr<AnimatorController> MarkerController(RectTransform* rect) {
     Ref<RectTransform> ref(rect);
@@ -174,8 +157,8 @@ std::shared_ptr<AnimatorController> MarkerController(RectTransform* rect) {
     available.loop = true;
     available.tracks.push_back(Track{{{0, 0}, {0.45f, -8}, {0.9f, 0}}, bob});
     controller->states["Available"] = available;
-    controller->transitions.push_back(OnTrigger("Idle", "Available", "PlayAvailableAnim"));
-    controller->transitions.push_back(OnTrigger("Available", "Idle", "PlayIdleAnim"));
+    controller->transitions.push_back(Transition::OnTrigger("Idle", "Available", "PlayAvailableAnim"));
+    controller->transitions.push_back(Transition::OnTrigger("Available", "Idle", "PlayIdleAnim"));
     return controller;
 }
 
@@ -249,8 +232,8 @@ std::shared_ptr<AnimatorController> TapHintController(FadeGroup* group, RectTran
     showing.tracks.push_back(Track{{{0, 1}}, alpha});
     showing.tracks.push_back(Track{{{0, 0}, {0.35f, -14}, {0.55f, -14}, {1.1f, 0}}, press});
     controller->states["Showing"] = showing;
-    controller->transitions.push_back(OnBool("Hidden", "Showing", "isShowing", true));
-    controller->transitions.push_back(OnBool("Showing", "Hidden", "isShowing", false));
+    controller->transitions.push_back(Transition::OnBool("Hidden", "Showing", "isShowing", true));
+    controller->transitions.push_back(Transition::OnBool("Showing", "Hidden", "isShowing", false));
     return controller;
 }
 

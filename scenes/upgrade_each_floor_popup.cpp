@@ -44,15 +44,8 @@ std::shared_ptr<AnimatorController> AvailablePulse(FadeGroup* glow) {
     pulse.loop = true;
     pulse.tracks.push_back(Track{{{0, 0.25f}, {0.6f, 1}, {1.2f, 0.25f}}, alpha});
     controller->states["Pulse"] = pulse;
-    Transition on;
-    on.from = "Idle";
-    on.to = "Pulse";
-    on.trigger = "PlayAvailableAnim";
-    Transition off;
-    off.from = "Pulse";
-    off.to = "Idle";
-    off.trigger = "StopAvailableAnim";
-    controller->transitions = {on, off};
+    controller->transitions = {Transition::OnTrigger("Idle", "Pulse", "PlayAvailableAnim"),
+                               Transition::OnTrigger("Pulse", "Idle", "StopAvailableAnim")};
     return controller;
 }
 
