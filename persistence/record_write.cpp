@@ -108,8 +108,10 @@ Value Floor(Graph& g, const Slot& s) {
 
 }  // namespace
 
-Graph PlayerToGraph(const PlayerManager& p) {
-    Graph g = Prototype();
+namespace {
+
+// Adds the record's objects to a graph that holds the game's library and classes only.
+void AddPlayer(Graph& g, const PlayerManager& p) {
     const std::size_t floors = p.slots.size();
     g.objects.reserve(12 + 6 * floors);
     g.values.reserve(64 + 40 * floors + p.upgreadeIsBought.size() * 2 + p.managerIsBought.size() * 2);
@@ -165,6 +167,13 @@ Graph PlayerToGraph(const PlayerManager& p) {
     m[20] = Value::Single(p.maxTimeOfflineEarning);
     m[21] = Value::Single(p.contractPrice);
     m[22] = Value::Single(p.XP);
+}
+
+}  // namespace
+
+Graph PlayerToGraph(const PlayerManager& p) {
+    Graph g = Prototype();
+    AddPlayer(g, p);
     return g;
 }
 
@@ -178,7 +187,16 @@ Graph SettingsToGraph(const SettingsGame& s) {
     return g;
 }
 
-std::vector<std::uint8_t> EncodePlayer(const PlayerManager& record) { return nrbf::Write(PlayerToGraph(record)); }
+std::vector<std::uint8_t> EncodePlayer(const PlayerManager& record) {
+    // Saves come every few seconds: the class descriptions and the tables' room are kept
+    // from one to the next, and only the objects are made again.
+    thread_local Graph scratch = Prototype();
+    scratch.objects.clear();
+    scratch.values.clear();
+    scratch.elementTypes.clear();
+    AddPlayer(scratch, record);
+    return nrbf::Write(scratch);
+}
 std::vector<std::uint8_t> EncodeSettings(const SettingsGame& record) { return nrbf::Write(SettingsToGraph(record)); }
 
 }  // namespace save

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <deque>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -34,10 +34,15 @@ private:
         if (size_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), size_ + n));
         return out_.data() + size_;
     }
-    // The low `bytes` bytes of v, least significant first.
+    // The low `bytes` bytes of v, least significant first: one 8-byte store, of which the
+    // bytes past `bytes` are overwritten by what follows.
     void Le(std::uint64_t v, int bytes) {
         std::uint8_t* p = Room(8);
-        for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &v, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
         size_ += static_cast<std::size_t>(bytes);
     }
     void U8(std::uint8_t v) {
@@ -66,7 +71,8 @@ private:
     std::vector<std::int32_t> ids_;         // per object: its id once referenced
     std::vector<std::int32_t> classIds_;    // per class: the object that carried its metadata
     std::vector<std::int32_t> libraryIds_;  // per library: its id once written
-    std::deque<ObjectIndex> queue_;
+    std::vector<ObjectIndex> queue_;  // objects referenced and not yet written, from queueHead_
+    std::size_t queueHead_ = 0;
     std::vector<Frame> frames_;
 };
 
@@ -287,9 +293,8 @@ std::vector<std::uint8_t> Emitter::Run() {
         ids_[graph_.root] = ++counter_;
         queue_.push_back(graph_.root);
     }
-    while (!queue_.empty()) {
-        ObjectIndex next = queue_.front();
-        queue_.pop_front();
+    while (queueHead_ < queue_.size()) {
+        ObjectIndex next = queue_[queueHead_++];
         Open(next, ids_[next]);
         while (!frames_.empty()) {
             Frame& top = frames_.back();
