@@ -61,13 +61,18 @@ private:
     void ClassHeader(ObjectIndex object, std::int32_t id);
     void ArrayHeader(ObjectIndex object, std::int32_t id);
     void Open(ObjectIndex object, std::int32_t id);
-    void Reference(const Value& v, bool fromMember);
+    void Reference(const Value& v);
     void NextSlot(Frame& frame);
 
     const Graph& graph_;
     std::vector<std::uint8_t> out_;
     std::size_t size_ = 0;
     std::int32_t counter_ = 0;
+    // The object whose id was looked up last: when referenced, and when taken from the
+    // queue to be written. In-place values and libraries take the next value without a
+    // lookup.
+    static constexpr ObjectIndex kNoObject = ~ObjectIndex{0};
+    ObjectIndex lastLookup_ = kNoObject;
     std::vector<std::int32_t> ids_;         // per object: its id once referenced
     std::vector<std::int32_t> classIds_;    // per class: the object that carried its metadata
     std::vector<std::int32_t> libraryIds_;  // per library: its id once written
@@ -220,14 +225,18 @@ void Emitter::Open(ObjectIndex object, std::int32_t id) {
 }
 
 // A member or element that is an object: in place for value types, else by reference.
-void Emitter::Reference(const Value& v, bool fromMember) {
+void Emitter::Reference(const Value& v) {
     const Object& target = graph_.objects[v.object];
     if (target.inPlace && target.kind == ObjectKind::Class) {
         Open(v.object, -++counter_);
         return;
     }
+    const bool repeat = lastLookup_ == v.object;
+    lastLookup_ = v.object;
     if (ids_[v.object] != 0) {
-        if (fromMember) ++counter_;
+        // The platform's id generator spends a value on looking up an object it has
+        // already numbered, except for the one it looked up last.
+        if (!repeat) ++counter_;
         U8(RecordType::MemberReference);
         I32(ids_[v.object]);
         return;
@@ -280,7 +289,7 @@ void Emitter::NextSlot(Frame& frame) {
         }
         return;
     }
-    Reference(v, o.kind == ObjectKind::Class);  // may push a frame: `frame` is not used after
+    Reference(v);  // may push a frame: `frame` is not used after
 }
 
 std::vector<std::uint8_t> Emitter::Run() {
@@ -295,6 +304,7 @@ std::vector<std::uint8_t> Emitter::Run() {
     }
     while (queueHead_ < queue_.size()) {
         ObjectIndex next = queue_[queueHead_++];
+        lastLookup_ = next;
         Open(next, ids_[next]);
         while (!frames_.empty()) {
             Frame& top = frames_.back();

@@ -4,8 +4,9 @@
 //     first, in the order they are first met; an object met twice is written once;
 //   - one id counter for everything, in writing order: objects get theirs when first
 //     referenced, a library when first needed, an in-place (value-type) object the next
-//     value negated each time it is written; a repeated reference from a class member
-//     uses up a value too (one from an array element does not);
+//     value negated each time it is written; a second reference to an object uses up a
+//     value too, unless that object's id was the last one looked up (when referenced, or
+//     when taken from the queue to be written), so ids can have gaps;
 //   - the first object of each class carries the member names and types, later ones point
 //     back to it with class-with-id records;
 //   - one null as ObjectNull, a run of nulls in an array as one ObjectNullMultiple256 (or

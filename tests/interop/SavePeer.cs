@@ -2,6 +2,7 @@
 // classes, written and read by the platform's own binary object serializer.
 //   mono SavePeer.exe write-player FILE FLOORS [VARIANT [STYLE]]   a player record with varied values
 //   mono SavePeer.exe write-settings FILE [VARIANT [STYLE]]
+//   mono SavePeer.exe write-shapes DIR     graphs the game never writes, for the format alone
 //   mono SavePeer.exe dump FILE            prints any of our records, field by field
 //   mono SavePeer.exe bench FLOORS SECONDS serialize / deserialize timing in memory
 // STYLE: "typed" (the default: member types in every class record), "untyped" (member types
@@ -101,6 +102,31 @@ public class SettingsGame {
     public bool isSound = true;
     private static SettingsGame _instance;
     public static SettingsGame Instance() { return _instance; }
+}
+
+// Graph shapes the game never writes but the format allows: strings, object arrays, long
+// runs of nulls, and objects referenced again from near and far.
+[Serializable]
+public class ShapeItem { public int v; }
+
+[Serializable]
+public class ShapeLoose {
+    public object[] items;
+    public string[] names;
+    public string first;
+    public string again;
+}
+
+[Serializable]
+public class ShapeShared {
+    public bool[] flags;
+    public float[] numbers;
+    public bool[] flagsAgain;
+    public OrvinADSManager.BoosterType booster;
+    public bool[] flagsOnceMore;
+    public ShapeItem item;
+    public ShapeItem itemAgain;
+    public ShapeItem[] items;
 }
 
 public static class SavePeer {
@@ -205,6 +231,30 @@ public static class SavePeer {
         return s;
     }
 
+    static void WriteShapes(string dir) {
+        var loose = new ShapeLoose();
+        loose.items = new object[302];
+        loose.items[0] = "text";
+        loose.items[301] = 5;
+        loose.names = new string[3];
+        loose.names[1] = "x";
+        loose.first = "shared";
+        loose.again = loose.first;
+        Write(Path.Combine(dir, "shape_loose.nrbf"), loose, "typed");
+
+        var shared = new ShapeShared();
+        shared.flags = new bool[] { true, false };
+        shared.numbers = new float[] { 1.5f };
+        shared.flagsAgain = shared.flags;
+        shared.booster = OrvinADSManager.BoosterType.x2;
+        shared.flagsOnceMore = shared.flags;
+        shared.item = new ShapeItem();
+        shared.itemAgain = shared.item;
+        shared.items = new ShapeItem[] { shared.item, shared.item, new ShapeItem(), null, null, shared.item };
+        // Typed only: records without member types are readable for the game's own classes.
+        Write(Path.Combine(dir, "shape_shared.nrbf"), shared, "typed");
+    }
+
     static void Write(string path, object graph, string style) {
         var formatter = new BinaryFormatter();
         FileMode mode = FileMode.Create;
@@ -287,6 +337,9 @@ public static class SavePeer {
                 Write(args[1], SampleSettings(args.Length > 2 ? args[2] : "defaults"),
                       args.Length > 3 ? args[3] : "typed");
                 return 0;
+            case "write-shapes":
+                WriteShapes(args[1]);
+                return 0;
             case "dump":
                 Console.Out.Write(DumpFile(args[1]));
                 return 0;
@@ -299,7 +352,7 @@ public static class SavePeer {
             return 1;
         }
         Console.Error.WriteLine("usage: SavePeer.exe write-player FILE FLOORS [plain|nulls|shared|fresh [STYLE]]"
-            + " | write-settings FILE [defaults|changed [STYLE]] | dump FILE | bench FLOORS SECONDS");
+            + " | write-settings FILE [defaults|changed [STYLE]] | write-shapes DIR | dump FILE | bench FLOORS SECONDS");
         return 2;
     }
 }

@@ -4,11 +4,14 @@
 #   run_peer_check.sh PEER_EXE PEER_CHECK GOLDEN_DIR player FLOORS VARIANT
 #   run_peer_check.sh PEER_EXE PEER_CHECK GOLDEN_DIR settings VARIANT
 #   run_peer_check.sh PEER_EXE PEER_CHECK GOLDEN_DIR foreign FLOORS VARIANT STYLE
+#   run_peer_check.sh PEER_EXE PEER_CHECK GOLDEN_DIR shapes
 # player / settings: the same record written by both must be the same bytes; our reader must
 # read the platform's file as the platform reads it; the platform must read our file as we
 # wrote it; and the committed golden file (when there is one) must still be what the
 # platform writes. foreign: a file the game never writes itself (nulls, shared objects,
-# records without member types) must come back byte for byte through our reader and writer.
+# records without member types) must come back byte for byte through our reader and writer;
+# shapes: the same for graphs of other classes (strings, object arrays, long null runs,
+# objects referenced again near and far).
 set -euo pipefail
 peer_exe="$1" check="$2" golden="$3" kind="$4"
 shift 4
@@ -18,6 +21,14 @@ peer() { mono "$peer_exe" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 same_text() {  # file-a file-b what
     diff -u "$1" "$2" > "$work/diff" || { head -40 "$work/diff" >&2; fail "$3"; }
+}
+round_trip() {  # platform-file what
+    "$check" rewrite "$1" "$1.ours"
+    cmp "$1" "$1.ours" || fail "rewriting the platform's $2 changed its bytes"
+    peer dump "$1" > "$1.txt"
+    peer dump "$1.ours" > "$1.ours.txt"
+    same_text "$1.txt" "$1.ours.txt" "the platform reads our rewrite of $2 differently"
+    echo "ok: $2, $(stat -c %s "$1") bytes, rewritten byte for byte"
 }
 
 case "$kind" in
@@ -37,12 +48,12 @@ settings)
 foreign)
     floors="$1" variant="$2" style="$3"
     peer write-player "$work/platform" "$floors" "$variant" "$style"
-    "$check" rewrite "$work/platform" "$work/ours"
-    cmp "$work/platform" "$work/ours" || fail "rewriting the platform's $variant/$style file changed its bytes"
-    peer dump "$work/platform" > "$work/platform.txt"
-    peer dump "$work/ours" > "$work/ours.txt"
-    same_text "$work/platform.txt" "$work/ours.txt" "the platform reads our rewrite differently"
-    echo "ok: $variant/$style file, $(stat -c %s "$work/platform") bytes, rewritten byte for byte"
+    round_trip "$work/platform" "$variant/$style file"
+    exit 0
+    ;;
+shapes)
+    peer write-shapes "$work"
+    for file in "$work"/shape_*.nrbf; do round_trip "$file" "$(basename "$file")"; done
     exit 0
     ;;
 *) fail "unknown kind $kind" ;;
