@@ -178,6 +178,9 @@ void BuildBottomBar(Object* canvas, GameManager* gm) {
         if (auto* o = gm->optionsPopup.get()) o->ShowPopup();
     };
     for (auto* b : {managers.caption, upgrades.caption, office.caption, options.caption}) b->SetText("");
+    // The managers, upgrades and office popups are not in the game yet: their buttons show as
+    // unavailable rather than doing nothing when tapped.
+    for (auto* b : {managers.button, upgrades.button, office.button}) b->interactable = false;
 }
 
 void BuildFloorList(Object* canvas, GameManager* gm) {
