@@ -25,29 +25,38 @@ class IdTable {
 public:
     static constexpr ObjectIndex kNone = ~ObjectIndex{0};
 
-    explicit IdTable(std::size_t dense) : positive_(dense, kNone), negative_(dense, kNone) {}
+    // Ids below `dense` in magnitude go to the flat tables, which grow as far as they are used.
+    explicit IdTable(std::size_t dense) : dense_(dense) {}
 
     // False when the id is taken.
     bool Insert(std::int32_t id, ObjectIndex index) {
-        ObjectIndex* slot = Dense(id);
-        if (!slot) return other_.emplace(id, index).second;
-        if (*slot != kNone) return false;
-        *slot = index;
+        const std::uint64_t magnitude = Magnitude(id);
+        if (magnitude >= dense_) return other_.emplace(id, index).second;
+        auto& table = id < 0 ? negative_ : positive_;
+        if (magnitude >= table.size()) {
+            table.resize(std::min<std::size_t>(dense_, std::max<std::size_t>(64, 2 * magnitude)), kNone);
+        }
+        ObjectIndex& slot = table[static_cast<std::size_t>(magnitude)];
+        if (slot != kNone) return false;
+        slot = index;
         return true;
     }
     ObjectIndex Find(std::int32_t id) const {
-        if (const ObjectIndex* slot = const_cast<IdTable*>(this)->Dense(id)) return *slot;
-        auto it = other_.find(id);
-        return it == other_.end() ? kNone : it->second;
+        const std::uint64_t magnitude = Magnitude(id);
+        if (magnitude >= dense_) {
+            auto it = other_.find(id);
+            return it == other_.end() ? kNone : it->second;
+        }
+        const auto& table = id < 0 ? negative_ : positive_;
+        return magnitude < table.size() ? table[static_cast<std::size_t>(magnitude)] : kNone;
     }
 
 private:
-    ObjectIndex* Dense(std::int32_t id) {
-        auto magnitude = id < 0 ? -static_cast<std::int64_t>(id) : static_cast<std::int64_t>(id);
-        auto& table = id < 0 ? negative_ : positive_;
-        return static_cast<std::uint64_t>(magnitude) < table.size() ? &table[static_cast<std::size_t>(magnitude)] : nullptr;
+    static std::uint64_t Magnitude(std::int32_t id) {
+        return id < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(id)) : static_cast<std::uint64_t>(id);
     }
 
+    std::size_t dense_;
     std::vector<ObjectIndex> positive_;
     std::vector<ObjectIndex> negative_;
     std::unordered_map<std::int32_t, ObjectIndex> other_;
