@@ -61,8 +61,8 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
         if (BackgroundMusic::instance) BackgroundMusic::instance->OnChangeSoundButtonPressed();
     };
     if (BackgroundMusic::instance) BackgroundMusic::instance->soundButton = sound;
-    options->notification_text = MakeLabel(panel, "Notifications", "", 60, 560, 740, 80, 34, palette::kMuted);
-    Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 680, 400, 110, "+$1.00Bi", 40, palette::kInk);
+    // No notifications in this build, so no caption for them either.
+    Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 620, 400, 110, "+$1.00Bi", 40, palette::kInk);
     cash->onClick += [options] { options->AddExtraMoney(); };
     Button* back = MakeButton(panel, "Back", "button_primary", 60, 930, 350, 130);
     options->backButton_text =
