@@ -3,11 +3,12 @@
 #include "economy/player_store.h"
 #include "economy/screen_hooks.h"
 #include "economy/string_lookup.h"
+#include "platform/seam.h"
 
 namespace {
-StringLookup* g_lookup = nullptr;
-ScreenHooks* g_hooks = nullptr;
-PlayerStore* g_store = nullptr;
+engine::InstalledSeam<StringLookup> g_lookup;
+engine::InstalledSeam<ScreenHooks> g_hooks;
+engine::InstalledSeam<PlayerStore> g_store;
 
 ScreenHooks& NoScreen() {
     static ScreenHooks none;
@@ -19,27 +20,28 @@ PlayerStore& NoStore() {
 }
 }  // namespace
 
-void StringLookup::Install(StringLookup* lookup) { g_lookup = lookup; }
-void StringLookup::Uninstall(StringLookup* lookup) {
-    if (g_lookup == lookup) g_lookup = nullptr;
-}
-StringLookup* StringLookup::installed() { return g_lookup; }
+void StringLookup::Install(StringLookup* lookup) { g_lookup.Install(lookup); }
+void StringLookup::Uninstall(StringLookup* lookup) { g_lookup.Uninstall(lookup); }
+StringLookup* StringLookup::installed() { return g_lookup.get(); }
 std::string StringLookup::Lookup(const std::string& key) {
-    return g_lookup ? g_lookup->StringForKey(key) : std::string();
+    StringLookup* lookup = g_lookup.get();
+    return lookup ? lookup->StringForKey(key) : std::string();
 }
 
-ScreenHooks& ScreenHooks::current() { return g_hooks ? *g_hooks : NoScreen(); }
-void ScreenHooks::Install(ScreenHooks* hooks) { g_hooks = hooks; }
-void ScreenHooks::Uninstall(ScreenHooks* hooks) {
-    if (g_hooks == hooks) g_hooks = nullptr;
+ScreenHooks& ScreenHooks::current() {
+    ScreenHooks* hooks = g_hooks.get();
+    return hooks ? *hooks : NoScreen();
 }
+void ScreenHooks::Install(ScreenHooks* hooks) { g_hooks.Install(hooks); }
+void ScreenHooks::Uninstall(ScreenHooks* hooks) { g_hooks.Uninstall(hooks); }
 
 bool PlayerStore::Exists() { return false; }
 std::unique_ptr<PlayerManager> PlayerStore::Load() { return nullptr; }
 void PlayerStore::Save(const PlayerManager&) {}
 
-PlayerStore& PlayerStore::current() { return g_store ? *g_store : NoStore(); }
-void PlayerStore::Install(PlayerStore* store) { g_store = store; }
-void PlayerStore::Uninstall(PlayerStore* store) {
-    if (g_store == store) g_store = nullptr;
+PlayerStore& PlayerStore::current() {
+    PlayerStore* store = g_store.get();
+    return store ? *store : NoStore();
 }
+void PlayerStore::Install(PlayerStore* store) { g_store.Install(store); }
+void PlayerStore::Uninstall(PlayerStore* store) { g_store.Uninstall(store); }

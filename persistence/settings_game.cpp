@@ -1,6 +1,8 @@
 // The settings record and its store seam.
 #include "persistence/settings_game.h"
 
+#include "platform/seam.h"
+
 namespace {
 
 std::unique_ptr<SettingsGame>& Held() {
@@ -8,7 +10,7 @@ std::unique_ptr<SettingsGame>& Held() {
     return record;
 }
 
-SettingsStore* g_store = nullptr;
+engine::InstalledSeam<SettingsStore> g_store;
 
 }  // namespace
 
@@ -44,11 +46,12 @@ void SettingsGame::Save() const { SettingsStore::current().Save(*this); }
 
 SettingsStore& SettingsStore::current() {
     static SettingsStore none;
-    return g_store ? *g_store : none;
+    SettingsStore* store = g_store.get();
+    return store ? *store : none;
 }
 
-void SettingsStore::Install(SettingsStore* store) { g_store = store; }
+void SettingsStore::Install(SettingsStore* store) { g_store.Install(store); }
 
 void SettingsStore::Uninstall(SettingsStore* store) {
-    if (g_store == store) g_store = nullptr;
+    g_store.Uninstall(store);
 }
