@@ -190,9 +190,15 @@ void CanvasRenderer::DrawLabel(const Label& label, const Rect& rect, const Style
     const int size = std::clamp(static_cast<int>(std::lround(label.fontSize() * fit_.scale)), 1, 512);
     const TextTexture& text = texts_.Get(label, size, label.wrap() ? std::max(px.w, 1) : 0);
     if (text.texture == nullptr) return;
+    // Text longer than its rectangle (a long word in another language) is drawn smaller to
+    // fit instead of spilling over its neighbours.
+    const float fit = std::min({1.0f, static_cast<float>(px.w) / static_cast<float>(std::max(text.width, 1)),
+                                static_cast<float>(px.h) / static_cast<float>(std::max(text.height, 1))});
+    const int width = static_cast<int>(std::lround(static_cast<float>(text.width) * fit));
+    const int height = static_cast<int>(std::lround(static_cast<float>(text.height) * fit));
     const float h = HorizontalShare(label.alignment()), v = VerticalShare(label.alignment());
-    const SDL_Rect r{px.x + static_cast<int>(std::lround((px.w - text.width) * h)),
-                     px.y + static_cast<int>(std::lround((px.h - text.height) * v)), text.width, text.height};
+    const SDL_Rect r{px.x + static_cast<int>(std::lround((px.w - width) * h)),
+                     px.y + static_cast<int>(std::lround((px.h - height) * v)), width, height};
     const Uint8 shade = Channel(s.shade);
     SDL_SetTextureColorMod(text.texture, shade, shade, shade);
     SDL_SetTextureAlphaMod(text.texture, Channel(s.alpha));
