@@ -231,6 +231,25 @@ TEST_F(Drawing, LabelsDrawTheirTextInTheirColour) {
     EXPECT_EQ(screen.AtCanvas(100, 540).r, 0) << "centred: nothing at the far left";
 }
 
+TEST_F(Drawing, TextLongerThanItsRectangleIsDrawnSmallerInsideIt) {
+    // A 300-wide box between two flat neighbours; the word is far wider at this size.
+    Object* box = Box(root, "Narrow", 390, 500, 300, 80);
+    auto* label = box->AddComponent<Label>();
+    label->SetText("HHHHHHHHHHHHHHHH");
+    label->SetColor(kRed);
+    label->SetFontSize(72);
+    label->SetWrap(false);
+    harness.Step();
+    screen.Draw(harness.engine());
+    int inside = 0, outside = 0;
+    for (float x = 100; x < 980; x += 4) {
+        const bool red = screen.AtCanvas(x, 540).r > 200;
+        ((x >= 390 && x < 690) ? inside : outside) += red ? 1 : 0;
+    }
+    EXPECT_GT(inside, 5);
+    EXPECT_EQ(outside, 0) << "nothing spills out of the rectangle";
+}
+
 TEST_F(Drawing, AParticleBurstLeavesNoNewBitmapsWhilePlaying) {
     auto* burst = Box(root, "Burst", 440, 860, 200, 200)->AddComponent<ParticleEffect>();
     burst->Play();
