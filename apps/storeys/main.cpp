@@ -7,6 +7,7 @@
 #include "apps/storeys/gallery.h"
 #include "apps/storeys/options.h"
 #include "apps/storeys/script.h"
+#include "economy/game_data.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/file_io.h"
@@ -167,5 +168,7 @@ int main(int argc, char** argv) {
         }
     }
     Clock::SetCurrent(nullptr);
+    // A catalogue that failed its checks stopped the start-up: say so to the caller too.
+    if (exitCode == 0 && !GameData::lastRefusal().empty()) exitCode = 3;
     return exitCode;
 }

@@ -57,7 +57,9 @@ std::string Usage() {
            "  --seconds N            with --headless: N seconds of simulated frames, then quit\n"
            "  --window-size WxH      the window's size in screen points\n"
            "  --scene NAME           the scene to open\n"
-           "  --help                 this text\n";
+           "  --help                 this text\n"
+           "exit status: 0 after a normal quit, 1 when a script fails, 2 for bad options,\n"
+           "3 when the game's catalogue fails its checks and the game refuses to start\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
