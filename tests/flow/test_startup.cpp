@@ -4,11 +4,14 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "economy/player_manager.h"
 #include "flow/game_manager.h"
 #include "persistence/settings_game.h"
 #include "platform/engine.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "popups/offline_earning.h"
 #include "popups/tutorial_manager.h"
 #include "tests/flow/game_run.h"
@@ -142,4 +145,26 @@ TEST(StartUp, ANewGameRunsItsFirstMinuteWithoutAWarningOrAnError) {
     for (const auto& line : run.h.log().lines()) {
         EXPECT_EQ(line.level, engine::LogLevel::Plain) << line.text;
     }
+}
+
+TEST(StartUp, ACatalogueThatFailsItsChecksStopsTheGameBeforeAnyRecordIsMade) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::temp_directory_path() / ("storeys-bad-content-" + std::to_string(::getpid()));
+    fs::remove_all(content);
+    fs::create_directories(content);
+    fs::copy(engine::Paths::ContentDirectory() / "lang", content / "lang", fs::copy_options::recursive);
+    auto catalogue = nlohmann::json::parse(*engine::ReadWholeFile(engine::Paths::ContentDirectory() / "catalogue.json"));
+    catalogue["slots"][3]["costMultiplier"] = 0.5;  // prices that fall with every level
+    ASSERT_TRUE(engine::WriteFileAtomically(content / "catalogue.json", catalogue.dump()));
+    engine::Paths::SetContentDirectory(content);
+    {
+        GameRun run;
+        run.h.Step(3);
+        EXPECT_TRUE(run.h.engine().quitRequested());
+        EXPECT_TRUE(run.h.log().Contains("cannot start", engine::LogLevel::Error));
+        EXPECT_TRUE(run.h.log().Contains("costMultiplier"));
+        EXPECT_FALSE(run.fileExists("PlayerManager"));
+    }
+    engine::Paths::SetContentDirectory({});
+    fs::remove_all(content);
 }
