@@ -20,7 +20,9 @@ struct FileStores {
         SettingsStore::Uninstall(&settings);
     }
 };
-FileStores g_fileStores;
+// Never destroyed: the seams it installs into are statics of another file, which may be gone
+// before this file's statics would be destroyed at exit.
+[[maybe_unused]] FileStores& g_fileStores = *new FileStores;
 
 }  // namespace
 
