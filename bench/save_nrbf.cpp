@@ -1,5 +1,5 @@
-// The player save in memory: a full record (100 floors) to MS-NRBF bytes and back, and the
-// format layer alone. The platform serializer's figures for the same record come from
+// The player save in memory: a full record (100 floors) to MS-NRBF bytes and back, the
+// format layer alone, and the mapping between object graph and record alone. The platform serializer's figures for the same record come from
 // `cmake --build <dir> --target bench_save_platform` (tests/interop/SavePeer.cs, bench).
 #include <benchmark/benchmark.h>
 
@@ -52,5 +52,16 @@ void BM_ReadGraph(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadGraph);
+
+// The graph to the record, without the format: building the floors and their flags.
+void BM_PlayerFromGraph(benchmark::State& state) {
+    const auto bytes = save::EncodePlayer(*sample::Player(kFloors));
+    const auto graph = nrbf::Read(bytes, {save::KnownClasses()});
+    for (auto _ : state) {
+        auto record = save::PlayerFromGraph(*graph);
+        benchmark::DoNotOptimize(record.ok());
+    }
+}
+BENCHMARK(BM_PlayerFromGraph);
 
 }  // namespace

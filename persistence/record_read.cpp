@@ -69,10 +69,10 @@ public:
     }
 
     template <class T>
-    void Primitive(std::size_t i, PrimitiveType type, T& out) {
+    [[gnu::always_inline]] void Primitive(std::size_t i, PrimitiveType type, T& out) {
         const Value* v = Find(i);
         if (!v || error_) return;
-        if (!v->is(type)) return Fail(i, "is not a " + std::string(nrbf::PrimitiveTypeName(type)));
+        if (!v->is(type)) [[unlikely]] return FailType(i, "is not a ", type);
         if constexpr (std::is_same_v<T, float>) {
             out = v->AsSingle();
         } else if constexpr (std::is_same_v<T, bool>) {
@@ -119,9 +119,7 @@ public:
         }
         const nrbf::Object* a = Target(i, *v);
         if (!a) return;
-        if (!a->hasBareElements() || a->primitive != type) {
-            return Fail(i, "is not an array of " + std::string(nrbf::PrimitiveTypeName(type)));
-        }
+        if (!a->hasBareElements() || a->primitive != type) return FailType(i, "is not an array of ", type);
         const auto elements = g_.Values(*a);
         if constexpr (std::is_same_v<T, bool>) {
             // Bits are slow to set one by one; most flags are false.
@@ -157,8 +155,11 @@ public:
         return &g_.objects[v.object];
     }
 
-    void Fail(std::size_t i, const std::string& what) {
+    [[gnu::noinline, gnu::cold]] void Fail(std::size_t i, const std::string& what) {
         if (!error_) error_ = Wrong(where_.text() + "." + std::string(members_[i].name) + " " + what);
+    }
+    [[gnu::noinline, gnu::cold]] void FailType(std::size_t i, const char* what, PrimitiveType type) {
+        Fail(i, what + std::string(nrbf::PrimitiveTypeName(type)));
     }
 
 private:
