@@ -6,9 +6,13 @@
 #include "platform/seam.h"
 
 namespace {
-engine::InstalledSeam<StringLookup> g_lookup;
-engine::InstalledSeam<ScreenHooks> g_hooks;
-engine::InstalledSeam<PlayerStore> g_store;
+// Made on first use, because other files' statics install into them while starting; never
+// destroyed, because those statics uninstall at exit in an order no file controls.
+template <class T>
+engine::InstalledSeam<T>& SeamOf() {
+    static auto* seam = new engine::InstalledSeam<T>;
+    return *seam;
+}
 
 ScreenHooks& NoScreen() {
     static ScreenHooks none;
@@ -20,28 +24,28 @@ PlayerStore& NoStore() {
 }
 }  // namespace
 
-void StringLookup::Install(StringLookup* lookup) { g_lookup.Install(lookup); }
-void StringLookup::Uninstall(StringLookup* lookup) { g_lookup.Uninstall(lookup); }
-StringLookup* StringLookup::installed() { return g_lookup.get(); }
+void StringLookup::Install(StringLookup* lookup) { SeamOf<StringLookup>().Install(lookup); }
+void StringLookup::Uninstall(StringLookup* lookup) { SeamOf<StringLookup>().Uninstall(lookup); }
+StringLookup* StringLookup::installed() { return SeamOf<StringLookup>().get(); }
 std::string StringLookup::Lookup(const std::string& key) {
-    StringLookup* lookup = g_lookup.get();
+    StringLookup* lookup = SeamOf<StringLookup>().get();
     return lookup ? lookup->StringForKey(key) : std::string();
 }
 
 ScreenHooks& ScreenHooks::current() {
-    ScreenHooks* hooks = g_hooks.get();
+    ScreenHooks* hooks = SeamOf<ScreenHooks>().get();
     return hooks ? *hooks : NoScreen();
 }
-void ScreenHooks::Install(ScreenHooks* hooks) { g_hooks.Install(hooks); }
-void ScreenHooks::Uninstall(ScreenHooks* hooks) { g_hooks.Uninstall(hooks); }
+void ScreenHooks::Install(ScreenHooks* hooks) { SeamOf<ScreenHooks>().Install(hooks); }
+void ScreenHooks::Uninstall(ScreenHooks* hooks) { SeamOf<ScreenHooks>().Uninstall(hooks); }
 
 bool PlayerStore::Exists() { return false; }
 std::unique_ptr<PlayerManager> PlayerStore::Load() { return nullptr; }
 void PlayerStore::Save(const PlayerManager&) {}
 
 PlayerStore& PlayerStore::current() {
-    PlayerStore* store = g_store.get();
+    PlayerStore* store = SeamOf<PlayerStore>().get();
     return store ? *store : NoStore();
 }
-void PlayerStore::Install(PlayerStore* store) { g_store.Install(store); }
-void PlayerStore::Uninstall(PlayerStore* store) { g_store.Uninstall(store); }
+void PlayerStore::Install(PlayerStore* store) { SeamOf<PlayerStore>().Install(store); }
+void PlayerStore::Uninstall(PlayerStore* store) { SeamOf<PlayerStore>().Uninstall(store); }

@@ -20,9 +20,7 @@ struct FileStores {
         SettingsStore::Uninstall(&settings);
     }
 };
-// Never destroyed: the seams it installs into are statics of another file, which may be gone
-// before this file's statics would be destroyed at exit.
-[[maybe_unused]] FileStores& g_fileStores = *new FileStores;
+FileStores g_fileStores;
 
 }  // namespace
 

@@ -10,7 +10,12 @@ std::unique_ptr<SettingsGame>& Held() {
     return record;
 }
 
-engine::InstalledSeam<SettingsStore> g_store;
+// Made on first use and never destroyed: the file store, a static of another file, installs
+// into it while starting and uninstalls at exit.
+engine::InstalledSeam<SettingsStore>& Stores() {
+    static auto* seam = new engine::InstalledSeam<SettingsStore>;
+    return *seam;
+}
 
 }  // namespace
 
@@ -46,12 +51,12 @@ void SettingsGame::Save() const { SettingsStore::current().Save(*this); }
 
 SettingsStore& SettingsStore::current() {
     static SettingsStore none;
-    SettingsStore* store = g_store.get();
+    SettingsStore* store = Stores().get();
     return store ? *store : none;
 }
 
-void SettingsStore::Install(SettingsStore* store) { g_store.Install(store); }
+void SettingsStore::Install(SettingsStore* store) { Stores().Install(store); }
 
 void SettingsStore::Uninstall(SettingsStore* store) {
-    g_store.Uninstall(store);
+    Stores().Uninstall(store);
 }
