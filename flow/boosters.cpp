@@ -12,16 +12,13 @@
 #include "services/orvin_ads_manager.h"
 #include "text/number_formatter.h"
 
-namespace {
-
-// Milliseconds since the booster started, as an unsigned tick difference: a clock set back
-// before the start gives a huge value and ends the booster at once.
-float BoosterElapsedMilliseconds(const PlayerManager& record) {
+float GameManager::BoosterSecondsLeft(const PlayerManager& record) {
+    // An unsigned tick difference: a clock set back before the start gives a huge value and
+    // ends the booster at once.
     const auto now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
-    return static_cast<float>((now - record.lastBoosterStartDateTime) / 10000u);
+    const float elapsedMs = static_cast<float>((now - record.lastBoosterStartDateTime) / 10000u);
+    return (Constant::msToBoosterWait - elapsedMs) / 1000.0f;
 }
-
-}  // namespace
 
 void GameManager::OnADSBoosterX2ButtonPressed() {
     if (OrvinADSManager::instance) OrvinADSManager::instance->ShowRewardedVideo(BoosterType::x2);
@@ -41,7 +38,7 @@ engine::Routine GameManager::AdTimerWork() {
     // on every step instead of holding on to one.
     for (;;) {
         if (PlayerManager* record = PlayerManager::instance()) {
-            const float left = (Constant::msToBoosterWait - BoosterElapsedMilliseconds(*record)) / 1000.0f;
+            const float left = BoosterSecondsLeft(*record);
             if (GameManager::instance) GameManager::instance->secondsLeft = left;
             if (left <= 0) {
                 record->AdBooster(false);

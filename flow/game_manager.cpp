@@ -28,7 +28,16 @@ using engine::Log;
 
 namespace {
 constexpr float kSaveInterval = 15.0f;
+
+// Shows (alpha 1, takes input) or hides (alpha 0, lets input through) a screen's fade group.
+void SetScreenShown(engine::Object* screen, bool shown) {
+    auto* group = screen ? screen->GetComponent<engine::FadeGroup>() : nullptr;
+    if (group == nullptr) return;
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
 }
+}  // namespace
 
 void GameManager::Awake() {
     awakeAt_ = std::chrono::steady_clock::now();
@@ -89,13 +98,7 @@ engine::Routine GameManager::StartUp() {
 void GameManager::Initialize(bool enteredGameNow) {
     SettingsGame* settings = SettingsGame::instance();
     if (settings && settings->isFirstTimeStatus) {
-        if (auto* canvas = mainCanvas.get()) {
-            if (auto* group = canvas->GetComponent<engine::FadeGroup>()) {
-                group->alpha = 0;
-                group->interactable = false;
-                group->blocksRaycasts = false;
-            }
-        }
+        SetScreenShown(mainCanvas.get(), false);
         if (auto* overlay = firstTimeCanvas.get()) {
             overlay->SetActive(true);
             if (auto* group = overlay->GetComponent<engine::FadeGroup>()) group->alpha = 1;
@@ -126,20 +129,8 @@ void GameManager::Initialize(bool enteredGameNow) {
 }
 
 void GameManager::InitAfterFirstTimeAnimation() {
-    if (auto* canvas = mainCanvas.get()) {
-        if (auto* group = canvas->GetComponent<engine::FadeGroup>()) {
-            group->alpha = 1;
-            group->interactable = true;
-            group->blocksRaycasts = true;
-        }
-    }
-    if (auto* overlay = firstTimeCanvas.get()) {
-        if (auto* group = overlay->GetComponent<engine::FadeGroup>()) {
-            group->alpha = 0;
-            group->interactable = false;
-            group->blocksRaycasts = false;
-        }
-    }
+    SetScreenShown(mainCanvas.get(), true);
+    SetScreenShown(firstTimeCanvas.get(), false);
 }
 
 void GameManager::Update() {

@@ -17,6 +17,7 @@
 #include "platform/singleton.h"
 #include "platform/ui.h"
 
+class PlayerManager;
 class SlotPanel;
 class BuySlotPanel;
 class UpgradeEachFloorPopup;
@@ -128,6 +129,9 @@ public:
     void BoosterExtraCash_ActionAfterFinishedAdvert();
     void OnADSDoubleOfflineEarningButtonPressed();
     engine::Routine AdTimerWork();
+    // Seconds of the double-profit booster left, from the record's start time on the device
+    // clock (negative once it is over).
+    static float BoosterSecondsLeft(const PlayerManager& record);
 
     bool periodicSaveRunning() const { return periodicSave_.running(); }
 

@@ -10,7 +10,6 @@
 #include "floors/slot_panel.h"
 #include "floors/upgrade_each_floor_popup.h"
 #include "flow/game_manager.h"
-#include "platform/clock.h"
 #include "text/number_formatter.h"
 
 namespace {
@@ -59,9 +58,7 @@ void GameManager::RefreshBoosterButton() {
         return;
     }
     if (button && button->interactable) button->interactable = false;
-    const auto now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
-    const float elapsed = static_cast<float>((now - record.lastBoosterStartDateTime) / 10000u);
-    secondsLeft = (Constant::msToBoosterWait - elapsed) / 1000.0f;
+    secondsLeft = BoosterSecondsLeft(record);
     const long hours = static_cast<long>(secondsLeft) / 3600;
     secondsLeft = secondsLeft - static_cast<float>(hours * 3600);
     const long minutes = static_cast<long>(secondsLeft) / 60;
