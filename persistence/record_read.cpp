@@ -1,4 +1,5 @@
-// The player and settings records read from object graphs and bytes, member by member.
+// The player and settings records read from object graphs and bytes, member by member as
+// the field tables list them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -6,6 +7,7 @@
 
 #include "persistence/nrbf/reader.h"
 #include "persistence/record_codec.h"
+#include "persistence/record_fields.h"
 #include "persistence/save_classes.h"
 
 namespace save {
@@ -52,6 +54,10 @@ private:
     std::vector<std::vector<int>> maps_;
 };
 
+template <class Record>
+std::optional<nrbf::Error> ReadRecord(const Graph& g, const nrbf::Object& o, MemberMap& map, Record& out,
+                                      Where where, std::vector<ObjectIndex>& path);
+
 // Reads the members of one class object into a record, one typed accessor per member kind.
 // The first problem is kept; later reads of a failed reader do nothing.
 class ObjectReader {
@@ -61,6 +67,25 @@ public:
         : g_(g), values_(g.Values(o)), map_(map), members_(members), where_(where), path_(path) {}
 
     const std::optional<nrbf::Error>& error() const { return error_; }
+
+    // Our member `i`, as its field describes it.
+    template <class F, class Record>
+    [[gnu::always_inline]] void Member(std::size_t i, const F& f, Record& record) {
+        auto& out = record.*f.member;
+        if constexpr (F::kind == FieldKind::Primitive) {
+            if constexpr (std::is_same_v<typename F::Type, engine::DateTime>) {
+                Date(i, out);
+            } else {
+                Primitive(i, f.stored.primitive, out);
+            }
+        } else if constexpr (F::kind == FieldKind::Array) {
+            Array(i, f.stored.primitive, out);
+        } else if constexpr (F::kind == FieldKind::Enum) {
+            Enum(i, out);
+        } else {
+            Records(i, out);
+        }
+    }
 
     // The file's value of our member `i`, or nullptr when the file lacks the member.
     const Value* Find(std::size_t i) const {
@@ -139,6 +164,11 @@ public:
         }
     }
 
+    // An array of stored records; a null element stays a default record, prepared for its
+    // index.
+    template <class T>
+    void Records(std::size_t i, std::vector<T>& out);
+
     // The object a member refers to, checked against the objects being read around it.
     const nrbf::Object* Target(std::size_t i, const Value& v) {
         if (!v.isObject()) {
@@ -153,6 +183,10 @@ public:
             }
         }
         return &g_.objects[v.object];
+    }
+
+    void SetError(nrbf::Error error) {
+        if (!error_) error_ = std::move(error);
     }
 
     [[gnu::noinline, gnu::cold]] void Fail(std::size_t i, const std::string& what) {
@@ -207,123 +241,56 @@ nrbf::Error Unexpected(const nrbf::Object& root, const Graph& g, std::string_vie
     return {ErrorCode::WrongRootType, "the file holds " + is + ", not a " + std::string(want)};
 }
 
-std::optional<nrbf::Error> ReadFloor(const Graph& g, const nrbf::Object& o, MemberMap& floors, Slot& s,
-                                     Where where, std::vector<ObjectIndex>& path) {
-    ObjectReader r(g, o, floors.For(o.info), SlotMembers(), where, path);
-    r.Enum(0, s.type);
-    r.Primitive(1, PrimitiveType::Int32, s.level);
-    r.Array(2, PrimitiveType::Boolean, s.hasUnlockedElemenet);
-    r.Primitive(3, PrimitiveType::Boolean, s.isUnlocked);
-    r.Primitive(4, PrimitiveType::Single, s.valueOfSpeedUp);
-    r.Primitive(5, PrimitiveType::Int32, s.numberOfBuilding);
-    r.Enum(6, s.managerType);
-    r.Primitive(7, PrimitiveType::Int32, s.bulkLevelUpIndex);
-    r.Primitive(8, PrimitiveType::Single, s.currentCostValue);
-    r.Primitive(9, PrimitiveType::Single, s.timeToProduceThisUnit);
-    r.Primitive(10, PrimitiveType::Single, s.costReductionMultiplier);
-    r.Primitive(11, PrimitiveType::Single, s.milestoneProfitMultiplier);
-    r.Primitive(12, PrimitiveType::Single, s.upgradeProfitMultiplier);
-    r.Primitive(13, PrimitiveType::Single, s.contractProfitMultiplier);
-    r.Primitive(14, PrimitiveType::Single, s.adBoosterMultiplier);
-    r.Primitive(15, PrimitiveType::Boolean, s.shouldShowCashPerSecond);
-    r.Primitive(16, PrimitiveType::Boolean, s.isProducing);
-    r.Primitive(17, PrimitiveType::Int32, s.numberOfLevelToUpgreadeBy);
-    r.Primitive(18, PrimitiveType::Single, s.costToUpgreadeByXLevels);
-    r.Array(19, PrimitiveType::Boolean, s.hasRechedMilestone);
+template <class T>
+void ObjectReader::Records(std::size_t i, std::vector<T>& out) {
+    if (error_) return;
+    auto array = ClassArray(*this, i);
+    if (!array) return SetError(array.error());
+    if (!*array) return;
+    const auto elements = g_.Values(**array);
+    path_.push_back(**array);
+    MemberMap map(g_, kStoredMembers<T>);
+    out.resize(elements.size());
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const Where where{members_[i].name, static_cast<std::ptrdiff_t>(k)};
+        auto element = Element(g_, elements[k], StoredClass<T>::name, path_, where);
+        if (!element) return SetError(element.error());
+        StoredClass<T>::Prepare(out[k], k);
+        if (!*element) continue;
+        path_.push_back(elements[k].object);
+        if (auto error = ReadRecord(g_, **element, map, out[k], where, path_)) return SetError(std::move(*error));
+        path_.pop_back();
+    }
+    path_.pop_back();
+}
+
+template <class Record>
+std::optional<nrbf::Error> ReadRecord(const Graph& g, const nrbf::Object& o, MemberMap& map, Record& out,
+                                      Where where, std::vector<ObjectIndex>& path) {
+    ObjectReader r(g, o, map.For(o.info), kStoredMembers<Record>, where, path);
+    ForEachField<Record>([&](std::size_t i, const auto& f) { r.Member(i, f, out); });
     return r.error();
+}
+
+template <class Record>
+nrbf::Result<std::unique_ptr<Record>> RootFromGraph(const Graph& g, std::unique_ptr<Record> record) {
+    constexpr std::string_view name = StoredClass<Record>::name;
+    const nrbf::Object& root = g.objects[g.root];
+    if (root.kind != nrbf::ObjectKind::Class || g.ClassOf(root).name != name) return Unexpected(root, g, name);
+    std::vector<ObjectIndex> path{g.root};
+    MemberMap map(g, kStoredMembers<Record>);
+    if (auto error = ReadRecord(g, root, map, *record, Where{name}, path)) return *error;
+    return record;
 }
 
 }  // namespace
 
 nrbf::Result<std::unique_ptr<PlayerManager>> PlayerFromGraph(const Graph& g) {
-    const nrbf::Object& root = g.objects[g.root];
-    if (root.kind != nrbf::ObjectKind::Class || g.ClassOf(root).name != kPlayerManager) {
-        return Unexpected(root, g, kPlayerManager);
-    }
-    auto p = std::make_unique<PlayerManager>(PlayerManager::Empty{});
-    std::vector<ObjectIndex> path{g.root};
-    MemberMap players(g, PlayerManagerMembers());
-    ObjectReader r(g, root, players.For(root.info), PlayerManagerMembers(), Where{kPlayerManager}, path);
-    r.Primitive(0, PrimitiveType::Single, p->cash);
-    r.Primitive(1, PrimitiveType::Single, p->gold);
-    r.Primitive(2, PrimitiveType::Int64, p->pointsToLeaderboard);
-    r.Primitive(3, PrimitiveType::Int32, p->level);
-    r.Array(5, PrimitiveType::Int32, p->slotsCounter);
-    r.Array(6, PrimitiveType::Boolean, p->managerIsBought);
-    r.Array(7, PrimitiveType::Single, p->managersCost);
-    r.Array(8, PrimitiveType::Boolean, p->upgreadeIsBought);
-    r.Array(9, PrimitiveType::Single, p->upgreadesCost);
-    r.Array(10, PrimitiveType::Boolean, p->buildingMapIsBought);
-    r.Array(11, PrimitiveType::Single, p->buildingMapCost);
-    r.Date(13, p->dateLastPlayed);
-    r.Enum(14, p->boosterType);
-    r.Primitive(15, PrimitiveType::UInt64, p->lastBoosterStartDateTime);
-    r.Primitive(16, PrimitiveType::UInt64, p->lastTimerStartUpdateForDailyReward);
-    r.Primitive(17, PrimitiveType::Boolean, p->isBooster);
-    r.Primitive(18, PrimitiveType::Boolean, p->isNotification);
-    r.Primitive(19, PrimitiveType::Int32, p->extraCashBoosterCounter);
-    r.Primitive(20, PrimitiveType::Single, p->maxTimeOfflineEarning);
-    r.Primitive(21, PrimitiveType::Single, p->contractPrice);
-    r.Primitive(22, PrimitiveType::Single, p->XP);
-    if (r.error()) return *r.error();
-
-    // The floors, each read as a default floor filled member by member; a null one stays
-    // a default floor of its own index.
-    auto floorArray = ClassArray(r, 4);
-    if (!floorArray) return floorArray.error();
-    if (*floorArray) {
-        path.push_back(**floorArray);
-        const auto floors = g.Values(**floorArray);
-        MemberMap floorMap(g, SlotMembers());
-        p->slots.resize(floors.size());
-        for (std::size_t i = 0; i < floors.size(); ++i) {
-            const Where where{"slots", static_cast<std::ptrdiff_t>(i)};
-            auto floor = Element(g, floors[i], kSlot, path, where);
-            if (!floor) return floor.error();
-            Slot& s = p->slots[i];
-            s.type = static_cast<Slot::Type>(i);
-            if (!*floor) continue;
-            path.push_back(floors[i].object);
-            if (auto error = ReadFloor(g, **floor, floorMap, s, where, path)) return *error;
-            path.pop_back();
-        }
-        path.pop_back();
-    }
-
-    auto renovationArray = ClassArray(r, 12);
-    if (!renovationArray) return renovationArray.error();
-    const auto renovations = *renovationArray ? g.Values(**renovationArray) : std::span<const Value>{};
-    if (*renovationArray) path.push_back(**renovationArray);
-    MemberMap renovationMap(g, BuyButtonParamsToUnlockMembers());
-    p->buyButtonParamsToUnlock.resize(renovations.size());
-    for (std::size_t i = 0; i < renovations.size(); ++i) {
-        const Where where{"buyButtonParamsToUnlock", static_cast<std::ptrdiff_t>(i)};
-        auto element = Element(g, renovations[i], kBuyButtonParamsToUnlock, path, where);
-        if (!element) return element.error();
-        if (!*element) continue;
-        auto& b = p->buyButtonParamsToUnlock[i];
-        ObjectReader e(g, **element, renovationMap.For((*element)->info), BuyButtonParamsToUnlockMembers(), where, path);
-        e.Primitive(0, PrimitiveType::UInt64, b.unlockSlotStartDateTime);
-        e.Primitive(1, PrimitiveType::Boolean, b.unlockingIsActive);
-        if (e.error()) return *e.error();
-    }
-    return p;
+    return RootFromGraph(g, std::make_unique<PlayerManager>(PlayerManager::Empty{}));
 }
 
 nrbf::Result<std::unique_ptr<SettingsGame>> SettingsFromGraph(const Graph& g) {
-    const nrbf::Object& root = g.objects[g.root];
-    if (root.kind != nrbf::ObjectKind::Class || g.ClassOf(root).name != kSettingsGame) {
-        return Unexpected(root, g, kSettingsGame);
-    }
-    auto s = std::make_unique<SettingsGame>();
-    std::vector<ObjectIndex> path{g.root};
-    MemberMap map(g, SettingsGameMembers());
-    ObjectReader r(g, root, map.For(root.info), SettingsGameMembers(), Where{kSettingsGame}, path);
-    r.Primitive(0, PrimitiveType::Boolean, s->isFirstTimeStatus);
-    r.Primitive(1, PrimitiveType::Int32, s->localizedLanguage);
-    r.Primitive(2, PrimitiveType::Boolean, s->isSound);
-    if (r.error()) return *r.error();
-    return s;
+    return RootFromGraph(g, std::make_unique<SettingsGame>());
 }
 
 nrbf::Result<std::unique_ptr<PlayerManager>> DecodePlayer(std::span<const std::uint8_t> bytes) {

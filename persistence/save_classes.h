@@ -1,5 +1,5 @@
 // The classes stored in the two save files: their names, and their members in file order
-// with the type each is written as.
+// with the type each is written as (the lists of the field tables in record_fields.h).
 #pragma once
 
 #include <span>

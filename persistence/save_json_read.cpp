@@ -1,4 +1,5 @@
-// The JSON form of saves read back into the player or settings record.
+// The JSON form of saves read back into the player or settings record, key by key as the
+// field tables name the members.
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -6,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "persistence/record_fields.h"
 #include "persistence/save_classes.h"
 #include "persistence/save_json.h"
 
@@ -173,99 +175,63 @@ private:
 // Member readers return 1 when they took the key, 0 when it is not one of theirs, -1 on error.
 int Took(bool ok) { return ok ? 1 : -1; }
 
-bool ReadFloor(JsonReader& r, const json& j, const std::string& path, Slot& s) {
-    auto flag = [&](const json& e, const std::string& p, bool& v) { return r.Bool(e, p, v); };
-    return r.Members(j, path, kSlot, [&](const std::string& key, const json& v, const std::string& at) -> int {
-        if (key == "type") return Took(r.Enum(v, at, s.type));
-        if (key == "managerType") return Took(r.Enum(v, at, s.managerType));
-        if (key == "hasUnlockedElemenet") return Took(r.List(v, at, s.hasUnlockedElemenet, flag));
-        if (key == "hasRechedMilestone") return Took(r.List(v, at, s.hasRechedMilestone, flag));
-        if (key == "level") return Took(r.Int(v, at, s.level));
-        if (key == "isUnlocked") return Took(r.Bool(v, at, s.isUnlocked));
-        if (key == "valueOfSpeedUp") return Took(r.Float(v, at, s.valueOfSpeedUp));
-        if (key == "numberOfBuilding") return Took(r.Int(v, at, s.numberOfBuilding));
-        if (key == "bulkLevelUpIndex") return Took(r.Int(v, at, s.bulkLevelUpIndex));
-        if (key == "currentCostValue") return Took(r.Float(v, at, s.currentCostValue));
-        if (key == "timeToProduceThisUnit") return Took(r.Float(v, at, s.timeToProduceThisUnit));
-        if (key == "costReductionMultiplier") return Took(r.Float(v, at, s.costReductionMultiplier));
-        if (key == "milestoneProfitMultiplier") return Took(r.Float(v, at, s.milestoneProfitMultiplier));
-        if (key == "upgradeProfitMultiplier") return Took(r.Float(v, at, s.upgradeProfitMultiplier));
-        if (key == "contractProfitMultiplier") return Took(r.Float(v, at, s.contractProfitMultiplier));
-        if (key == "adBoosterMultiplier") return Took(r.Float(v, at, s.adBoosterMultiplier));
-        if (key == "shouldShowCashPerSecond") return Took(r.Bool(v, at, s.shouldShowCashPerSecond));
-        if (key == "isProducing") return Took(r.Bool(v, at, s.isProducing));
-        if (key == "numberOfLevelToUpgreadeBy") return Took(r.Int(v, at, s.numberOfLevelToUpgreadeBy));
-        if (key == "costToUpgreadeByXLevels") return Took(r.Float(v, at, s.costToUpgreadeByXLevels));
-        return 0;
-    });
+// A bare value: a number, a flag or a date.
+bool Bare(JsonReader& r, const json& v, const std::string& at, bool& out) { return r.Bool(v, at, out); }
+bool Bare(JsonReader& r, const json& v, const std::string& at, float& out) { return r.Float(v, at, out); }
+bool Bare(JsonReader& r, const json& v, const std::string& at, engine::DateTime& out) { return r.Date(v, at, out); }
+template <class I>
+bool Bare(JsonReader& r, const json& v, const std::string& at, I& out) {
+    return r.Int(v, at, out);
 }
 
-std::unique_ptr<PlayerManager> ReadPlayer(JsonReader& r, const json& j) {
-    auto p = std::make_unique<PlayerManager>(PlayerManager::Empty{});
-    auto flag = [&](const json& e, const std::string& at, bool& v) { return r.Bool(e, at, v); };
-    auto single = [&](const json& e, const std::string& at, float& v) { return r.Float(e, at, v); };
-    auto int32 = [&](const json& e, const std::string& at, std::int32_t& v) { return r.Int(e, at, v); };
-    bool ok = r.Members(j, "", kPlayerManager, [&](const std::string& key, const json& v, const std::string& at) -> int {
-        if (key == "slots") {
-            const json& floors = r.Deref(v);
-            if (floors.is_null()) return 1;  // no floors
-            const json* list = floors.is_object() && floors.contains("elements") ? &floors["elements"] : &floors;
-            if (!list->is_array()) return Took(r.Fail(at, "is not an array"));
-            p->slots.resize(list->size());
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                p->slots[i].type = static_cast<Slot::Type>(i);
-                if (r.Deref((*list)[i]).is_null()) continue;
-                if (!ReadFloor(r, (*list)[i], at + "[" + std::to_string(i) + "]", p->slots[i])) return -1;
-            }
-            return 1;
-        }
-        if (key == "buyButtonParamsToUnlock") {
-            auto renovation = [&](const json& e, const std::string& path, BuyButtonParamsToUnlock& b) {
-                if (r.Deref(e).is_null()) return true;
-                return r.Members(e, path, kBuyButtonParamsToUnlock,
-                                 [&](const std::string& k, const json& ev, const std::string& ea) -> int {
-                                     if (k == "unlockSlotStartDateTime") return Took(r.Int(ev, ea, b.unlockSlotStartDateTime));
-                                     if (k == "unlockingIsActive") return Took(r.Bool(ev, ea, b.unlockingIsActive));
-                                     return 0;
-                                 });
-            };
-            return Took(r.List(v, at, p->buyButtonParamsToUnlock, renovation));
-        }
-        if (key == "boosterType") return Took(r.Enum(v, at, p->boosterType));
-        if (key == "cash") return Took(r.Float(v, at, p->cash));
-        if (key == "gold") return Took(r.Float(v, at, p->gold));
-        if (key == "pointsToLeaderboard") return Took(r.Int(v, at, p->pointsToLeaderboard));
-        if (key == "level") return Took(r.Int(v, at, p->level));
-        if (key == "slotsCounter") return Took(r.List(v, at, p->slotsCounter, int32));
-        if (key == "managerIsBought") return Took(r.List(v, at, p->managerIsBought, flag));
-        if (key == "managersCost") return Took(r.List(v, at, p->managersCost, single));
-        if (key == "upgreadeIsBought") return Took(r.List(v, at, p->upgreadeIsBought, flag));
-        if (key == "upgreadesCost") return Took(r.List(v, at, p->upgreadesCost, single));
-        if (key == "buildingMapIsBought") return Took(r.List(v, at, p->buildingMapIsBought, flag));
-        if (key == "buildingMapCost") return Took(r.List(v, at, p->buildingMapCost, single));
-        if (key == "dateLastPlayed") return Took(r.Date(v, at, p->dateLastPlayed));
-        if (key == "lastBoosterStartDateTime") return Took(r.Int(v, at, p->lastBoosterStartDateTime));
-        if (key == "lastTimerStartUpdateForDailyReward") return Took(r.Int(v, at, p->lastTimerStartUpdateForDailyReward));
-        if (key == "isBooster") return Took(r.Bool(v, at, p->isBooster));
-        if (key == "isNotification") return Took(r.Bool(v, at, p->isNotification));
-        if (key == "extraCashBoosterCounter") return Took(r.Int(v, at, p->extraCashBoosterCounter));
-        if (key == "maxTimeOfflineEarning") return Took(r.Float(v, at, p->maxTimeOfflineEarning));
-        if (key == "contractPrice") return Took(r.Float(v, at, p->contractPrice));
-        if (key == "XP") return Took(r.Float(v, at, p->XP));
-        return 0;
-    });
-    return ok ? std::move(p) : nullptr;
+template <class Record>
+bool ReadRecord(JsonReader& r, const json& j, const std::string& path, Record& out);
+
+// An array of stored records, plain or as {"elements": [...]}; a null element stays a
+// default record, prepared for its index.
+template <class T>
+bool ReadRecords(JsonReader& r, const json& value, const std::string& path, std::vector<T>& out) {
+    const json& j = r.Deref(value);
+    if (j.is_null()) {
+        out.clear();
+        return true;
+    }
+    const json* list = j.is_object() && j.contains("elements") ? &j["elements"] : &j;
+    if (!list->is_array()) return r.Fail(path, "is not an array");
+    out.resize(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        StoredClass<T>::Prepare(out[i], i);
+        if (r.Deref((*list)[i]).is_null()) continue;
+        if (!ReadRecord(r, (*list)[i], path + "[" + std::to_string(i) + "]", out[i])) return false;
+    }
+    return true;
 }
 
-std::unique_ptr<SettingsGame> ReadSettings(JsonReader& r, const json& j) {
-    auto s = std::make_unique<SettingsGame>();
-    bool ok = r.Members(j, "", kSettingsGame, [&](const std::string& key, const json& v, const std::string& at) -> int {
-        if (key == "isFirstTimeStatus") return Took(r.Bool(v, at, s->isFirstTimeStatus));
-        if (key == "localizedLanguage") return Took(r.Int(v, at, s->localizedLanguage));
-        if (key == "isSound") return Took(r.Bool(v, at, s->isSound));
-        return 0;
+template <class F, class Record>
+bool ReadMember(JsonReader& r, const F& f, const json& v, const std::string& at, Record& record) {
+    auto& out = record.*f.member;
+    if constexpr (F::kind == FieldKind::Primitive) {
+        return Bare(r, v, at, out);
+    } else if constexpr (F::kind == FieldKind::Enum) {
+        return r.Enum(v, at, out);
+    } else if constexpr (F::kind == FieldKind::Array) {
+        using T = typename F::Type::value_type;
+        return r.List(v, at, out, [&](const json& e, const std::string& p, T& x) { return Bare(r, e, p, x); });
+    } else {
+        return ReadRecords(r, v, at, out);
+    }
+}
+
+// The members of one record, found by key in its class's field table.
+template <class Record>
+bool ReadRecord(JsonReader& r, const json& j, const std::string& path, Record& out) {
+    return r.Members(j, path, StoredClass<Record>::name, [&](const std::string& key, const json& v, const std::string& at) {
+        int taken = 0;
+        ForEachField<Record>([&](std::size_t, const auto& f) {
+            if (taken == 0 && key == f.stored.name) taken = Took(ReadMember(r, f, v, at, out));
+        });
+        return taken;
     });
-    return ok ? std::move(s) : nullptr;
 }
 
 }  // namespace
@@ -291,9 +257,11 @@ JsonRecord RecordFromJson(std::string_view text) {
     const auto cls = j.is_object() && j.contains("$class") && j["$class"].is_string() ? j["$class"].get<std::string>() : "";
     JsonReader r(result.skipped, j);
     if (cls == kPlayerManager) {
-        result.player = ReadPlayer(r, j);
+        result.player = std::make_unique<PlayerManager>(PlayerManager::Empty{});
+        if (!ReadRecord(r, j, "", *result.player)) result.player.reset();
     } else if (cls == kSettingsGame) {
-        result.settings = ReadSettings(r, j);
+        result.settings = std::make_unique<SettingsGame>();
+        if (!ReadRecord(r, j, "", *result.settings)) result.settings.reset();
     } else {
         result.error = "the root object's \"$class\" must be PlayerManager or SettingsGame";
         return result;
