@@ -25,12 +25,12 @@ using nrbf::Value;
 constexpr std::string_view kClassOrder[] = {kPlayerManager, kSlot,           kBuyButtonParamsToUnlock, kSettingsGame,
                                             kSlotType,      kSlotManagerType, kBoosterType};
 
+// The class's index in that table; the table's size for a class not in it.
 constexpr std::uint32_t ClassSlot(std::string_view name) {
     std::uint32_t i = 0;
-    while (i + 1 < std::size(kClassOrder) && kClassOrder[i] != name) ++i;
+    while (i < std::size(kClassOrder) && kClassOrder[i] != name) ++i;
     return i;
 }
-static_assert(ClassSlot(kBoosterType) == std::size(kClassOrder) - 1);
 
 std::span<const StoredMember> MembersOf(std::string_view name) {
     if (name == kPlayerManager) return PlayerManagerMembers();
@@ -75,8 +75,11 @@ std::uint64_t Bits(const engine::DateTime& v) { return v.ToBinaryRaw(); }
 template <class Record>
 Value RecordObject(Graph& g, const Record& record);
 
-template <class F, class Record>
-Value MemberValue(Graph& g, const F& f, const Record& record) {
+// Member I of the record's class as a value of the graph.
+template <class Record, std::size_t I>
+Value MemberValue(Graph& g, const Record& record) {
+    static constexpr const auto& f = std::get<I>(StoredClass<Record>::fields);
+    using F = std::remove_cvref_t<decltype(f)>;
     const auto& v = record.*f.member;
     if constexpr (F::kind == FieldKind::Primitive) {
         return Value::Primitive(f.stored.primitive, Bits(v));
@@ -86,27 +89,36 @@ Value MemberValue(Graph& g, const F& f, const Record& record) {
         for (std::size_t i = 0; i < v.size(); ++i) out[i] = Value::Primitive(f.stored.primitive, Bits(v[i]));
         return Value::Object(a);
     } else if constexpr (F::kind == FieldKind::Enum) {
-        ObjectIndex e = g.AddClassObject(ClassSlot(f.stored.className), true);
+        constexpr std::uint32_t enumClass = ClassSlot(f.stored.className);
+        static_assert(enumClass < std::size(kClassOrder));
+        ObjectIndex e = g.AddClassObject(enumClass, true);
         g.Values(e)[0] = Value::Int32(static_cast<std::int32_t>(v));
         return Value::Object(e);
     } else {
         using Element = typename F::Type::value_type;
-        std::vector<Value> elements;
-        elements.reserve(v.size());
-        for (const Element& e : v) elements.push_back(RecordObject(g, e));
-        ObjectIndex a = g.AddBinaryArray(MemberType::Class(std::string(StoredClass<Element>::name), 0), v.size());
-        std::copy(elements.begin(), elements.end(), g.Values(a).begin());
+        const ObjectIndex a =
+            g.AddBinaryArray(MemberType::Class(std::string(StoredClass<Element>::name), 0), v.size());
+        const std::size_t first = g.objects[a].first;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            const Value e = RecordObject(g, v[k]);
+            g.values[first + k] = e;
+        }
         return Value::Object(a);
     }
 }
 
-// Adds the record's object, and the objects its members refer to, to the graph.
+// Adds the record's object, and the objects its members refer to, to the graph. Members
+// are set by position in the value table, which adding their objects may move.
 template <class Record>
 Value RecordObject(Graph& g, const Record& record) {
-    std::array<Value, kFieldCount<Record>> values{};
-    ForEachField<Record>([&](auto i, const auto& f) { values[i] = MemberValue(g, f, record); });
-    ObjectIndex o = g.AddClassObject(ClassSlot(StoredClass<Record>::name), StoredClass<Record>::valueType);
-    std::copy(values.begin(), values.end(), g.Values(o).begin());
+    constexpr std::uint32_t cls = ClassSlot(StoredClass<Record>::name);
+    static_assert(cls < std::size(kClassOrder));
+    const ObjectIndex o = g.AddClassObject(cls, StoredClass<Record>::valueType);
+    const std::size_t first = g.objects[o].first;
+    ForEachField<Record>([&](auto i, const auto&) {
+        const Value v = MemberValue<Record, i>(g, record);
+        g.values[first + i] = v;
+    });
     return Value::Object(o);
 }
 
