@@ -9,29 +9,18 @@
 
 #include "economy/player_manager.h"
 #include "economy/string_lookup.h"
-#include "floors/repair_finish_popup.h"
-#include "floors/tasks_popup.h"
-#include "flow/game_manager.h"
+#include "floors/row_requests.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
+#include "popups/repair_finish_popup.h"
+#include "popups/tasks_popup.h"
 #include "services/analytics.h"
 #include "services/orvin_ads_manager.h"
 #include "text/number_formatter.h"
 
 namespace {
-
-// The scene's popup of that kind: the controller's reference, or the first one in the scene
-// when the controller has none.
-template <class T>
-T* ScenePopup(engine::Ref<T> GameManager::*field) {
-    if (GameManager* manager = GameManager::instance) {
-        if (T* popup = (manager->*field).get()) return popup;
-    }
-    engine::Engine* engine = engine::Engine::current();
-    return engine ? engine->FindObjectOfType<T>(true) : nullptr;
-}
 
 void ShowGroup(engine::FadeGroup* group) {
     if (group == nullptr) return;
@@ -142,7 +131,7 @@ BuyButtonParamsToUnlock* BuySlotPanel::params() const {
 }
 
 void BuySlotPanel::OnBuyButtonPressed() {
-    TasksPopup* popup = ScenePopup(&GameManager::tasksPopup);
+    TasksPopup* popup = tasksPopup.get();
     if (popup == nullptr) {
         engine::Log::Warning("BuySlotPanel: the scene has no tasks popup");
         return;
@@ -161,7 +150,7 @@ void BuySlotPanel::OnAdsButtonPressed() {
 }
 
 void BuySlotPanel::OnFinishRepairButtonPressed() {
-    RepairFinishPopup* popup = ScenePopup(&GameManager::repairFinishPopup);
+    RepairFinishPopup* popup = repairFinishPopup.get();
     if (popup == nullptr) {
         engine::Log::Warning("BuySlotPanel: the scene has no finish popup");
         return;
@@ -174,7 +163,7 @@ void BuySlotPanel::OnUnlockButtonPressed() {
     secondsLeft = 0;
     SetUpUnlockingIsActive();
     const std::int32_t floor = index;
-    if (GameManager* manager = GameManager::instance) manager->OnBuySlotButtonUnlockPressed(floor);
+    if (floorUnlock != nullptr) floorUnlock->OnBuySlotButtonUnlockPressed(floor);
     CindralInit::RegisterEvent("UncoveredFloor", "FloorIndex", floor);
     DesignEventSdk::NewDesignEvent("UncoveredFloor_" + std::to_string(floor));
 }

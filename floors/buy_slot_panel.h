@@ -11,10 +11,14 @@
 #include "platform/event.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
+#include "popups/floor_for_sale.h"
 
 struct BuyButtonParamsToUnlock;
+class TasksPopup;
+class RepairFinishPopup;
+class FloorUnlock;
 
-class BuySlotPanel : public engine::Component, public TasksManager::BuyRow {
+class BuySlotPanel : public FloorForSale, public TasksManager::BuyRow {
 public:
     // The purchase request: the controller subscribes when it makes the row, the tasks
     // popup's build button raises it.
@@ -36,6 +40,12 @@ public:
     engine::Ref<engine::Label> PressToSpeedUpRenovationText;
     engine::Ref<engine::Label> FloorRenovationText;
     engine::Ref<engine::Label> unlockButtonText;  // the unlock button's caption
+
+    // ---- handed over by the scene builder that makes the row ----
+    engine::Ref<TasksPopup> tasksPopup;
+    engine::Ref<RepairFinishPopup> repairFinishPopup;
+    FloorUnlock* floorUnlock = nullptr;           // turns the row into a floor row
+    engine::ScopedConnection languageChange;      // RefreshLanguageBuySlotPanel on a new language
 
     // ---- state ----
     std::string _name;  // the floor kind's name, "Shop_2"
@@ -71,6 +81,11 @@ public:
     // values (the renovation ended and the floor is not opened yet) keep their signs per
     // field, "0:-01:-05"; a value too large for whole-number fields reads "0:00:00".
     static std::string FormatTimeLeft(float secondsLeft);
+
+    // The tasks popup's build button raises OnBuyBusinessButtonPressed; the paid finish
+    // popup counts the renovation as over (afterBooster).
+    void RequestPurchase() override { OnBuyBusinessButtonPressed.Invoke(); }
+    void FinishRenovationEarly() override { afterBooster = true; }
 
     std::int32_t floorIndexForTasks() const override { return index; }
     float floorCostForTasks() const override { return cost; }

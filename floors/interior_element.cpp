@@ -4,13 +4,12 @@
 
 #include "economy/player_manager.h"
 #include "economy/slot.h"
-#include "floors/big_upgrade_floors_popup.h"
 #include "floors/interior_element_ui.h"
-#include "flow/game_manager.h"
-#include "platform/float_text.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "popups/big_upgrade_floors_popup.h"
+#include "popups/screen_requests.h"
 
 const std::string& InteriorElement::nameKey() const { return object().name(); }
 
@@ -33,7 +32,9 @@ void InteriorElement::TurnOffElement() {
 }
 
 void InteriorElement::Buy(Slot& slot, int index) {
-    if (auto* reveal = BigUpgradeFloorsForAnimationPopup::instance) {
+    BigUpgradeFloorsForAnimationPopup* reveal = revealPopup.get();
+    if (reveal == nullptr) reveal = BigUpgradeFloorsForAnimationPopup::instance;
+    if (reveal != nullptr) {
         reveal->Show(nameKey(), MultiplierText(slot.GetMilestoneValue(index)), symbolOrOwnSprite());
     } else {
         engine::Log::Warning("Interior of " + slot.name() + ": no reveal popup in the scene");
@@ -44,11 +45,9 @@ void InteriorElement::Buy(Slot& slot, int index) {
     TurnOnElement();
     // The milestone of this piece counts from now on, if its level is already reached.
     slot.UpdateLevelBy(0);
-    if (GameManager::instance != nullptr) GameManager::instance->OnUpdateUI();
+    if (refresh != nullptr) refresh->OnUpdateUI();
 }
 
 float InteriorElement::PriceFor(const Slot& slot, int index) {
     return slot.ProfitForLevel(2 * slot.GetMilestoneLevelTarget(index));
 }
-
-std::string InteriorElement::MultiplierText(float multiplier) { return engine::FloatToText(multiplier) + "x"; }

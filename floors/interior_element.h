@@ -11,18 +11,22 @@
 
 class Slot;
 class InteriorElementUI;
+class RefreshRequest;
+class BigUpgradeFloorsForAnimationPopup;
 
-class InteriorElement : public engine::Component {
+class InteriorElement : public InteriorPiece {
 public:
-    InteriorElementStatus status = InteriorElementStatus::NOT_AVAILABLE;
-    float price = 0;                 // cash, worked out when the row is made
     std::string symbol;              // picture for the reveal and the unlock list; empty = own sprite
     engine::Ref<InteriorElementUI> interiorElementUI;
+    // Handed over by the row that made the piece: the refresh after a purchase and the
+    // reveal popup (the scene's one when unset).
+    RefreshRequest* refresh = nullptr;
+    engine::Ref<BigUpgradeFloorsForAnimationPopup> revealPopup;
 
     // The key of the piece's display name.
-    const std::string& nameKey() const;
+    const std::string& nameKey() const override;
     // `symbol`, or the piece's own sprite when it has none.
-    std::string symbolOrOwnSprite() const;
+    std::string symbolOrOwnSprite() const override;
 
     // Drawn as it is (opaque white tint), decorations shown.
     void TurnOnElement();
@@ -34,11 +38,9 @@ public:
     // main-screen refresh. Callers offer it only when the level is reached and the cash
     // covers the price; it does not check the cash again. The unlock list's item switches
     // its own faces after the call.
-    void Buy(Slot& slot, int index);
+    void Buy(Slot& slot, int index) override;
 
     // The price of piece `index` for `slot` as it stands: the profit per cycle at twice the
     // milestone's level, with the floor's multipliers of this moment.
     static float PriceFor(const Slot& slot, int index);
-    // A milestone multiplier in its shortest decimal form and "x": 2 gives "2x", 1.5 "1.5x".
-    static std::string MultiplierText(float multiplier);
 };

@@ -9,6 +9,10 @@
 #include "floors/interior_element_ui.h"
 #include "platform/log.h"
 
+InteriorPiece* InteriorPanel::pieceAt(std::size_t index) const {
+    return index < interiorObjects.size() ? interiorObjects[index].get() : nullptr;
+}
+
 void InteriorPanel::Initialize(Slot& slot) {
     const std::size_t milestones = slot.data().milestoneMultipliers.size();
     for (std::size_t i = 0; i < interiorObjects.size(); ++i) {

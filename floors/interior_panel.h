@@ -8,24 +8,22 @@
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "popups/interior_piece.h"
 
 class Slot;
 class InteriorElement;
-
-enum class InteriorElementStatus : int {
-    NOT_AVAILABLE = 0,  // the floor's level is below the milestone's level
-    AVAILABLE = 1,      // level reached, not bought
-    BOUGHT = 2,
-};
 
 // An interior template: makes one interior (an object carrying an InteriorPanel) under
 // `parent` and returns that object.
 using InteriorTemplateBuilder = std::function<engine::Object*(engine::Object* parent)>;
 
-class InteriorPanel : public engine::Component {
+class InteriorPanel : public engine::Component, public InteriorPieces {
 public:
     // The pieces, in milestone order.
     std::vector<engine::Ref<InteriorElement>> interiorObjects;
+
+    std::size_t pieceCount() const override { return interiorObjects.size(); }
+    InteriorPiece* pieceAt(std::size_t index) const override;
 
     // Works out every piece's price and status for this floor and gives each its first
     // look: bought pieces in full, the others as silhouettes with their marker on.

@@ -11,11 +11,12 @@
 #include "economy/slot.h"
 #include "economy/string_lookup.h"
 #include "floors/interior_element.h"
-#include "floors/upgrade_each_floor_popup.h"
-#include "flow/game_manager.h"
+#include "floors/row_requests.h"
 #include "persistence/settings_game.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "popups/screen_requests.h"
+#include "popups/upgrade_each_floor_popup.h"
 #include "text/number_formatter.h"
 
 namespace {
@@ -49,11 +50,6 @@ void SlotPanel::Initialize(Slot& floor) {
     slot = &floor;
     // Rows are found by path in scripts and tests, like the buy rows.
     object().SetName("SlotPanel_" + floor.name());
-    if (!upgradeEachFloorPopup) {
-        if (GameManager::instance != nullptr) upgradeEachFloorPopup = GameManager::instance->upgradeEachFloorPopup;
-        if (!upgradeEachFloorPopup && engine::Engine::current() != nullptr)
-            upgradeEachFloorPopup = engine::Engine::current()->FindObjectOfType<UpgradeEachFloorPopup>(true);
-    }
     if (!MakeInterior(floor)) {
         slot = nullptr;
         return;
@@ -89,17 +85,15 @@ void SlotPanel::Initialize(Slot& floor) {
         upgradeHandler_ = upgreadeButton->onClick.Add([this] { UpgradeButton_OnPressed(); });
     }
 
-    if (GameManager::instance != nullptr && slotImageBackgroundGO) {
-        const auto& sprites = GameManager::instance->slotPanelSprites;
-        const auto building = static_cast<std::size_t>(numberOfBuilding - 1);
-        if (auto* background = slotImageBackgroundGO->GetComponent<engine::Image>();
-            background != nullptr && building < sprites.size()) {
-            background->sprite = sprites[building];
+    if (rowSprites != nullptr && slotImageBackgroundGO) {
+        const std::string& sprite = rowSprites->RowBackground(numberOfBuilding);
+        if (auto* background = slotImageBackgroundGO->GetComponent<engine::Image>(); background && !sprite.empty()) {
+            background->sprite = sprite;
         }
     }
     RefreshLanguage();
     Refresh();
-    if (GameManager::instance != nullptr) GameManager::instance->OnUpdateUI();
+    if (refresh != nullptr) refresh->OnUpdateUI();
 }
 
 bool SlotPanel::MakeInterior(Slot& floor) {
@@ -123,6 +117,12 @@ bool SlotPanel::MakeInterior(Slot& floor) {
     // Drawn just above the row's background, under every other widget of the row.
     made->SetSiblingIndex(1);
     interior = panel;
+    for (const auto& piece : panel->interiorObjects) {
+        if (InteriorElement* element = piece.get()) {
+            element->refresh = refresh;
+            element->revealPopup = revealPopup;
+        }
+    }
     panel->Initialize(floor);
     return true;
 }
@@ -154,8 +154,7 @@ void SlotPanel::RefreshUpgradeButton() {
     const float cash = record != nullptr ? record->cash : 0.0f;
     const bool simple = simpleUpgradeSystem();
 
-    int option = simple ? (GameManager::instance != nullptr ? GameManager::instance->bulkLevelUpIndex : 0)
-                        : slot->bulkLevelUpIndex;
+    int option = simple ? (bulkOption != nullptr ? bulkOption->globalBulkOption() : 0) : slot->bulkLevelUpIndex;
     if (option < 0) option = 0;  // only a damaged save holds one
     const float cost = option <= 2
                            ? slot->UpgreadeXLevelsCost(Constant::BULK_UPGRADE_LEVELS[static_cast<std::size_t>(option)])

@@ -16,6 +16,10 @@
 
 class Slot;
 class UpgradeEachFloorPopup;
+class BigUpgradeFloorsForAnimationPopup;
+class BulkOption;
+class RowSprites;
+class RefreshRequest;
 
 class SlotPanel : public engine::Component {
 public:
@@ -48,6 +52,13 @@ public:
     int slotLevel = 0;                                    // the level drawn last
     engine::Ref<InteriorPanel> interior;                  // the copy made for this row (a child)
     engine::Ref<UpgradeEachFloorPopup> upgradeEachFloorPopup;
+
+    // ---- handed over by the scene builder that makes the row ----
+    const BulkOption* bulkOption = nullptr;      // the SIMPLE system's global option
+    const RowSprites* rowSprites = nullptr;      // the building's row background
+    RefreshRequest* refresh = nullptr;           // a main-screen refresh
+    engine::Ref<BigUpgradeFloorsForAnimationPopup> revealPopup;  // passed on to the pieces
+    engine::ScopedConnection languageChange;     // RefreshLanguage on a new language
 
     // Binds the row to a floor, makes its interior and draws it once. A row whose interior
     // list is empty logs "Interiors is equal null" and stays unbound; bound() tells.

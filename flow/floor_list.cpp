@@ -98,6 +98,14 @@ void GameManager::TurnSlotPanel(int building) {
     SetImage(bottomOfList.get(), PictureFor(bottomListImages, building));
 }
 
+const std::string& GameManager::RowBackground(int building) const { return PictureFor(slotPanelSprites, building); }
+
+const std::string& GameManager::FloorSymbol(int floorIndex) const {
+    static const std::string none;
+    if (floorIndex < 0) return none;
+    return slotPanelSymbols[static_cast<std::size_t>(floorIndex % 10)];
+}
+
 void GameManager::BlockImageTurn(bool value) {
     if (auto* o = BlockImage.get()) o->SetActive(value);
 }

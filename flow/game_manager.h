@@ -11,11 +11,13 @@
 
 #include "economy/booster_type.h"
 #include "economy/screen_hooks.h"
+#include "floors/row_requests.h"
 #include "platform/animator.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/singleton.h"
 #include "platform/ui.h"
+#include "popups/screen_requests.h"
 
 class PlayerManager;
 class SlotPanel;
@@ -40,7 +42,16 @@ struct FloorListEntry {
 // returns the item's object.
 using ItemTemplate = std::function<engine::Object*(engine::Object* parent)>;
 
-class GameManager : public engine::SingleInstance<GameManager> {
+// The controller answers what rows and popups ask of it (the small interfaces of floors/ and
+// popups/); the scene builders hand it to them as those interfaces.
+class GameManager : public engine::SingleInstance<GameManager>,
+                    public RefreshRequest,
+                    public FloorRowRedraw,
+                    public FloorPictures,
+                    public OfflineEarningAdvert,
+                    public BulkOption,
+                    public RowSprites,
+                    public FloorUnlock {
 public:
     // ---- scene fields ----
     engine::Ref<engine::Object> mainCanvas;          // carries a fade group
@@ -78,6 +89,7 @@ public:
     std::array<std::string, 10> slotPanelSymbols;
     engine::Ref<engine::Object> topOfList, bottomOfList;
     std::vector<FloorListEntry> panels;
+    engine::ScopedConnection languageChange;  // a refresh on a new language; set by the scene
 
     // ---- state ----
     int numberOfBuilding = 1;
@@ -100,7 +112,7 @@ public:
     void Initialize(bool enteredGameNow);
     void InitAfterFirstTimeAnimation();
     // Asks for one main-screen refresh in the next frame; cheap, any number of times a frame.
-    void OnUpdateUI() { shouldUpdateUIThisFrame = true; }
+    void OnUpdateUI() override { shouldUpdateUIThisFrame = true; }
 
     // ---- refresh ----
     void UpdateUI();
@@ -108,16 +120,20 @@ public:
     void UpdateMainViewWhenBannerIsActive();
     void OnPopupClose();
     void BulkSimpleTypeButtonOnPressed();
+    void RedrawFloorRow(int floorIndex) override;
+    int globalBulkOption() const override { return bulkLevelUpIndex; }
 
     // ---- floor list ----
     void CreateSlotPanels();
     void DestroySlotPanels();
     void TurnSlotPanel(int building);
     void BlockImageTurn(bool value);
+    const std::string& RowBackground(int building) const override;
+    const std::string& FloorSymbol(int floorIndex) const override;
 
     // ---- floor purchase ----
     void OnBuySlotButtonPressed(int index);
-    void OnBuySlotButtonUnlockPressed(int index);
+    void OnBuySlotButtonUnlockPressed(int index) override;
     void CutTimerToUnlockSlot_ActionAfterFinishedAdvert(int index);
 
     // ---- boosters ----
@@ -127,7 +143,7 @@ public:
     float CountExtraCash() const;
     void ExtraCash();
     void BoosterExtraCash_ActionAfterFinishedAdvert();
-    void OnADSDoubleOfflineEarningButtonPressed();
+    void OnADSDoubleOfflineEarningButtonPressed() override;
     engine::Routine AdTimerWork();
     // Seconds of the double-profit booster left, from the record's start time on the device
     // clock (negative once it is over).

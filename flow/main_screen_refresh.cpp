@@ -8,8 +8,8 @@
 #include "economy/player_manager.h"
 #include "floors/buy_slot_panel.h"
 #include "floors/slot_panel.h"
-#include "floors/upgrade_each_floor_popup.h"
 #include "flow/game_manager.h"
+#include "popups/upgrade_each_floor_popup.h"
 #include "text/number_formatter.h"
 
 namespace {
@@ -155,6 +155,11 @@ void GameManager::OnPopupClose() {
         }
     }
     shouldUpdateUIThisFrame = true;
+}
+
+void GameManager::RedrawFloorRow(int floorIndex) {
+    if (floorIndex < 0 || static_cast<std::size_t>(floorIndex) >= panels.size()) return;
+    if (auto* row = panels[static_cast<std::size_t>(floorIndex)].slotPanel.get()) row->Refresh();
 }
 
 void GameManager::BulkSimpleTypeButtonOnPressed() {

@@ -6,6 +6,7 @@
 
 #include "platform/animator.h"
 #include "platform/component.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ui.h"
 #include "services/daily_reward.h"
@@ -21,6 +22,7 @@ public:
     std::array<engine::Ref<engine::Label>, kDays> amountTexts;
     engine::Ref<engine::Button> claimButton;
     engine::Ref<engine::Label> claimButtonText;
+    engine::ScopedConnection languageChange;  // RefreshLanguage on a new language; set by the scene
 
     // Tile colours: days of the streak already claimed, today's, and the days to come.
     engine::Color pastDayColor{0.914f, 0.929f, 0.949f, 1};     // #E9EDF2
@@ -39,12 +41,9 @@ public:
     // the main screen and closes the popup.
     void ClaimPressed();
     void HidePopup();
+    // The captions in the current language.
+    void RefreshLanguage();
 
 private:
     void SetTexts(int today);
 };
-
-// Creates the popup's widgets under `parent` (hidden, at full canvas size) and returns its
-// component. Object names: DailyRewardPopup/Panel/{Title, Days/Day1..Day7/{Day, Gold,
-// Amount}, Claim}.
-DailyRewardPopup* BuildDailyRewardPopup(engine::Object* parent);

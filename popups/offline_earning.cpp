@@ -2,8 +2,8 @@
 #include "popups/offline_earning.h"
 
 #include "economy/player_manager.h"
-#include "flow/game_manager.h"
 #include "platform/object.h"
+#include "popups/screen_requests.h"
 #include "text/number_formatter.h"
 
 void OfflineEarning::Awake() { anim = object().GetComponent<engine::Animator>(); }
@@ -29,7 +29,7 @@ void OfflineEarning::ExitButtonPressed() {
 
 void OfflineEarning::ExitAndWatchADButtonPressed() {
     Hide();
-    if (GameManager::instance) GameManager::instance->OnADSDoubleOfflineEarningButtonPressed();
+    if (advert != nullptr) advert->OnADSDoubleOfflineEarningButtonPressed();
     OnPopupClose.Invoke();
 }
 

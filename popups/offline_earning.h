@@ -5,9 +5,12 @@
 #include "platform/event.h"
 #include "platform/ui.h"
 
+class OfflineEarningAdvert;
+
 class OfflineEarning : public engine::Component {
 public:
     engine::Event OnPopupClose;
+    OfflineEarningAdvert* advert = nullptr;  // handed over by the scene: the "Double up!" advert
     engine::Ref<engine::Animator> anim;
     engine::Ref<engine::Label> titleText, description_one, descriptionMoneyText, description_two;
     engine::Ref<engine::Label> collectText_one, collectText_two;

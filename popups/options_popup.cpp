@@ -1,23 +1,17 @@
-// The options popup, the background music and the click sound.
+// The options popup.
 #include "popups/options_popup.h"
 
 #include "economy/player_manager.h"
 #include "economy/string_lookup.h"
-#include "floors/buy_slot_panel.h"
-#include "floors/slot_panel.h"
-#include "flow/game_manager.h"
 #include "persistence/settings_game.h"
 #include "platform/engine.h"
 #include "platform/object.h"
+#include "popups/sound.h"
 #include "text/localization_manager.h"
 
 namespace {
 void SetKey(const engine::Ref<engine::Label>& label, const char* key) {
     if (auto* l = label.get()) l->SetText(StringLookup::Lookup(key));
-}
-bool SoundOn() {
-    const SettingsGame* settings = SettingsGame::instance();
-    return settings == nullptr || settings->isSound;
 }
 }  // namespace
 
@@ -44,30 +38,24 @@ void OptionsPopup::FillTexts() {
 }
 
 void OptionsPopup::ShowPopup() {
-    OpenCloseAudioSource::Play();
+    PlayClick();
     if (auto* a = animator.get()) a->SetTrigger("Show");
 }
 
 void OptionsPopup::BackButtonPressed() {
-    OpenCloseAudioSource::Play();
+    PlayClick();
     if (auto* a = animator.get()) a->SetTrigger("Hide");
 }
 
 void OptionsPopup::ExitButtonPressed() {
-    OpenCloseAudioSource::Play();
+    PlayClick();
     engine::Engine::Get().Quit();
 }
 
 void OptionsPopup::SelectLanguagePressed(int index) {
     if (auto* settings = SettingsGame::instance()) settings->SetLocalizedLanguage(index);
+    // The new language's event redraws every row and open popup that listens to it.
     if (LocalizationManager::instance) LocalizationManager::instance->LoadDatabase();
-    if (GameManager::instance) {
-        for (auto& entry : GameManager::instance->panels) {
-            if (auto* row = entry.slotPanel.get()) row->RefreshLanguage();
-            if (auto* buy = entry.buySlotPanel.get()) buy->RefreshLanguageBuySlotPanel();
-        }
-        GameManager::instance->OnUpdateUI();
-    }
     FillTexts();
     BackButtonPressed();
 }
@@ -76,49 +64,7 @@ void OptionsPopup::AddExtraMoney() {
     if (auto* record = PlayerManager::instance()) record->IncrementCashBy(1e9f);
 }
 
-void BackgroundMusic::Awake() { ClaimInstance(); }
-
-void BackgroundMusic::Start() {
-    if (!backgroundAudio) backgroundAudio = object().GetComponent<engine::AudioSource>();
-    StartRoutine(StartWhenSettingsExist());
-}
-
-engine::Routine BackgroundMusic::StartWhenSettingsExist() {
-    while (SettingsGame::instance() == nullptr) co_await engine::NextFrame{};
-    const bool on = SoundOn();
-    if (auto* music = backgroundAudio.get()) {
-        music->SetMute(!on);
-        music->Play();  // the music always plays; the switch only mutes it
-    }
-    ShowSoundSprite(on);
-}
-
-void BackgroundMusic::OnChangeSoundButtonPressed() {
-    SettingsGame* settings = SettingsGame::instance();
-    if (settings == nullptr) return;
-    const bool on = !settings->isSound;
-    if (auto* music = backgroundAudio.get()) music->SetMute(!on);
-    ShowSoundSprite(on);
-    settings->SetIsSound(on);
-}
-
-void BackgroundMusic::ShowSoundSprite(bool on) {
-    if (auto* b = soundButton.get()) {
-        if (auto* image = b->object().GetComponent<engine::Image>()) image->sprite = on ? soundIsOn : soundIsOff;
-    }
-}
-
-void OpenCloseAudioSource::Start() {
-    if (!_audio) _audio = object().GetComponent<engine::AudioSource>();
-}
-
-void OpenCloseAudioSource::PlaySound() {
-    if (!SoundOn()) return;
-    if (auto* a = _audio.get()) a->Play();
-}
-
-void OpenCloseAudioSource::Play() {
-    if (auto* e = engine::Engine::current()) {
-        if (auto* source = e->FindObjectOfType<OpenCloseAudioSource>()) source->PlaySound();
-    }
+void OptionsPopup::PlayClick() {
+    if (auto* sound = clickSound.get()) sound->PlaySound();
+    else OpenCloseAudioSource::Play();
 }

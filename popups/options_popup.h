@@ -1,18 +1,21 @@
-// The options popup (language, sound, quit, the developer's cash button), the background
-// music and the popups' click sound.
+// The options popup: language, sound, quit and the developer's cash button.
 #pragma once
 
-#include <string>
-
 #include "platform/animator.h"
-#include "platform/singleton.h"
+#include "platform/event.h"
+#include "platform/ref.h"
 #include "platform/ui.h"
+
+class OpenCloseAudioSource;
 
 class OptionsPopup : public engine::Component {
 public:
     engine::Ref<engine::Animator> animator;
     engine::Ref<engine::Label> _options_title, backButton_text, _exitButton_text, selectLanguage_text, sounds_text,
         notification_text;
+    engine::Ref<OpenCloseAudioSource> clickSound;  // handed over by the scene
+    engine::ScopedConnection languageChange;        // FillTexts on a new language; set by the scene
+
 
     void Start() override;
     void ShowPopup();
@@ -20,32 +23,10 @@ public:
     void ExitButtonPressed();
     void SelectLanguagePressed(int index);
     void AddExtraMoney();
+    // Writes the popup's captions in the current language.
+    void FillTexts();
 
 private:
     engine::Routine FillTextsOnceLoaded();
-    void FillTexts();
-};
-
-class BackgroundMusic : public engine::SingleInstance<BackgroundMusic> {
-public:
-    engine::Ref<engine::AudioSource> backgroundAudio;
-    std::string soundIsOn = "icon_sound_on", soundIsOff = "icon_sound_off";
-    engine::Ref<engine::Button> soundButton;
-
-    void Awake() override;
-    void Start() override;
-    void OnChangeSoundButtonPressed();
-
-private:
-    engine::Routine StartWhenSettingsExist();
-    void ShowSoundSprite(bool on);
-};
-
-class OpenCloseAudioSource : public engine::Component {
-public:
-    engine::Ref<engine::AudioSource> _audio;
-    void Start() override;
-    void PlaySound();
-    // The scene's click sound player, when there is one.
-    static void Play();
+    void PlayClick();
 };

@@ -18,6 +18,7 @@ class RepairFinishPopup;
 class BigUpgradeFloorsForAnimationPopup;
 class OfflineEarning;
 class OptionsPopup;
+class DailyRewardPopup;
 
 namespace scenes {
 
@@ -38,6 +39,8 @@ RepairFinishPopup* BuildRepairFinishPopup(engine::Object* parent);
 BigUpgradeFloorsForAnimationPopup* BuildBigUpgradeFloorsForAnimationPopup(engine::Object* parent);
 OfflineEarning* BuildOfflineEarningPopup(engine::Object* parent);
 OptionsPopup* BuildOptionsPopup(engine::Object* parent);
+// Object names: DailyRewardPopup/Panel/{Title, Days/Day1..Day7/{Day, Gold, Amount}, Claim}.
+DailyRewardPopup* BuildDailyRewardPopup(engine::Object* parent);
 
 // Whole scenes, registered with the engine under "Loading" and "Main".
 void BuildLoadingScene();

@@ -40,6 +40,11 @@ void LocalizationManager::OnDestroy() { StringLookup::Uninstall(this); }
 void LocalizationManager::LoadDatabase() { LoadLanguage(SelectedLanguageIndex()); }
 
 void LocalizationManager::LoadLanguage(std::int32_t index) {
+    ReadLanguage(index);
+    OnLanguageChanged.Invoke();
+}
+
+void LocalizationManager::ReadLanguage(std::int32_t index) {
     textDatabase.clear();
     isLoaded_ = true;
     if (supportedLanguages.empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/string_lookup.h"
+#include "platform/event.h"
 #include "platform/singleton.h"
 #include "text/json_serializer.h"
 
@@ -31,6 +32,10 @@ public:
     std::vector<SupportedLanguage> supportedLanguages;
     // The pairs of the loaded language; empty until the first load.
     TextDatabase textDatabase;
+    // Raised after every load, once the new texts can be looked up: rows and popups that
+    // show texts connect to it (with a scoped connection, so that a row that goes stops
+    // listening) and write their texts again.
+    engine::Event OnLanguageChanged;
 
     ~LocalizationManager() override;
 
@@ -52,5 +57,7 @@ public:
     std::string StringForKey(const std::string& key) override;
 
 private:
+    void ReadLanguage(std::int32_t index);
+
     bool isLoaded_ = false;
 };

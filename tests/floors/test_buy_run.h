@@ -5,10 +5,10 @@
 #include <string>
 
 #include "floors/buy_slot_panel.h"
-#include "floors/repair_finish_popup.h"
 #include "floors/slot_panel.h"
-#include "floors/task_panel.h"
-#include "floors/tasks_popup.h"
+#include "popups/repair_finish_popup.h"
+#include "popups/task_panel.h"
+#include "popups/tasks_popup.h"
 #include "tests/flow/game_run.h"
 
 struct BuyRun : GameRun {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "economy/string_lookup.h"
-#include "floors/big_upgrade_floors_popup.h"
 #include "platform/ui.h"
+#include "popups/big_upgrade_floors_popup.h"
 #include "tests/floors/test_rows_run.h"
 #include "text/number_formatter.h"
 

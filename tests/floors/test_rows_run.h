@@ -12,8 +12,8 @@
 #include "floors/interior_element_ui.h"
 #include "floors/interior_panel.h"
 #include "floors/slot_panel.h"
-#include "floors/upgrade_each_floor_popup.h"
 #include "flow/game_manager.h"
+#include "popups/upgrade_each_floor_popup.h"
 #include "tests/flow/game_run.h"
 
 struct RowRun : GameRun {

@@ -13,14 +13,14 @@
 #include "economy/string_lookup.h"
 #include "floors/interior_element.h"
 #include "floors/interior_panel.h"
-#include "floors/item_of_list_elements_to_unlock.h"
 #include "floors/slot_panel.h"
-#include "floors/upgrade_each_floor_popup.h"
 #include "flow/game_manager.h"
 #include "platform/culture.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
+#include "popups/item_of_list_elements_to_unlock.h"
 #include "popups/tutorial_manager.h"
+#include "popups/upgrade_each_floor_popup.h"
 #include "tests/flow/game_run.h"
 #include "text/number_formatter.h"
 
@@ -279,7 +279,7 @@ TEST(UpgradePopupUnlockList, ABoughtPieceStaysUnclickableThroughLaterRefreshes) 
     auto& items = run.popup().itemsOfListElementsToUnlock;
     ASSERT_FALSE(items.empty());
     ItemOfListElementsToUnlock& first = *items[0];
-    InteriorElement& piece = *first.interiorElement;
+    InteriorPiece& piece = *first.interiorElement;
     EXPECT_FALSE(first.mainButton->interactable) << "no cash yet";
     EXPECT_EQ(first.lockedPanel_LevelText->text(), NumberFormatter::ToString(piece.price, false, true, false));
     EXPECT_EQ(first.lockedPanel_ToUnlockText->text(), StringLookup::Lookup("to_buy_text"));

@@ -12,6 +12,7 @@
 #include "platform/harness.h"
 #include "platform/object.h"
 #include "popups/daily_reward_popup.h"
+#include "scenes/builders.h"
 
 using namespace engine;
 
@@ -47,7 +48,7 @@ public:
         h.engine().RegisterScene("main", [this] {
             Object* canvas = Object::Create("Canvas");
             canvas->AddComponent<RectTransform>()->Stretch();
-            popup = BuildDailyRewardPopup(canvas);
+            popup = scenes::BuildDailyRewardPopup(canvas);
         });
         h.engine().LoadScene("main");
         h.Step();

@@ -1,6 +1,6 @@
 // The floor upgrade popup: bulk tabs, the preview of what an upgrade brings and costs, the
 // upgrade in both systems, and the unlock list of the floor's interior.
-#include "floors/upgrade_each_floor_popup.h"
+#include "popups/upgrade_each_floor_popup.h"
 
 #include <cctype>
 #include <charconv>
@@ -11,15 +11,13 @@
 #include "economy/player_manager.h"
 #include "economy/slot.h"
 #include "economy/string_lookup.h"
-#include "floors/interior_element.h"
-#include "floors/interior_panel.h"
-#include "floors/item_of_list_elements_to_unlock.h"
-#include "floors/slot_panel.h"
-#include "flow/game_manager.h"
 #include "persistence/settings_game.h"
 #include "platform/culture.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "popups/interior_piece.h"
+#include "popups/item_of_list_elements_to_unlock.h"
+#include "popups/screen_requests.h"
 #include "popups/tutorial_manager.h"
 #include "text/number_formatter.h"
 
@@ -85,7 +83,7 @@ bool UpgradeEachFloorPopup::OnAnimationEvent(std::string_view name) {
     return false;
 }
 
-void UpgradeEachFloorPopup::Show(Slot& floor, InteriorPanel* interior) {
+void UpgradeEachFloorPopup::Show(Slot& floor, InteriorPieces* interior) {
     if (engine::PlayerPrefs::GetInt(kTutorialKey) != 1) {
         TutorialManager::PlayTutorialStep(2);
         engine::PlayerPrefs::SetInt(kTutorialKey, 1);
@@ -99,8 +97,8 @@ void UpgradeEachFloorPopup::Show(Slot& floor, InteriorPanel* interior) {
     // (the hide cut short) would otherwise list every piece twice.
     Func_ClearListOfObjectsToUnlock();
     if (interior != nullptr && scrollViewContent && itemOfListElementsToUnlockTemplate) {
-        for (std::size_t i = 0; i < interior->interiorObjects.size(); ++i) {
-            InteriorElement* element = interior->interiorObjects[i].get();
+        for (std::size_t i = 0; i < interior->pieceCount(); ++i) {
+            InteriorPiece* element = interior->pieceAt(i);
             if (element == nullptr) continue;
             engine::Object* itemObject = itemOfListElementsToUnlockTemplate(scrollViewContent.get());
             auto* item = itemObject ? itemObject->GetComponent<ItemOfListElementsToUnlock>() : nullptr;
@@ -163,6 +161,10 @@ void UpgradeEachFloorPopup::Refresh() {
     for (const auto& item : itemsOfListElementsToUnlock) {
         if (auto* i = item.get()) i->UpdateStatusOfButton(slot->level);
     }
+}
+
+void UpgradeEachFloorPopup::RefreshLanguage() {
+    if (isVisible) Refresh();
 }
 
 void UpgradeEachFloorPopup::Func_ClearListOfObjectsToUnlock() {
@@ -240,9 +242,5 @@ void UpgradeEachFloorPopup::PlayUpgradeSound() {
 }
 
 void UpgradeEachFloorPopup::RedrawRow() {
-    if (GameManager::instance == nullptr || slot == nullptr) return;
-    const auto& panels = GameManager::instance->panels;
-    const auto i = static_cast<std::size_t>(slot->index());
-    if (i >= panels.size()) return;
-    if (auto* row = panels[i].slotPanel.get()) row->Refresh();
+    if (rowRedraw != nullptr && slot != nullptr) rowRedraw->RedrawFloorRow(slot->index());
 }

@@ -2,7 +2,7 @@
 // name turns into the multiplier the piece releases, and the card fades out by itself.
 #include <memory>
 
-#include "floors/big_upgrade_floors_popup.h"
+#include "popups/big_upgrade_floors_popup.h"
 #include "platform/animator.h"
 #include "scenes/builders.h"
 #include "scenes/widgets.h"

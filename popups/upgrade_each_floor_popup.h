@@ -10,15 +10,17 @@
 #include <string_view>
 #include <vector>
 
-#include "floors/upgrade_each_floor_button.h"
 #include "platform/animator.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
+#include "popups/upgrade_each_floor_button.h"
 
 class Slot;
-class InteriorPanel;
+class InteriorPieces;
 class ItemOfListElementsToUnlock;
+class FloorRowRedraw;
 
 enum class TypeOfUpgradeSystem : std::int32_t { ADVANCED = 0, SIMPLE = 1 };
 
@@ -42,6 +44,9 @@ public:
     // The floor's own look at the head of the popup.
     engine::Ref<engine::Label> floorNameText;
     engine::Ref<engine::Image> floorIcon;
+    // Handed over by the scene: redraws the floor's row after an upgrade.
+    FloorRowRedraw* rowRedraw = nullptr;
+    engine::ScopedConnection languageChange;  // RefreshLanguage on a new language; set by the scene
 
     // ---- state ----
     bool isVisible = false;
@@ -58,7 +63,7 @@ public:
     // ---- operations ----
     // Opens the popup for a floor and the interior of its row (ADVANCED system). The first
     // opening ever also starts the tutorial's step 2.
-    void Show(Slot& slot, InteriorPanel* interior);
+    void Show(Slot& slot, InteriorPieces* interior);
     void SetSlot(Slot& slot) { this->slot = &slot; }
     // One of the four bulk tabs, 0 to 3; the floor remembers the choice.
     void PanelButton_OnPressed(int index);
@@ -69,6 +74,8 @@ public:
     // Redraws the values, the upgrade button and the unlock list; the main-screen refresh
     // calls it while the popup is visible.
     void Refresh();
+    // The captions in the current language, while the popup is visible.
+    void RefreshLanguage();
     // Destroys every item of the unlock list and empties it.
     void Func_ClearListOfObjectsToUnlock();
     void PlayUpgreadeParticle();

@@ -1,6 +1,6 @@
 // The tasks popup's layout and its line template.
-#include "floors/task_panel.h"
-#include "floors/tasks_popup.h"
+#include "popups/task_panel.h"
+#include "popups/tasks_popup.h"
 #include "scenes/builders.h"
 #include "scenes/widgets.h"
 

@@ -5,10 +5,11 @@
 
 #include "platform/animator.h"
 #include "platform/component.h"
+#include "platform/event.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
 
-class BuySlotPanel;
+class FloorForSale;
 
 class RepairFinishPopup : public engine::Component {
 public:
@@ -19,16 +20,19 @@ public:
     engine::Ref<engine::Label> finishButtonText;
     engine::Ref<engine::Label> countText;
     std::int32_t valueOfCost = 0;         // the gold price on offer, fixed when the popup opens
-    engine::Ref<BuySlotPanel> buySlotPanel;  // the row the popup was opened for
+    engine::Ref<FloorForSale> buySlotPanel;  // the row the popup was opened for
+    engine::ScopedConnection languageChange;  // RefreshLanguage on a new language; set by the scene
 
     void Awake() override;
 
-    void ShowPopup(BuySlotPanel* row, float secondToEndCounting);
+    void ShowPopup(FloorForSale* row, float secondToEndCounting);
     // Pays the price and finishes the row's renovation; with too little gold nothing happens
     // and the popup stays open.
     void FinishButton_OnPressed();
     // Closes without effect (the back button).
     void HidePopup();
+    // The captions in the current language.
+    void RefreshLanguage();
 
     // The gold price of finishing with `value` seconds left.
     static std::int32_t CountGoldCost(float value);

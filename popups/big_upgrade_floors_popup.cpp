@@ -1,5 +1,5 @@
 // The reveal popup of a bought interior piece.
-#include "floors/big_upgrade_floors_popup.h"
+#include "popups/big_upgrade_floors_popup.h"
 
 #include "economy/string_lookup.h"
 #include "platform/object.h"

@@ -10,7 +10,7 @@
 #include "platform/ui.h"
 
 class Slot;
-class InteriorElement;
+class InteriorPiece;
 
 class ItemOfListElementsToUnlock : public engine::Component {
 public:
@@ -30,12 +30,12 @@ public:
 
     // ---- what the item stands for ----
     Slot* slot = nullptr;  // floors live in the player record
-    engine::Ref<InteriorElement> interiorElement;
+    engine::Ref<InteriorPiece> interiorElement;
     int index = 0;
 
     // Remembers the floor, the piece and its position, attaches the purchase to the button
     // and shows the face that fits the piece's status.
-    void Initialize(Slot& slot, InteriorElement& interiorElement, int index);
+    void Initialize(Slot& slot, InteriorPiece& interiorElement, int index);
     // Follows the floor's level and the cash: a reached piece shows its price and can be
     // bought when the cash covers it. A bought piece or one below its level stays as it is.
     void UpdateStatusOfButton(int level);

@@ -1,12 +1,11 @@
 // One item of the unlock list: its two faces, following level and cash, and the purchase.
-#include "floors/item_of_list_elements_to_unlock.h"
+#include "popups/item_of_list_elements_to_unlock.h"
 
 #include "economy/player_manager.h"
 #include "economy/slot.h"
 #include "economy/string_lookup.h"
-#include "floors/interior_element.h"
-#include "floors/interior_panel.h"
 #include "platform/object.h"
+#include "popups/interior_piece.h"
 #include "text/number_formatter.h"
 
 namespace {
@@ -25,7 +24,7 @@ void SetText(const engine::Ref<engine::Label>& label, std::string text) {
 
 }  // namespace
 
-void ItemOfListElementsToUnlock::Initialize(Slot& floor, InteriorElement& element, int elementIndex) {
+void ItemOfListElementsToUnlock::Initialize(Slot& floor, InteriorPiece& element, int elementIndex) {
     anim = object().GetComponent<engine::Animator>();
     slot = &floor;
     interiorElement = &element;
@@ -51,7 +50,7 @@ void ItemOfListElementsToUnlock::Initialize(Slot& floor, InteriorElement& elemen
 }
 
 void ItemOfListElementsToUnlock::UpdateStatusOfButton(int level) {
-    InteriorElement* element = interiorElement.get();
+    InteriorPiece* element = interiorElement.get();
     if (element == nullptr || slot == nullptr) return;
     if (element->status == InteriorElementStatus::BOUGHT) return;
     if (slot->GetMilestoneLevelTarget(index) > level) return;
@@ -63,7 +62,7 @@ void ItemOfListElementsToUnlock::UpdateStatusOfButton(int level) {
 }
 
 void ItemOfListElementsToUnlock::OnMainButtonPressed() {
-    InteriorElement* element = interiorElement.get();
+    InteriorPiece* element = interiorElement.get();
     if (element == nullptr || slot == nullptr) return;
     element->Buy(*slot, index);
     ShowBoughtFace();
@@ -76,25 +75,25 @@ void ItemOfListElementsToUnlock::ShowLockedFace() {
     if (auto* image = object().GetComponent<engine::Image>()) image->sprite = lockedPanelSprite;
     SetText(lockedPanel_LevelText, std::to_string(slot->GetMilestoneLevelTarget(index)) + " lvl");
     SetText(lockedPanel_ToUnlockText, StringLookup::Lookup("to_unlock_text"));
-    InteriorElement* element = interiorElement.get();
+    InteriorPiece* element = interiorElement.get();
     if (element == nullptr) return;
     if (auto* icon = lockedPanel_Icon.get()) {
         icon->sprite = element->symbolOrOwnSprite();
         icon->color = engine::Color{0, 0, 0, 1};
     }
     SetText(lockedPanel_NameText, StringLookup::Lookup(element->nameKey()));
-    SetText(lockedPanel_ValueText, InteriorElement::MultiplierText(slot->GetMilestoneValue(index)));
+    SetText(lockedPanel_ValueText, InteriorPiece::MultiplierText(slot->GetMilestoneValue(index)));
 }
 
 void ItemOfListElementsToUnlock::ShowBoughtFace() {
     SetFace(lockedPanel, false);
     SetFace(availablePanel, true);
     if (auto* image = object().GetComponent<engine::Image>()) image->sprite = availablePanelSprite;
-    InteriorElement* element = interiorElement.get();
+    InteriorPiece* element = interiorElement.get();
     if (element == nullptr) return;
     SetText(availablePanel_NameText, StringLookup::Lookup(element->nameKey()));
     if (auto* icon = availablePanel_IconOfProfit.get()) icon->sprite = element->symbolOrOwnSprite();
-    SetText(availablePanel_ValueText, InteriorElement::MultiplierText(slot->GetMilestoneValue(index)));
+    SetText(availablePanel_ValueText, InteriorPiece::MultiplierText(slot->GetMilestoneValue(index)));
 }
 
 void ItemOfListElementsToUnlock::SetClickable(bool clickable, const char* trigger) {

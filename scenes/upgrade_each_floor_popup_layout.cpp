@@ -5,12 +5,11 @@
 #include <string>
 
 #include "economy/catalogue.h"
-#include "floors/item_of_list_elements_to_unlock.h"
-#include "floors/upgrade_each_floor_popup.h"
-#include "flow/game_manager.h"
 #include "platform/animator.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "popups/item_of_list_elements_to_unlock.h"
+#include "popups/upgrade_each_floor_popup.h"
 #include "scenes/builders.h"
 #include "scenes/widgets.h"
 
@@ -138,17 +137,9 @@ UpgradeEachFloorPopup* BuildUpgradeEachFloorPopup(Object* parent) {
     Button* close = MakeButton(panel, "CloseButton", "button_round", 846, 8, 96, 96);
     MakeImage(&close->object(), "Icon", "icon_cross", 16, 16, 64, 64);
     close->onClick += [popup] { popup->CloseButton_OnPressed(); };
-    // The SIMPLE system's global bulk option (the popup itself stays closed there).
-    Button* bulk = MakeButton(panel, "BulkButton", "button_secondary", 24, 14, 150, 84, "x1", 36);
-    bulk->onClick += [bulk] {
-        if (GameManager::instance == nullptr) return;
-        GameManager::instance->BulkSimpleTypeButtonOnPressed();
-        if (auto* label = bulk->object().GetComponentInChildren<Label>()) {
-            const auto option = static_cast<std::size_t>(GameManager::instance->bulkLevelUpIndex);
-            label->SetText(Constant::BULK_UPGREADE_OPTIONS[option]);
-        }
-    };
-    popup->bulkButton = bulk;
+    // The SIMPLE system's global bulk option (the popup itself stays closed there); the main
+    // scene attaches the controller's handler.
+    popup->bulkButton = MakeButton(panel, "BulkButton", "button_secondary", 24, 14, 150, 84, "x1", 36);
 
     // The floor.
     popup->floorIcon = MakeImage(panel, "FloorIcon", "", kInnerLeft, 140, 150, 150);

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "economy/task_to_bild_floor.h"
-#include "floors/icon_and_name.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
+#include "popups/icon_and_name.h"
+
+class FloorPictures;
 
 class TaskPanel : public engine::Component {
 public:
@@ -22,6 +24,7 @@ public:
     TaskToBildFloor task;
     bool status = false;  // the task is met; false until the line's first frame says otherwise
     bool iconIsSet = false;
+    const FloorPictures* floorPictures = nullptr;  // the floor lines' pictures, from the popup
 
     void Initialize(const TaskToBildFloor& newTask) { task = newTask; }
     void Update() override;

@@ -1,5 +1,5 @@
 // The finish popup's layout: the price in gold and the back and finish buttons.
-#include "floors/repair_finish_popup.h"
+#include "popups/repair_finish_popup.h"
 #include "scenes/builders.h"
 #include "scenes/widgets.h"
 

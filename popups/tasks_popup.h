@@ -7,12 +7,14 @@
 
 #include "platform/animator.h"
 #include "platform/component.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
 
 class TaskPanel;
 class TasksManager;
+class FloorPictures;
 
 // Makes one task line under `parent` and returns it.
 using TaskLineTemplate = std::function<TaskPanel*(engine::Object* parent)>;
@@ -28,6 +30,9 @@ public:
     TaskLineTemplate taskPanelTemplate;
     engine::Ref<engine::Button> buildButton;
     engine::Ref<engine::Label> buildButton_Text;
+    // Handed over by the scene and passed on to every line: the floors' pictures.
+    const FloorPictures* floorPictures = nullptr;
+    engine::ScopedConnection languageChange;  // RefreshLanguage on a new language; set by the scene
 
     void Awake() override;
     // The build button is clickable exactly while every line's task is met.
@@ -38,6 +43,8 @@ public:
     void Hide();
     // The build button: the purchase request of the list's buy row, then Hide.
     void BuildButton_OnPressed();
+    // The captions in the current language, while the popup is shown.
+    void RefreshLanguage();
 
 private:
     void RefreshBuildButton();

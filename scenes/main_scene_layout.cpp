@@ -1,19 +1,29 @@
 // The main scene: the single-instance holders, the main screen (top bar, the tower in a
-// scroll view, bottom bar), the popups layer, the first-run overlay and the controller.
+// scroll view, bottom bar), the popups layer, the first-run overlay and the controller, and
+// the wiring that hands the controller to the rows and popups as the small interfaces they
+// ask for.
 #include <string>
 
 #include "economy/game_data.h"
 #include "economy/ms.h"
-#include "floors/repair_finish_popup.h"
-#include "floors/tasks_popup.h"
-#include "floors/upgrade_each_floor_popup.h"
+#include "floors/blocky_panel.h"
+#include "floors/buy_slot_panel.h"
+#include "floors/slot_panel.h"
+#include "floors/static_member_of_list.h"
+#include "flow/first_time_game.h"
 #include "flow/game_manager.h"
 #include "flow/main_ui.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "popups/big_upgrade_floors_popup.h"
 #include "popups/daily_reward_popup.h"
+#include "popups/extra_cash_popup.h"
 #include "popups/offline_earning.h"
 #include "popups/options_popup.h"
+#include "popups/repair_finish_popup.h"
+#include "popups/sound.h"
+#include "popups/tasks_popup.h"
+#include "popups/upgrade_each_floor_popup.h"
 #include "scenes/builders.h"
 #include "scenes/widgets.h"
 #include "services/analytics.h"
@@ -202,6 +212,7 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
         roof->AddComponent<RectTransform>()->sizeDelta.y = 360;
         roof->AddComponent<Image>()->sprite = "roof";
         roof->GetComponent<Image>()->raycastTarget = false;
+        roof->AddComponent<StaticMemberOfList>();
         return roof;
     };
     gm->bottomOfListTemplate = [](Object* parent) {
@@ -209,13 +220,13 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
         ground->AddComponent<RectTransform>()->sizeDelta.y = 360;
         ground->AddComponent<Image>()->sprite = "ground";
         ground->GetComponent<Image>()->raycastTarget = false;
+        ground->AddComponent<StaticMemberOfList>();
         return ground;
     };
-    gm->slotPanelTemplate = [](Object* parent) { return BuildSlotPanelRow(parent); };
-    gm->buySlotPanelTemplate = [](Object* parent) { return BuildBuySlotPanelRow(parent); };
     gm->bannerSpacerTemplate = [](Object* parent) {
         Object* spacer = Object::Create("BannerSpacer", parent);
         spacer->AddComponent<RectTransform>()->sizeDelta.y = 150;
+        spacer->AddComponent<StaticMemberOfList>();
         return spacer;
     };
     gm->topListImages = Cycle({"roof"});
@@ -267,7 +278,7 @@ void BuildFirstTimeOverlay(GameManager* gm) {
     MakeImage(overlay, "Tower", "floor_bar", 390, 560, 300, 300);
     Label* title = MakeLabel(overlay, "Title", "", 90, 900, 900, 160, 80, palette::kWhite, TextAlign::Center, true);
     Label* text = MakeLabel(overlay, "Text", "", 120, 1060, 840, 240, 44, palette::kSky);
-    overlay->AddComponent<FirstTimeGame>();
+    overlay->AddComponent<FirstTimeGame>()->gameManager = gm;
     Ref<FadeGroup> ref(group);
     Ref<Label> titleRef(title), textRef(text);
     auto controller = std::make_shared<AnimatorController>();
@@ -293,6 +304,82 @@ void BuildFirstTimeOverlay(GameManager* gm) {
     gm->firstTimeCanvas = overlay;
 }
 
+// The language event of the text lookup, when there is one.
+engine::Event* LanguageChanged() {
+    return LocalizationManager::instance != nullptr ? &LocalizationManager::instance->OnLanguageChanged : nullptr;
+}
+
+// What every row is handed when the controller makes it.
+struct RowWiring {
+    GameManager* gm;
+    Ref<UpgradeEachFloorPopup> upgradePopup;
+    Ref<BigUpgradeFloorsForAnimationPopup> revealPopup;
+    Ref<TasksPopup> tasksPopup;
+    Ref<RepairFinishPopup> finishPopup;
+};
+
+void WireFloorRows(const RowWiring& wiring) {
+    GameManager* gm = wiring.gm;
+    gm->slotPanelTemplate = [wiring](Object* parent) {
+        Object* row = BuildSlotPanelRow(parent);
+        if (auto* panel = row->GetComponent<SlotPanel>()) {
+            panel->upgradeEachFloorPopup = wiring.upgradePopup;
+            panel->revealPopup = wiring.revealPopup;
+            panel->bulkOption = wiring.gm;
+            panel->rowSprites = wiring.gm;
+            panel->refresh = wiring.gm;
+            if (Event* language = LanguageChanged()) {
+                panel->languageChange = language->Connect([panel] { panel->RefreshLanguage(); });
+            }
+        }
+        return row;
+    };
+    gm->buySlotPanelTemplate = [wiring](Object* parent) {
+        Object* row = BuildBuySlotPanelRow(parent);
+        if (auto* buy = row->GetComponent<BuySlotPanel>()) {
+            buy->tasksPopup = wiring.tasksPopup;
+            buy->repairFinishPopup = wiring.finishPopup;
+            buy->floorUnlock = wiring.gm;
+            if (Event* language = LanguageChanged()) {
+                buy->languageChange = language->Connect([buy] { buy->RefreshLanguageBuySlotPanel(); });
+            }
+        }
+        return row;
+    };
+}
+
+void WirePopups(GameManager* gm, OpenCloseAudioSource* clickSound) {
+    Event* language = LanguageChanged();
+    if (language != nullptr) gm->languageChange = language->Connect([gm] { gm->OnUpdateUI(); });
+    if (auto* upgrade = gm->upgradeEachFloorPopup.get()) {
+        upgrade->rowRedraw = gm;
+        if (auto* bulk = upgrade->bulkButton.get()) {
+            bulk->onClick += [gm, bulk] {
+                gm->BulkSimpleTypeButtonOnPressed();
+                if (auto* label = bulk->object().GetComponentInChildren<Label>()) {
+                    label->SetText(Constant::BULK_UPGREADE_OPTIONS[static_cast<std::size_t>(gm->bulkLevelUpIndex)]);
+                }
+            };
+        }
+        if (language != nullptr) upgrade->languageChange = language->Connect([upgrade] { upgrade->RefreshLanguage(); });
+    }
+    if (auto* tasks = gm->tasksPopup.get()) {
+        tasks->floorPictures = gm;
+        if (language != nullptr) tasks->languageChange = language->Connect([tasks] { tasks->RefreshLanguage(); });
+    }
+    if (auto* finish = gm->repairFinishPopup.get(); finish && language) {
+        finish->languageChange = language->Connect([finish] { finish->RefreshLanguage(); });
+    }
+    if (auto* daily = gm->dailyRewardPopup.get(); daily && language) {
+        daily->languageChange = language->Connect([daily] { daily->RefreshLanguage(); });
+    }
+    if (auto* offline = gm->offlineEarningPopup.get()) offline->advert = gm;
+    if (auto* options = gm->optionsPopup.get()) {
+        options->clickSound = clickSound;
+        if (language != nullptr) options->languageChange = language->Connect([options] { options->FillTexts(); });
+    }
+}
+
 }  // namespace
 
 void BuildMainScene() {
@@ -314,7 +401,7 @@ void BuildMainScene() {
     MakeHolder<MainUI>("MainUI");
     Object* click = Object::Create("ClickSound");
     click->AddComponent<AudioSource>()->clip = "click";
-    click->AddComponent<OpenCloseAudioSource>();
+    auto* clickSound = click->AddComponent<OpenCloseAudioSource>();
 
     // The controller is wired while inactive, so that it wakes with its fields set.
     Object* controllerObject = Object::Create("GameManager");
@@ -337,27 +424,16 @@ void BuildMainScene() {
     gm->upgradeEachFloorPopup = BuildUpgradeEachFloorPopup(popups);
     gm->tasksPopup = BuildTasksPopup(popups);
     gm->repairFinishPopup = BuildRepairFinishPopup(popups);
-    BuildBigUpgradeFloorsForAnimationPopup(popups);
+    BigUpgradeFloorsForAnimationPopup* reveal = BuildBigUpgradeFloorsForAnimationPopup(popups);
     gm->dailyRewardPopup = BuildDailyRewardPopup(popups);
     gm->offlineEarningPopup = BuildOfflineEarningPopup(popups);
     gm->optionsPopup = BuildOptionsPopup(popups);
     BuildFirstTimeOverlay(gm);
 
-    controllerObject->SetActive(true);
-}
+    WireFloorRows({gm, gm->upgradeEachFloorPopup, reveal, gm->tasksPopup, gm->repairFinishPopup});
+    WirePopups(gm, clickSound);
 
-void BuildLoadingScene() {
-    Object* canvas = Object::Create("Loading");
-    canvas->AddComponent<RectTransform>()->Stretch();
-    canvas->AddComponent<Image>()->color = palette::kBar;
-    MakeImage(canvas, "Roof", "roof", 0, 420, kCanvasWidth, 360);
-    MakeLabel(canvas, "Title", "Storeys", 90, 820, 900, 200, 120, palette::kWhite, TextAlign::Center, true);
-    MakeImage(canvas, "Track", "progress_track", 190, 1200, 700, 64);
-    Image* fill = MakeImage(canvas, "Fill", "progress_fill", 190, 1200, 700, 64);
-    fill->fillMethod = FillMethod::Horizontal;
-    fill->fillAmount = 0;
-    auto* loading = canvas->AddComponent<Loading>();
-    loading->progressSlider = fill;
+    controllerObject->SetActive(true);
 }
 
 void RegisterScenes() {

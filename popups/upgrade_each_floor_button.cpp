@@ -1,5 +1,5 @@
 // The bulk-option tab's two looks.
-#include "floors/upgrade_each_floor_button.h"
+#include "popups/upgrade_each_floor_button.h"
 
 #include "platform/object.h"
 

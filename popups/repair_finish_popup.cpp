@@ -1,5 +1,5 @@
 // The finish popup and its gold price table.
-#include "floors/repair_finish_popup.h"
+#include "popups/repair_finish_popup.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,19 +7,23 @@
 
 #include "economy/player_manager.h"
 #include "economy/string_lookup.h"
-#include "floors/buy_slot_panel.h"
+#include "popups/floor_for_sale.h"
 
 void RepairFinishPopup::Awake() { animator = object().GetComponent<engine::Animator>(); }
 
-void RepairFinishPopup::ShowPopup(BuySlotPanel* row, float secondToEndCounting) {
+void RepairFinishPopup::ShowPopup(FloorForSale* row, float secondToEndCounting) {
     buySlotPanel = row;
     valueOfCost = CountGoldCost(secondToEndCounting);
     if (auto* label = countText.get()) label->SetText(std::to_string(valueOfCost));
+    RefreshLanguage();
+    if (auto* a = animator.get()) a->SetTrigger("Show");
+}
+
+void RepairFinishPopup::RefreshLanguage() {
     if (auto* label = title.get()) label->SetText(StringLookup::Lookup("FinishRepair_title"));
     if (auto* label = goldCoinsText.get()) label->SetText(StringLookup::Lookup("FinishRepair_goldCoinsText"));
     if (auto* label = backButtonText.get()) label->SetText(StringLookup::Lookup("FinishRepair_backButtonText"));
     if (auto* label = finishButtonText.get()) label->SetText(StringLookup::Lookup("FinishRepair_finishButtonText"));
-    if (auto* a = animator.get()) a->SetTrigger("Show");
 }
 
 void RepairFinishPopup::FinishButton_OnPressed() {
@@ -31,8 +35,8 @@ void RepairFinishPopup::FinishButton_OnPressed() {
     if (record == nullptr || record->gold < static_cast<float>(valueOfCost)) return;
     // The row may have gone with a rebuilt list while the popup stood open: then there is
     // nothing left to finish and nothing is charged.
-    if (BuySlotPanel* row = buySlotPanel.get()) {
-        row->afterBooster = true;
+    if (FloorForSale* row = buySlotPanel.get()) {
+        row->FinishRenovationEarly();
         record->DecrementGoldBy(static_cast<float>(valueOfCost));
     }
     HidePopup();

@@ -1,10 +1,10 @@
 // A task line: progress text, colour and tick or cross by the task's kind.
-#include "floors/task_panel.h"
+#include "popups/task_panel.h"
 
 #include "economy/player_manager.h"
 #include "economy/tasks_manager.h"
-#include "flow/game_manager.h"
 #include "platform/float_text.h"
+#include "popups/screen_requests.h"
 #include "text/game_colors.h"
 #include "text/number_formatter.h"
 
@@ -60,7 +60,6 @@ void TaskPanel::SetStatus(bool met) {
 void TaskPanel::SetFloorIcon() {
     if (iconIsSet) return;
     iconIsSet = true;
-    const GameManager* manager = GameManager::instance;
-    if (manager == nullptr || task.IndexOfFloor < 0) return;
-    if (auto* image = icon.get()) image->sprite = manager->slotPanelSymbols[static_cast<std::size_t>(task.IndexOfFloor % 10)];
+    if (floorPictures == nullptr || task.IndexOfFloor < 0) return;
+    if (auto* image = icon.get()) image->sprite = floorPictures->FloorSymbol(task.IndexOfFloor);
 }

@@ -1,11 +1,11 @@
 // The tasks popup: one line per task of the list shown, and a build button that follows them.
-#include "floors/tasks_popup.h"
+#include "popups/tasks_popup.h"
 
 #include "economy/string_lookup.h"
 #include "economy/tasks_manager.h"
-#include "floors/buy_slot_panel.h"
-#include "floors/task_panel.h"
 #include "platform/log.h"
+#include "popups/floor_for_sale.h"
+#include "popups/task_panel.h"
 
 void TasksPopup::Awake() { animator = object().GetComponent<engine::Animator>(); }
 
@@ -17,8 +17,7 @@ void TasksPopup::Show(TasksManager* tasks) {
     tasksManager = tasks;
     if (auto* a = animator.get()) a->SetTrigger("Show");
     isShowed = true;
-    if (auto* label = title.get()) label->SetText(StringLookup::Lookup("TasksPopup_Title"));
-    if (auto* label = buildButton_Text.get()) label->SetText(StringLookup::Lookup("TasksPopup_buildButtonText"));
+    RefreshLanguage();
 
     if (tasks == nullptr) {
         engine::Log::Error("TasksManager is equal null.");
@@ -26,6 +25,7 @@ void TasksPopup::Show(TasksManager* tasks) {
         for (const TaskToBildFloor& task : tasks->tasks) {
             TaskPanel* line = taskPanelTemplate(parent);
             line->task = task;
+            line->floorPictures = floorPictures;
             currentTasks.emplace_back(line);
         }
     }
@@ -45,9 +45,15 @@ void TasksPopup::Hide() {
 
 void TasksPopup::BuildButton_OnPressed() {
     if (TasksManager* tasks = tasksManager.get()) {
-        if (auto* row = tasks->object().GetComponent<BuySlotPanel>()) row->OnBuyBusinessButtonPressed.Invoke();
+        if (auto* row = tasks->object().GetComponent<FloorForSale>()) row->RequestPurchase();
     }
     Hide();
+}
+
+void TasksPopup::RefreshLanguage() {
+    if (!isShowed) return;
+    if (auto* label = title.get()) label->SetText(StringLookup::Lookup("TasksPopup_Title"));
+    if (auto* label = buildButton_Text.get()) label->SetText(StringLookup::Lookup("TasksPopup_buildButtonText"));
 }
 
 void TasksPopup::RefreshBuildButton() {

@@ -1,0 +1,36 @@
+// What popups, and the floor rows above them, ask of the main-scene controller: small
+// interfaces the controller implements and the scene builder hands over. A popup that was
+// handed none does without (no refresh, no picture), so it also works alone in a test.
+#pragma once
+
+#include <string>
+
+// One main-screen refresh in the next frame; cheap, any number of times a frame.
+class RefreshRequest {
+public:
+    virtual ~RefreshRequest() = default;
+    virtual void OnUpdateUI() = 0;
+};
+
+// Redraws the row of one floor at once, so that a popup's upgrade shows on the row behind
+// it in the same frame. A floor without a row on screen is ignored.
+class FloorRowRedraw {
+public:
+    virtual ~FloorRowRedraw() = default;
+    virtual void RedrawFloorRow(int floorIndex) = 0;
+};
+
+// The picture of a floor's kind by the floor's index over all buildings; empty when there
+// is none.
+class FloorPictures {
+public:
+    virtual ~FloorPictures() = default;
+    virtual const std::string& FloorSymbol(int floorIndex) const = 0;
+};
+
+// The rewarded advert that doubles the offline earnings.
+class OfflineEarningAdvert {
+public:
+    virtual ~OfflineEarningAdvert() = default;
+    virtual void OnADSDoubleOfflineEarningButtonPressed() = 0;
+};
