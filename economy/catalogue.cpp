@@ -2,14 +2,16 @@
 // composed descriptions.
 #include "economy/catalogue.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cmath>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "economy/string_lookup.h"
+#include "platform/file_io.h"
 #include "platform/float_text.h"
+#include "platform/json_text.h"
 
 namespace {
 
@@ -304,6 +306,36 @@ std::string CheckSlot(const SlotData& s, std::size_t i) {
     return {};
 }
 
+// No amount a floor reaches in play may overflow single precision (an infinite cash total
+// cannot be saved and read back): the price of all its levels bought at once, and the
+// profit of its last level with its best milestone, every upgrade that applies to it and
+// the double-profit booster. Contracts raise profits further without bound; they are
+// left out.
+std::string CheckFloatRange(const Catalogue& c) {
+    constexpr double kFloatMax = 3.4028234663852886e38;
+    for (std::size_t i = 0; i < c.slots.size(); ++i) {
+        const SlotData& s = c.slots[i];
+        auto field = [i](const char* name, const std::string& problem) {
+            return "slots[" + std::to_string(i) + "], field '" + name + "': " + problem;
+        };
+        const double m = s.costMultiplier;
+        const double allLevels = static_cast<double>(s.initialCost) * std::pow(m, s.maxLevel) / (m - 1);
+        if (!(allLevels < kFloatMax))
+            return field("initialCost", "with costMultiplier and maxLevel, the price of every level is beyond a float");
+        double upgrades = 1;
+        for (const UpgreadeData& u : c.upgreades) {
+            if (u.type == UpgreadeData::UpgreadeType::ForAllSlots || u.slot == s.type) upgrades *= u.profitMultiplier;
+        }
+        double milestone = 1;
+        for (const auto& m : s.milestoneMultipliers) milestone = std::max(milestone, static_cast<double>(m.multiplier));
+        const double profit = static_cast<double>(s.initialProfit) * s.maxLevel * milestone * upgrades * 2;
+        if (!(profit < kFloatMax))
+            return field("initialProfit", "the profit at maxLevel, with the best milestone, every upgrade and the "
+                                          "booster, is beyond a float");
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string ManagerData::description() const {
@@ -363,6 +395,8 @@ std::string ValidateCatalogue(const Catalogue& c) {
         if (!(u.costByGold >= 0)) return field("costByGold", "must not be negative");
     }
 
+    if (auto problem = CheckFloatRange(c); !problem.empty()) return problem;
+
     if (c.buildingMapData.size() != 10)
         return "list 'buildingMapData' must hold ten records, has " + std::to_string(c.buildingMapData.size());
     if (!c.buildingMapData[0].isActive) return "buildingMapData[0], field 'isActive': the first building must be owned";
@@ -375,13 +409,13 @@ std::string ValidateCatalogue(const Catalogue& c) {
 
 CatalogueLoad ParseCatalogue(const std::string& jsonText, const std::string& source) {
     CatalogueLoad result;
-    json root;
-    try {
-        root = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        result.error = source + ": not valid JSON (" + e.what() + ")";
+    std::string problem;
+    const std::optional<json> document = engine::ParseJson(jsonText, problem);
+    if (!document) {
+        result.error = source + ": " + problem;
         return result;
     }
+    const json& root = *document;
     if (!root.is_object()) {
         result.error = source + ": the catalogue must be a JSON object";
         return result;
@@ -417,13 +451,12 @@ CatalogueLoad ParseCatalogue(const std::string& jsonText, const std::string& sou
 }
 
 CatalogueLoad LoadCatalogueFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string problem;
+    const std::optional<std::string> text = engine::ReadWholeFile(path, &problem);
+    if (!text) {
         CatalogueLoad result;
-        result.error = path + ": cannot be opened";
+        result.error = problem;
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseCatalogue(text.str(), path);
+    return ParseCatalogue(*text, path);
 }

@@ -15,7 +15,9 @@
 std::unique_ptr<PlayerManager> PlayerManager::_instance;
 
 PlayerManager* PlayerManager::instance() {
-    if (!_instance) _instance = PlayerStore::current().Load();
+    // A stored record is only read against a catalogue it can be fitted to; without one (a
+    // refused catalogue) there is no record, and nothing saves one.
+    if (!_instance && GameData::instance) _instance = PlayerStore::current().Load();
     return _instance.get();
 }
 

@@ -52,8 +52,8 @@ public:
     // prices copied, then Reset() (which saves it).
     PlayerManager();
 
-    // The record of this run. Loads it from the store while none is held; stays null (and
-    // tries again on the next call) when nothing can be loaded.
+    // The record of this run. Loads it from the store while none is held and the catalogue
+    // holder exists; stays null (and tries again on the next call) when nothing can be loaded.
     static PlayerManager* instance();
     // A new record (saved at once) becomes the instance, unless a stored one exists.
     static void Create();

@@ -41,12 +41,9 @@ BinarySerializer::Loaded<T> BinarySerializer::TryLoad(const std::string& fileNam
         engine::Log::Warning("Cannot load " + fileName + ": " + problem);
         return std::move(result);
     };
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return unreadable(ec.message());
-    if (size > kLargestSave) return unreadable("the file is " + std::to_string(size) + " bytes, larger than any save");
-    const auto bytes = engine::ReadWholeFile(path);
-    if (!bytes) return unreadable("the file cannot be read");
+    std::string problem;
+    const auto bytes = engine::ReadWholeFile(path, &problem, kLargestSave);
+    if (!bytes) return unreadable(problem);
     auto decoded = Decode(*bytes, static_cast<T*>(nullptr));
     if (!decoded) {
         return unreadable(std::string(nrbf::ErrorCodeName(decoded.error().code)) + ": " + decoded.error().message);
@@ -78,8 +75,10 @@ std::filesystem::path BinarySerializer::PathForFilename(const std::string& filen
 }
 
 bool BinarySerializer::PathExists(const std::filesystem::path& filepath) {
+    // Anything under the name counts: a FIFO or a folder there is refused by the load and
+    // kept aside, rather than taken for no save at all.
     std::error_code ec;
-    return std::filesystem::is_regular_file(filepath, ec);
+    return std::filesystem::symlink_status(filepath, ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
 template BinarySerializer::Loaded<PlayerManager> BinarySerializer::TryLoad<PlayerManager>(const std::string&);

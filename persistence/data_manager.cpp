@@ -5,6 +5,9 @@
 #include "economy/player_store.h"
 #include "persistence/record_files.h"
 #include "persistence/settings_game.h"
+#include "platform/file_io.h"
+#include "platform/log.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -25,6 +28,13 @@ FileStores g_fileStores;
 }  // namespace
 
 void DataManager::Verify() {
+    // A save interrupted between writing its temporary file and renaming it (a kill, a
+    // power cut) leaves the temporary behind; nothing else would ever remove it.
+    const engine::RemovedFiles stale = engine::RemoveStaleTemporaries(engine::Paths::DataDirectory());
+    if (stale.files > 0) {
+        engine::Log::Info("Removed " + std::to_string(stale.files) + " temporary files (" + std::to_string(stale.bytes) +
+                          " bytes) left by interrupted saves");
+    }
     if (PlayerStore::current().Exists()) {
         if (PlayerManager* record = PlayerManager::instance()) record->ReloadData();
     }

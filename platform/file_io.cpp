@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -44,13 +45,25 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* problem,
+                                         std::uintmax_t maxBytes) {
+    auto refuse = [&](std::string why) -> std::optional<std::string> {
+        if (problem) *problem = path.string() + " " + why;
+        return std::nullopt;
+    };
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for ever; O_NOCTTY keeps a
+    // terminal from becoming ours.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return refuse(std::string("cannot be opened: ") + std::strerror(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return refuse("is not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return refuse("is " + std::to_string(info.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
+                      " expected");
     }
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -60,10 +73,15 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int err = errno;
             ::close(fd);
-            return std::nullopt;
+            return refuse(std::string("cannot be read: ") + std::strerror(err));
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > maxBytes) {
+            ::close(fd);
+            return refuse("grew past the " + std::to_string(maxBytes) + " bytes expected while it was read");
+        }
     }
     ::close(fd);
     return bytes;
@@ -103,6 +121,30 @@ bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem
     const std::optional<std::string> bytes = ReadWholeFile(from);
     if (!bytes) return Fail(error, "cannot read " + from.string());
     return WriteFileAtomically(to, *bytes, error);
+}
+
+RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir) {
+    RemovedFiles removed;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) return removed;
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr std::size_t kSuffix = 6;  // the XXXXXX that mkostemp fills in
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (name.size() < 1 + kMark.size() + kSuffix || name.front() != '.') continue;
+        if (name.compare(name.size() - kSuffix - kMark.size(), kMark.size(), kMark) != 0) continue;
+        std::error_code fileError;
+        if (it->is_symlink(fileError) || !it->is_regular_file(fileError)) continue;
+        std::uintmax_t size = it->file_size(fileError);
+        if (fileError) size = 0;
+        if (std::filesystem::remove(it->path(), fileError)) {
+            ++removed.files;
+            removed.bytes += size;
+        }
+    }
+    return removed;
 }
 
 }  // namespace engine

@@ -92,11 +92,12 @@ void Load(Store& store) {
     store.loaded = true;
     store.file = Paths::DataDirectory() / kFileName;
     store.values.clear();
-    const std::optional<std::string> text = ReadWholeFile(store.file);
+    std::string problem;
+    const std::optional<std::string> text = ReadWholeFile(store.file, &problem);
     if (!text) {
         std::error_code ec;
-        if (std::filesystem::exists(store.file, ec)) {
-            Log::Warning("prefs: cannot read " + store.file.string() + "; starting with no preferences");
+        if (std::filesystem::symlink_status(store.file, ec).type() != std::filesystem::file_type::not_found) {
+            Log::Warning("prefs: " + problem + "; starting with no preferences");
         }
         return;
     }
@@ -105,8 +106,10 @@ void Load(Store& store) {
     while (!rest.empty()) {
         ++lineNumber;
         const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
+        std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        // A file edited on another system may end its lines in CR LF.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
         if (auto problem = ParseLine(line, store)) {
             Log::Warning("prefs: " + store.file.string() + " line " + std::to_string(lineNumber) + ": " + *problem +

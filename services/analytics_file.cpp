@@ -2,6 +2,7 @@
 #include "services/analytics_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,9 +28,17 @@ struct PendingLine {
 // Appends the bytes to the file (created, owner-only, when missing); on failure returns the
 // reason.
 bool AppendToFile(const std::filesystem::path& file, const std::string& bytes, std::string& error) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // O_NONBLOCK: a FIFO in the file's place must not hold the writer (and the quit that
+    // waits for it) for ever.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
         error = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
         return false;
     }
     std::size_t done = 0;

@@ -1,4 +1,5 @@
-// Language database reading with nlohmann/json; bad text logs and gives an empty database.
+// Language database reading with nlohmann/json; bad text logs and gives an empty database,
+// a bad item logs and is skipped.
 #include "text/json_serializer.h"
 
 #include <nlohmann/json.hpp>
@@ -6,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 namespace {
@@ -19,15 +21,6 @@ void Warn(std::string_view source, const std::string& problem) {
     engine::Log::Warning(line);
 }
 
-// The library's message without its "[json.exception.parse_error.101] " tag.
-std::string ParseProblem(const Json::parse_error& error) {
-    std::string text = error.what();
-    if (const auto end = text.find("] "); !text.empty() && text.front() == '[' && end != std::string::npos) {
-        text.erase(0, end + 2);
-    }
-    return "not valid JSON: " + text;
-}
-
 const std::string* StringMember(const Json& object, const char* name) {
     const auto it = object.find(name);
     if (it == object.end() || !it->is_string()) return nullptr;
@@ -37,13 +30,13 @@ const std::string* StringMember(const Json& object, const char* name) {
 // The records of the text, or nullopt after a warning.
 std::optional<JSONSerializer::StringStringDictionaryArray> ReadRecords(std::string_view json,
                                                                        std::string_view source) {
-    Json document;
-    try {
-        document = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& error) {
-        Warn(source, ParseProblem(error));
+    std::string problem;
+    const std::optional<Json> parsed = engine::ParseJson(json, problem);
+    if (!parsed) {
+        Warn(source, problem);
         return std::nullopt;
     }
+    const Json& document = *parsed;
     if (!document.is_object()) {
         Warn(source, "the text is not a JSON object with an \"items\" array");
         return std::nullopt;
@@ -63,15 +56,16 @@ std::optional<JSONSerializer::StringStringDictionaryArray> ReadRecords(std::stri
     for (std::size_t i = 0; i < items->size(); ++i) {
         const Json& item = (*items)[i];
         const std::string where = "items[" + std::to_string(i) + "]";
+        // One bad item costs that item only; the rest of the language stays.
         if (!item.is_object()) {
-            Warn(source, where + " is not an object");
-            return std::nullopt;
+            Warn(source, where + " is not an object; item skipped");
+            continue;
         }
         const std::string* key = StringMember(item, "key");
         const std::string* value = StringMember(item, "value");
         if (key == nullptr || value == nullptr) {
-            Warn(source, where + " needs the string members \"key\" and \"value\"");
-            return std::nullopt;
+            Warn(source, where + " needs the string members \"key\" and \"value\"; item skipped");
+            continue;
         }
         records.items.push_back({*key, *value});
     }

@@ -24,9 +24,10 @@ public:
     };
 
     // For a TextDatabase result: the pairs of the JSON text. Text that is not valid JSON, or
-    // whose `items` is missing or is not an array of {"key": string, "value": string}, gives
-    // an empty database and a warning naming `source` and the problem; a repeated key keeps
-    // its first value, with a warning. Any other result type gives its empty value.
+    // whose `items` is missing or is not an array, gives an empty database and a warning
+    // naming `source` and the problem; an item that is not {"key": string, "value": string}
+    // is skipped with a warning naming its position; a repeated key keeps its first value,
+    // with a warning. Any other result type gives its empty value.
     template <class T>
     static T FromJson(std::string_view json, std::string_view source = "JSON text") {
         if constexpr (std::is_same_v<T, TextDatabase>) {

@@ -59,9 +59,10 @@ void LocalizationManager::ReadLanguage(std::int32_t index) {
     }
     const std::filesystem::path path =
         engine::Paths::ContentDirectory() / supportedLanguages[static_cast<std::size_t>(index)].jsonDatabase;
-    const std::optional<std::string> json = engine::ReadWholeFile(path);
+    std::string problem;
+    const std::optional<std::string> json = engine::ReadWholeFile(path, &problem);
     if (!json) {
-        engine::Log::Warning(path.string() + ": cannot be read; every text is empty");
+        engine::Log::Warning(problem + "; every text is empty");
         return;
     }
     textDatabase = JSONSerializer::FromJson<TextDatabase>(*json, path.string());

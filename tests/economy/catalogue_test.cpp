@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "economy/catalogue.h"
@@ -116,6 +117,10 @@ TEST(Catalogue, BrokenCataloguesAreRefusedNamingRecordAndField) {
          "upgreades[15], field 'numberOfBuilding'"},
         {"nine buildings", [](json& j) { j["buildingMapData"].erase(9); }, "list 'buildingMapData'"},
         {"no slots list", [](json& j) { j.erase("slots"); }, "list 'slots'"},
+        {"profit beyond a float in play", [](json& j) { j["slots"][0]["initialProfit"] = 3.4e38; },
+         "slots[0], field 'initialProfit': the profit at maxLevel"},
+        {"prices beyond a float", [](json& j) { j["slots"][2]["costMultiplier"] = 2.0; },
+         "slots[2], field 'initialCost'"},
     };
     for (const Case& c : cases) {
         json j = ShippedJson();
@@ -126,7 +131,16 @@ TEST(Catalogue, BrokenCataloguesAreRefusedNamingRecordAndField) {
         EXPECT_NE(load.error.find(c.named), std::string::npos) << c.what << ": " << load.error;
     }
     EXPECT_NE(ParseCatalogue("{\"slots\": [", "x.json").error.find("x.json: not valid JSON"), std::string::npos);
+    // A number past a double's range is an error of its own kind in the JSON library.
+    EXPECT_NE(ParseCatalogue("{\"slots\": [1e400]}", "x.json").error.find("x.json: not valid JSON at line 1, column 16: "
+                                                                          "number overflow parsing '1e400'"),
+              std::string::npos);
     EXPECT_NE(LoadCatalogueFile("/no/such/catalogue.json").error.find("/no/such/catalogue.json"), std::string::npos);
+    // A FIFO in the catalogue's place is refused at once, not waited on.
+    engine::Harness harness;
+    const auto fifo = harness.dataDir() / "catalogue.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LoadCatalogueFile(fifo.string()).error, fifo.string() + " is not a regular file");
 }
 
 TEST(Catalogue, RefusedCatalogueLeavesNoHolderAndLogsWhy) {

@@ -147,24 +147,42 @@ TEST(StartUp, ANewGameRunsItsFirstMinuteWithoutAWarningOrAnError) {
     }
 }
 
-TEST(StartUp, ACatalogueThatFailsItsChecksStopsTheGameBeforeAnyRecordIsMade) {
+TEST(StartUp, ACatalogueThatFailsItsChecksStopsTheGameBeforeAnyRecordIsMadeOrWritten) {
     namespace fs = std::filesystem;
     const fs::path content = fs::temp_directory_path() / ("storeys-bad-content-" + std::to_string(::getpid()));
+    const fs::path data = fs::temp_directory_path() / ("storeys-bad-content-data-" + std::to_string(::getpid()));
     fs::remove_all(content);
+    fs::remove_all(data);
     fs::create_directories(content);
     fs::copy(engine::Paths::ContentDirectory() / "lang", content / "lang", fs::copy_options::recursive);
     auto catalogue = nlohmann::json::parse(*engine::ReadWholeFile(engine::Paths::ContentDirectory() / "catalogue.json"));
     catalogue["slots"][3]["costMultiplier"] = 0.5;  // prices that fall with every level
     ASSERT_TRUE(engine::WriteFileAtomically(content / "catalogue.json", catalogue.dump()));
-    engine::Paths::SetContentDirectory(content);
     {
-        GameRun run;
+        GameRun first(engine::Harness::Options{.dataDir = data});
+        first.h.Step(3);
+        first.h.engine().NotifyQuit();
+    }
+    fs::remove(data / "PlayerManager.backup");
+    const auto saved = engine::ReadWholeFile(data / "PlayerManager");
+    ASSERT_TRUE(saved);
+
+    engine::Paths::SetContentDirectory(content);
+    for (const bool withSave : {false, true}) {
+        GameRun run(withSave ? engine::Harness::Options{.dataDir = data} : engine::Harness::Options{});
         run.h.Step(3);
         EXPECT_TRUE(run.h.engine().quitRequested());
         EXPECT_TRUE(run.h.log().Contains("cannot start", engine::LogLevel::Error));
         EXPECT_TRUE(run.h.log().Contains("costMultiplier"));
-        EXPECT_FALSE(run.fileExists("PlayerManager"));
+        // Quitting a refused start writes nothing: no new record, no new date of last play.
+        run.h.engine().NotifyQuit();
+        EXPECT_EQ(run.fileExists("PlayerManager"), withSave);
+        EXPECT_FALSE(run.fileExists("PlayerManager.backup"));
+        if (withSave) {
+            EXPECT_EQ(engine::ReadWholeFile(data / "PlayerManager"), saved);
+        }
     }
     engine::Paths::SetContentDirectory({});
     fs::remove_all(content);
+    fs::remove_all(data);
 }

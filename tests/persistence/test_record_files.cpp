@@ -2,6 +2,8 @@
 // files that cannot be read, which are kept aside instead of being overwritten.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -156,6 +158,36 @@ TEST_F(RecordFiles, WithNeitherReadableTheGameStartsFresh) {
     EXPECT_TRUE(save::DecodePlayer(FileBytes(File("PlayerManager"))).ok()) << "the fresh record is written";
     ASSERT_NE(SettingsGame::instance(), nullptr);
     EXPECT_TRUE(SettingsGame::instance()->isSound);
+}
+
+TEST_F(RecordFiles, TheStartRemovesTemporariesThatInterruptedSavesLeft) {
+    Put(File(".PlayerManager.tmp-Ab12Cd"), std::vector<std::uint8_t>(5000, 7));
+    Put(File(".prefs.tmp-000001"), {1, 2});
+    Put(File("notes.tmp-000001"), {1});
+    DataManager::Verify();
+    EXPECT_FALSE(fs::exists(File(".PlayerManager.tmp-Ab12Cd")));
+    EXPECT_FALSE(fs::exists(File(".prefs.tmp-000001")));
+    EXPECT_TRUE(fs::exists(File("notes.tmp-000001"))) << "not a name our writes use";
+    EXPECT_TRUE(h.log().Contains("Removed 2 temporary files (5002 bytes)", LogLevel::Plain));
+}
+
+TEST_F(RecordFiles, AFifoOrAFolderInTheSavesPlaceIsKeptAsideNotWaitedOn) {
+    const auto good = save::EncodePlayer(*sample::Player(3));
+    for (const bool fifo : {true, false}) {
+        for (const auto& f : fs::directory_iterator(h.dataDir())) fs::remove_all(f.path());
+        Restart();
+        Put(File("PlayerManager.backup"), good);
+        if (fifo) ASSERT_EQ(::mkfifo(File("PlayerManager").c_str(), 0600), 0);
+        else fs::create_directory(File("PlayerManager"));
+        h.log().Clear();
+        DataManager::Verify();
+        ASSERT_NE(PlayerManager::instance(), nullptr);
+        EXPECT_EQ(PlayerManager::instance()->cash, 1234567.5f) << "the backup's record";
+        EXPECT_TRUE(h.log().Contains("is not a regular file", LogLevel::Warning));
+        EXPECT_EQ(KeptAside(h.dataDir(), "PlayerManager").size(), 1u);
+        PlayerManager::instance()->Save();
+        EXPECT_TRUE(save::DecodePlayer(FileBytes(File("PlayerManager"))).ok());
+    }
 }
 
 TEST_F(RecordFiles, LoadOfADamagedFileWarnsAndLeavesItAlone) {

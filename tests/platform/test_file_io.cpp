@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -43,9 +45,45 @@ TEST_F(FileIoTest, WriteReplacesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(FileIoTest, ReadOfMissingOrNonRegularFileIsEmptyHanded) {
-    EXPECT_EQ(ReadWholeFile(dir / "missing"), std::nullopt);
-    EXPECT_EQ(ReadWholeFile(dir), std::nullopt);
+TEST_F(FileIoTest, ReadOfMissingOrNonRegularFileIsEmptyHandedAndSaysWhy) {
+    // The FIFO returns at once: a plain open would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(WriteFileAtomically(dir / "big", std::string(100, 'x')));
+    struct Case {
+        fs::path path;
+        std::string problem;
+    };
+    for (const Case& c : std::vector<Case>{{dir / "missing", "cannot be opened: No such file"},
+                                           {dir, "is not a regular file"},
+                                           {dir / "fifo", "is not a regular file"},
+                                           {"/dev/null", "is not a regular file"}}) {
+        std::string problem;
+        EXPECT_EQ(ReadWholeFile(c.path, &problem), std::nullopt) << c.path;
+        EXPECT_EQ(problem.rfind(c.path.string() + " " + c.problem, 0), 0u) << problem;
+        EXPECT_EQ(ReadWholeFile(c.path), std::nullopt) << "the problem is optional";
+    }
+    std::string problem;
+    EXPECT_EQ(ReadWholeFile(dir / "big", &problem, 99), std::nullopt);
+    EXPECT_NE(problem.find("is 100 bytes, more than the 99 expected"), std::string::npos) << problem;
+    EXPECT_EQ(ReadWholeFile(dir / "big", &problem, 100), std::string(100, 'x'));
+}
+
+TEST_F(FileIoTest, StaleTemporariesOfAnInterruptedWriteAreRemovedAndNothingElse) {
+    for (const char* name : {".PlayerManager.tmp-a1B2c3", ".prefs.tmp-XYZ123", ".SettingsGame.backup.tmp-000000"}) {
+        ASSERT_TRUE(WriteFileAtomically(dir / "keep", std::string(10, 'x')));
+        fs::rename(dir / "keep", dir / name);
+    }
+    const char* kept[] = {"PlayerManager", ".PlayerManager.tmp-short", "PlayerManager.tmp-a1B2c3", ".tmp-abcdef",
+                          ".x.tmp-abcdefg"};
+    for (const char* name : kept) ASSERT_TRUE(WriteFileAtomically(dir / name, "y"));
+    fs::create_directory(dir / ".folder.tmp-abcdef");
+    const RemovedFiles removed = RemoveStaleTemporaries(dir);
+    EXPECT_EQ(removed.files, 3);
+    EXPECT_EQ(removed.bytes, 30u);
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / ".folder.tmp-abcdef"));
+    EXPECT_EQ(EntryCount(), std::size(kept) + 1);
+    EXPECT_EQ(RemoveStaleTemporaries(dir / "missing").files, 0);
 }
 
 TEST_F(FileIoTest, FailedWriteKeepsTheOldTargetAndRemovesTheTemporary) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -98,11 +99,12 @@ TEST_F(PlayerPrefsTest, DamagedLinesAreSkippedWithAWarningAndGoodOnesKept) {
     LogCapture log;
     EXPECT_EQ(PlayerPrefs::GetInt("good"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("last"), 4);
-    for (const char* key : {"number", "toolarge", "empty", "also"}) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
-    for (const char* line : {" line 2:", " line 3:", " line 4:", " line 5:", " line 6:", " line 7:", " line 9:"}) {
+    EXPECT_EQ(PlayerPrefs::GetInt("also"), -2) << "a line ending in CR LF is read";
+    for (const char* key : {"number", "toolarge", "empty"}) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+    for (const char* line : {" line 2:", " line 3:", " line 4:", " line 5:", " line 6:", " line 7:"}) {
         EXPECT_TRUE(log.Contains(file().string() + line, LogLevel::Warning)) << line;
     }
-    EXPECT_EQ(log.lines().size(), 7u);
+    EXPECT_EQ(log.lines().size(), 6u);
 
     PlayerPrefs::SetInt("new", 9);  // the rewrite keeps the good lines only
     Reload();
@@ -120,6 +122,15 @@ TEST_F(PlayerPrefsTest, BinaryGarbageNeverCrashes) {
     LogCapture log;
     EXPECT_EQ(PlayerPrefs::GetInt("anything", 3), 3);
     EXPECT_TRUE(log.Contains(file().string(), LogLevel::Warning));
+}
+
+TEST_F(PlayerPrefsTest, AFifoInTheFilesPlaceIsRefusedAtOnce) {
+    // A plain open of a FIFO waits for a writer for ever.
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    LogCapture log;
+    EXPECT_EQ(PlayerPrefs::GetInt("ManagersPopup", 5), 5);
+    EXPECT_TRUE(log.Contains("prefs: " + file().string() + " is not a regular file", LogLevel::Warning));
 }
 
 TEST_F(PlayerPrefsTest, FailedWriteIsLoggedAndKeptInMemoryUntilSaveSucceeds) {

@@ -43,14 +43,34 @@ TEST(JSONSerializer, BrokenTextGivesAnEmptyDatabaseAndNamesFileAndProblem) {
              {R"([{"key": "A", "value": "a"}])", "not a JSON object"},
              {R"({"Items": []})", "no \"items\""},
              {R"({"items": {"key": "A", "value": "a"}})", "\"items\" is not an array"},
-             {R"({"items": [{"key": "A", "value": "a"}, "B"]})", "items[1] is not an object"},
-             {R"({"items": [{"key": "A"}]})", "items[0] needs the string members"},
-             {R"({"items": [{"key": 7, "value": "a"}]})", "items[0] needs the string members"},
-             {R"({"items": [{"key": "A", "value": null}]})", "items[0] needs the string members"},
+             {R"({"items": [{"key": "A", "value": 1e400}]})", "number overflow parsing '1e400'"},
          }) {
         engine::LogCapture log;
         EXPECT_TRUE(JSONSerializer::FromJson<TextDatabase>(c.json, "lang/xx.json").empty()) << c.json;
         ASSERT_EQ(log.lines().size(), 1u) << c.json;
+        EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
+        EXPECT_NE(log.lines()[0].text.find("lang/xx.json: "), std::string::npos) << log.lines()[0].text;
+        EXPECT_NE(log.lines()[0].text.find(c.problem), std::string::npos) << log.lines()[0].text;
+    }
+}
+
+TEST(JSONSerializer, ABadItemIsSkippedWithItsPositionAndTheRestKept) {
+    struct Case {
+        const char* bad;
+        const char* problem;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"("B")", "items[1] is not an object; item skipped"},
+             {R"({"key": "B"})", "items[1] needs the string members"},
+             {R"({"key": 7, "value": "b"})", "items[1] needs the string members"},
+             {R"({"key": "B", "value": null})", "items[1] needs the string members"},
+         }) {
+        engine::LogCapture log;
+        const std::string json =
+            std::string(R"({"items": [{"key": "A", "value": "a"}, )") + c.bad + R"(, {"key": "C", "value": "c"}]})";
+        EXPECT_EQ(JSONSerializer::FromJson<TextDatabase>(json, "lang/xx.json"), (TextDatabase{{"A", "a"}, {"C", "c"}}))
+            << c.bad;
+        ASSERT_EQ(log.lines().size(), 1u) << c.bad;
         EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
         EXPECT_NE(log.lines()[0].text.find("lang/xx.json: "), std::string::npos) << log.lines()[0].text;
         EXPECT_NE(log.lines()[0].text.find(c.problem), std::string::npos) << log.lines()[0].text;

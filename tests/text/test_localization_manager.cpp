@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "economy/catalogue.h"
 #include "persistence/settings_game.h"
@@ -89,19 +92,30 @@ TEST_F(LocalizationManagerTest, IndexOutsideTheListLoadsLanguageZero) {
 }
 
 TEST_F(LocalizationManagerTest, UnreadableOrBrokenFileGivesAnEmptyDatabase) {
-    manager->LoadLanguage(0);
-    manager->supportedLanguages.push_back({SystemLanguage::French, harness.dataDir() / "absent.json"});
-    manager->supportedLanguages.push_back({SystemLanguage::French, WriteDatabase("broken.json", R"({"items": )")});
-
-    manager->LoadLanguage(2);
-    EXPECT_TRUE(manager->isLoaded());
-    EXPECT_TRUE(manager->textDatabase.empty());
-    EXPECT_TRUE(harness.log().Contains("absent.json: cannot be read", engine::LogLevel::Warning));
-
-    manager->LoadLanguage(0);
-    manager->LoadLanguage(3);
-    EXPECT_TRUE(manager->textDatabase.empty());
-    EXPECT_TRUE(harness.log().Contains("broken.json: not valid JSON", engine::LogLevel::Warning));
+    // A FIFO would block a plain open for ever; a number past a double's range made the JSON
+    // library throw an error of a kind nobody caught.
+    const std::filesystem::path fifo = harness.dataDir() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path file;
+        const char* logged;
+    };
+    for (const Case& c : std::vector<Case>{
+             {harness.dataDir() / "absent.json", "absent.json cannot be opened"},
+             {fifo, "fifo.json is not a regular file"},
+             {WriteDatabase("broken.json", R"({"items": )"), "broken.json: not valid JSON"},
+             {WriteDatabase("huge.json", "{\"items\": [{\"key\": \"A\", \"value\": \"a\"}],\n \"x\": 1e400}"),
+              "huge.json: not valid JSON at line 2, column 11: number overflow parsing '1e400'"},
+         }) {
+        manager->LoadLanguage(0);
+        manager->supportedLanguages.push_back({SystemLanguage::French, c.file});
+        harness.log().Clear();
+        manager->LoadLanguage(2);
+        EXPECT_TRUE(manager->isLoaded());
+        EXPECT_TRUE(manager->textDatabase.empty()) << c.file;
+        EXPECT_TRUE(harness.log().Contains(c.logged, engine::LogLevel::Warning)) << c.logged;
+        manager->supportedLanguages.pop_back();
+    }
 }
 
 TEST_F(LocalizationManagerTest, NoLanguagesLoadsNothingWithAWarning) {

@@ -1,0 +1,70 @@
+// Parsing JSON without exceptions, and finding the line and column of the first error.
+#include "platform/json_text.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads the text once more to learn where and why it fails; builds nothing.
+class ErrorLocator final : public nlohmann::json_sax<Json> {
+public:
+    std::size_t position = 0;
+    std::string message;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& error) override {
+        position = at;
+        message = error.what();
+        return false;
+    }
+};
+
+// The library's message without its "[json.exception.parse_error.101] " tag.
+std::string WithoutTag(std::string text) {
+    if (const auto end = text.find("] "); !text.empty() && text.front() == '[' && end != std::string::npos) {
+        text.erase(0, end + 2);
+    }
+    return text;
+}
+
+std::string Where(std::string_view text, std::size_t position) {
+    const std::string_view before = text.substr(0, std::min(position, text.size()));
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    const auto lineStart = before.rfind('\n');
+    const auto column = before.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1);
+    return "at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+std::optional<Json> ParseJson(std::string_view text, std::string& problem) {
+    try {
+        Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        if (!document.is_discarded()) return document;
+        ErrorLocator locator;
+        Json::sax_parse(text.begin(), text.end(), &locator);
+        std::string message = WithoutTag(locator.message);
+        // Syntax errors name their line and column themselves; other errors get them here.
+        if (message.rfind("parse error at line", 0) == 0) problem = "not valid JSON: " + message;
+        else problem = "not valid JSON " + Where(text, locator.position) + ": " + message;
+    } catch (const Json::exception& error) {
+        problem = "not valid JSON: " + WithoutTag(error.what());
+    }
+    return std::nullopt;
+}
+
+}  // namespace engine

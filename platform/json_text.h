@@ -1,0 +1,18 @@
+// JSON text read into a document without exceptions: the document, or where and why the
+// text is not valid JSON.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// The document of `text`; nullopt when the text is not valid JSON, with `problem` saying why
+// and where ("at line 3, column 12: number overflow parsing '1e400'"). Every kind of error
+// the library knows is caught, a number too large for a double included.
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& problem);
+
+}  // namespace engine
