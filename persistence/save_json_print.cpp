@@ -21,7 +21,7 @@ void Quote(std::string& out, std::string_view s) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || c == 0x7F) {
             char esc[8];
             std::snprintf(esc, sizeof esc, "\\u%04x", c);
             out += esc;
@@ -35,7 +35,13 @@ void Quote(std::string& out, std::string_view s) {
                 const std::size_t at = i + static_cast<std::size_t>(k);
                 valid = at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80;
             }
-            if (valid) {
+            // The C1 controls U+0080 to U+009F (C2 80 to C2 9F) are escaped: a terminal acts on them.
+            if (valid && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) {
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned char>(s[i + 1]));
+                out += esc;
+                i += 1;
+            } else if (valid) {
                 out.append(s.substr(i, static_cast<std::size_t>(extra) + 1));
                 i += static_cast<std::size_t>(extra);
             } else {

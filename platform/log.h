@@ -28,6 +28,12 @@ public:
     static void SetSink(Sink sink);
 };
 
+// `text` safe for a terminal: control characters (C0, DEL and the C1 range U+0080 to
+// U+009F), line breaks included, and bytes that are not UTF-8 become "\xNN" (C1 as the
+// bytes of their UTF-8 form); everything else is kept as it is. Every log line goes through
+// it, so a damaged file quoted in a message cannot move the cursor or retitle a window.
+std::string Printable(std::string_view text);
+
 // Collects the log lines written while it lives (tests). Nesting restores the previous sink.
 class LogCapture {
 public:

@@ -52,7 +52,7 @@ UrlOpener& CurrentOpener() {
 }
 
 // The address as it may appear in a log line: control characters shown as '?'.
-std::string Printable(std::string_view url) {
+std::string LogForm(std::string_view url) {
     std::string out(url.substr(0, 200));
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
@@ -78,7 +78,7 @@ bool IsOpenableUrl(std::string_view url) {
 
 bool OpenURL(std::string_view url) {
     if (!IsOpenableUrl(url)) {
-        Log::Warning("OpenURL: refused '" + Printable(url) + "': only http:// and https:// addresses are opened");
+        Log::Warning("OpenURL: refused '" + LogForm(url) + "': only http:// and https:// addresses are opened");
         return false;
     }
     const UrlOpener& opener = CurrentOpener();

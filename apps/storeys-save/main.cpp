@@ -12,6 +12,7 @@
 #include "persistence/save_classes.h"
 #include "persistence/save_json.h"
 #include "platform/file_io.h"
+#include "platform/log.h"  // Printable: names and strings of a damaged file are escaped for the terminal
 
 namespace {
 
@@ -24,8 +25,8 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 }
 
 int Refuse(const std::string& file, const nrbf::Error& error) {
-    std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), std::string(nrbf::ErrorCodeName(error.code)).c_str(),
-                 error.message.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", engine::Printable(file).c_str(),
+                 std::string(nrbf::ErrorCodeName(error.code)).c_str(), engine::Printable(error.message).c_str());
     return kDamaged;
 }
 
@@ -52,7 +53,7 @@ int Check(const std::string& file, const std::string& bytes) {
         if (!player) return Refuse(file, player.error());
         what = "PlayerManager, " + std::to_string((*player)->slots.size()) + " floors";
     }
-    std::printf("%s: ok (%s", file.c_str(), what.c_str());
+    std::printf("%s: ok (%s", engine::Printable(file).c_str(), what.c_str());
     if (consumed < bytes.size()) std::printf("; %zu bytes after the message end, ignored", bytes.size() - consumed);
     std::printf(")\n");
     return kOk;
@@ -61,17 +62,21 @@ int Check(const std::string& file, const std::string& bytes) {
 int FromJson(const std::string& jsonFile, const std::string& text, const std::string& out) {
     save::JsonRecord record = save::RecordFromJson(text);
     if (!record.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", jsonFile.c_str(), record.error.c_str());
+        std::fprintf(stderr, "%s: %s\n", engine::Printable(jsonFile).c_str(), engine::Printable(record.error).c_str());
         return kDamaged;
     }
-    for (const auto& key : record.skipped) std::fprintf(stderr, "%s: skipped %s (not a member)\n", jsonFile.c_str(), key.c_str());
+    for (const auto& key : record.skipped) {
+        std::fprintf(stderr, "%s: skipped %s (not a member)\n", engine::Printable(jsonFile).c_str(),
+                     engine::Printable(key).c_str());
+    }
     const auto bytes = record.player ? save::EncodePlayer(*record.player) : save::EncodeSettings(*record.settings);
     std::string error;
     if (!engine::WriteFileAtomically(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error)) {
-        std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", engine::Printable(out).c_str(), engine::Printable(error).c_str());
         return kUsage;
     }
-    std::printf("%s: wrote %s, %zu bytes\n", out.c_str(), record.player ? "PlayerManager" : "SettingsGame", bytes.size());
+    std::printf("%s: wrote %s, %zu bytes\n", engine::Printable(out).c_str(),
+                record.player ? "PlayerManager" : "SettingsGame", bytes.size());
     return kOk;
 }
 
@@ -89,9 +94,10 @@ int main(int argc, char** argv) {
     if ((command == "from-json") != (argc == 4) || (command != "from-json" && argc != 3)) return Usage();
     if (command != "dump" && command != "check" && command != "from-json") return Usage();
 
-    const auto input = engine::ReadWholeFile(file);
+    std::string problem;
+    const auto input = engine::ReadWholeFile(file, &problem);
     if (!input) {
-        std::fprintf(stderr, "%s: cannot read the file\n", file.c_str());
+        std::fprintf(stderr, "%s\n", engine::Printable(problem).c_str());
         return kUsage;
     }
     if (command == "dump") return Dump(file, *input);
