@@ -22,28 +22,27 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     options->_options_title =
         MakeLabel(panel, "Title", "", 40, 20, 780, 110, 56, palette::kWhite, TextAlign::Center, true);
     options->selectLanguage_text = MakeLabel(panel, "LanguageCaption", "", 60, 170, 740, 70, 40, palette::kMuted);
-    // One button per language of the databases, in their order.
-    static const char* const kNames[] = {"English", "Deutsch", "Français"};
-    std::vector<std::string> languages;
-    for (const SupportedLanguage& l : GameLanguages()) {
-        const auto i = static_cast<std::size_t>(l.language);
-        languages.push_back(i < std::size(kNames) ? kNames[i] : l.jsonDatabase.stem().string());
-    }
-    const float width = 740.0f / static_cast<float>(languages.empty() ? 1 : languages.size());
+    // One button per language of the databases, in their order, four to a row, each
+    // captioned in its own language.
+    const std::vector<SupportedLanguage> languages = GameLanguages();
+    constexpr int kPerRow = 4;
+    constexpr float kWidth = 740.0f / kPerRow;
     for (std::size_t i = 0; i < languages.size(); ++i) {
-        Button* b = MakeButton(panel, "Language" + std::to_string(i), "button_secondary",
-                               60 + width * static_cast<float>(i) + 6, 250, width - 12, 110, languages[i], 36);
+        const float x = 60 + kWidth * static_cast<float>(i % kPerRow) + 6;
+        const float y = 250 + 100 * static_cast<float>(i / kPerRow);
+        Button* b = MakeButton(panel, "Language" + std::to_string(i), "button_secondary", x, y, kWidth - 12, 90,
+                               NativeName(languages[i].language), 36);
         const int index = static_cast<int>(i);
         b->onClick += [options, index] { options->SelectLanguagePressed(index); };
     }
-    options->sounds_text = MakeLabel(panel, "SoundCaption", "", 60, 410, 500, 110, 40, palette::kInk, TextAlign::Left);
-    Button* sound = MakeButton(panel, "Sound", "button_round", 640, 400, 130, 130);
+    options->sounds_text = MakeLabel(panel, "SoundCaption", "", 60, 470, 500, 110, 40, palette::kInk, TextAlign::Left);
+    Button* sound = MakeButton(panel, "Sound", "button_round", 640, 460, 130, 130);
     sound->onClick += [] {
         if (BackgroundMusic::instance) BackgroundMusic::instance->OnChangeSoundButtonPressed();
     };
     if (BackgroundMusic::instance) BackgroundMusic::instance->soundButton = sound;
     // No notifications in this build, so no caption for them either.
-    Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 620, 400, 110, "+$1.00Bi", 40, palette::kInk);
+    Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 660, 400, 110, "+$1.00Bi", 40, palette::kInk);
     cash->onClick += [options] { options->AddExtraMoney(); };
     Button* back = MakeButton(panel, "Back", "button_primary", 60, 930, 350, 130);
     options->backButton_text =

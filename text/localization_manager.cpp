@@ -25,7 +25,24 @@ std::vector<SupportedLanguage> GameLanguages() {
         {SystemLanguage::English, "lang/en.json"},
         {SystemLanguage::German, "lang/de.json"},
         {SystemLanguage::French, "lang/fr.json"},
+        {SystemLanguage::Spanish, "lang/es.json"},
+        {SystemLanguage::Italian, "lang/it.json"},
+        {SystemLanguage::Polish, "lang/pl.json"},
+        {SystemLanguage::Russian, "lang/ru.json"},
     };
+}
+
+const char* NativeName(SystemLanguage language) {
+    switch (language) {
+        case SystemLanguage::English: return "English";
+        case SystemLanguage::German: return "Deutsch";
+        case SystemLanguage::French: return "Français";
+        case SystemLanguage::Spanish: return "Español";
+        case SystemLanguage::Italian: return "Italiano";
+        case SystemLanguage::Polish: return "Polski";
+        case SystemLanguage::Russian: return "Русский";
+    }
+    return "?";
 }
 
 LocalizationManager::~LocalizationManager() { StringLookup::Uninstall(this); }

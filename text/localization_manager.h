@@ -12,8 +12,12 @@
 #include "platform/singleton.h"
 #include "text/json_serializer.h"
 
-// Which language a database holds (descriptive; the options popup shows its own captions).
-enum class SystemLanguage : std::int32_t { English, German, French };
+// Which language a database holds.
+enum class SystemLanguage : std::int32_t { English, German, French, Spanish, Italian, Polish, Russian };
+
+// The language's name in that language ("Deutsch", "Русский"), the caption of its button:
+// a player who cannot read the current language still finds their own.
+const char* NativeName(SystemLanguage language);
 
 // One language on offer.
 struct SupportedLanguage {
