@@ -8,6 +8,11 @@
 
 namespace engine {
 
+ComponentTypeId component_detail::NextTypeId() {
+    static std::atomic<ComponentTypeId> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Component::~Component() {
     if (auto* s = Scheduler::current()) s->StopAllOf(this);
 }

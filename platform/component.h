@@ -2,8 +2,12 @@
 // lifecycle calls.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ref.h"
@@ -12,6 +16,27 @@
 namespace engine {
 
 class Object;
+class Component;
+
+// A small number for each component class, handed out the first time one is made, so that
+// finding a component of a class is a comparison instead of a walk through its type's bases.
+using ComponentTypeId = std::uint32_t;
+namespace component_detail {
+constexpr ComponentTypeId kMaxTypeIds = 512;
+ComponentTypeId NextTypeId();
+template <class T>
+ComponentTypeId TypeIdOf() {
+    static const ComponentTypeId id = NextTypeId();
+    return id;
+}
+// For one queried class T: whether the components of each exact class are T's (0 not yet
+// known, 1 yes, 2 no), learnt once per exact class.
+template <class T>
+std::array<std::atomic<std::uint8_t>, kMaxTypeIds>& KindTable() {
+    static std::array<std::atomic<std::uint8_t>, kMaxTypeIds> table{};
+    return table;
+}
+}  // namespace component_detail
 
 class Component {
 public:
@@ -40,6 +65,30 @@ public:
     bool isActiveAndEnabled() const;
 
     const Lifetime& lifetime() const { return lifetime_; }
+    // The number of the component's own (most derived) class; 0 before it is attached.
+    ComponentTypeId typeId() const { return typeId_; }
+
+    // The component as a T, or null when it is not one.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
+            const ComponentTypeId id = c->typeId_;
+            if (id == component_detail::TypeIdOf<T>()) return static_cast<T*>(c);
+            if constexpr (std::is_final_v<T>) {
+                if (id != 0) return nullptr;
+            }
+            if (id == 0 || id >= component_detail::kMaxTypeIds) return dynamic_cast<T*>(c);
+            auto& known = component_detail::KindTable<T>()[id];
+            std::uint8_t kind = known.load(std::memory_order_relaxed);
+            if (kind == 0) {
+                kind = dynamic_cast<T*>(c) != nullptr ? 1 : 2;
+                known.store(kind, std::memory_order_relaxed);
+            }
+            return kind == 1 ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);  // an interface beside Component: rare, off the drawing path
+        }
+    }
 
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
@@ -63,6 +112,7 @@ private:
     friend class Object;
     friend class Engine;
     Object* object_ = nullptr;
+    ComponentTypeId typeId_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

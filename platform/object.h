@@ -49,13 +49,15 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
         T* raw = component.get();
+        static_cast<Component*>(raw)->typeId_ = component_detail::TypeIdOf<T>();
         Attach(std::move(component));
         return raw;
     }
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+            if (c->destroyPending_) continue;
+            if (T* t = Component::As<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -72,7 +74,8 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeSelf()) return;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+            if (c->destroyPending_) continue;
+            if (T* t = Component::As<T>(c.get())) out.push_back(t);
         }
         for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
     }

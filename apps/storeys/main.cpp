@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
         sdl.windowWidth = options->windowWidth;
         sdl.windowHeight = options->windowHeight;
         sdl.contentDir = Paths::ContentDirectory();
+        sdl.renderer = ParseRendererChoice(options->renderer).value_or(RendererChoice::Auto);
         if (!window.Open(sdl)) return 1;
     }
     Backend& base = options->headless ? static_cast<Backend&>(headless) : window;

@@ -57,6 +57,8 @@ std::string Usage() {
            "  --seconds N            with --headless: N seconds of simulated frames, then quit\n"
            "  --window-size WxH      the window's size in screen points\n"
            "  --scene NAME           the scene to open\n"
+           "  --renderer KIND        auto (the default: the GPU's, unless there is none), software\n"
+           "                         or accelerated\n"
            "  --help                 this text\n"
            "exit status: 0 after a normal quit, 1 when a script fails, 2 for bad options,\n"
            "3 when the game's catalogue fails its checks and the game refuses to start\n";
@@ -87,6 +89,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (a == "--script") o.script = v;
             if (a == "--screenshot-dir") o.screenshotDir = v;
             if (a == "--scene") o.scene = v;
+        } else if (a == "--renderer") {
+            if (!value(v)) return std::nullopt;
+            if (v != "auto" && v != "software" && v != "accelerated") {
+                error = "--renderer: '" + v + "' is not auto, software or accelerated";
+                return std::nullopt;
+            }
+            o.renderer = v;
         } else if (a == "--clock-start") {
             if (!value(v)) return std::nullopt;
             o.clockStartUtcTicks = ParseUtcInstant(v);

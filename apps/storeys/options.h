@@ -19,6 +19,7 @@ struct Options {
     std::optional<double> seconds;        // --headless: simulated seconds to run, then quit
     int windowWidth = 0, windowHeight = 0;
     std::string scene;                    // empty: the first scene
+    std::string renderer = "auto";        // auto, software or accelerated
     bool help = false;
 };
 

@@ -1,9 +1,12 @@
-// Drawing of the widget trees.
+// Drawing of the widget trees: a list of draw commands each frame, compared with the last
+// frame's, and only the difference drawn.
 #include "platform/sdl/canvas_renderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <unordered_map>
 
 #include "platform/sdl/text_layout.h"
 #include "platform/time.h"
@@ -19,10 +22,30 @@ constexpr float kPressedShade = 0.82f;
 constexpr float kPressedDrop = 5;
 constexpr float kParticleSize = 56;
 constexpr float kParticleGravity = 900;
+// Damaged rectangles kept apart before the closest ones are merged; rectangles whose
+// union wastes fewer pixels than this are merged at once.
+constexpr std::size_t kMaxAreas = 24;
+constexpr long kMergeSlack = 2048;
+constexpr std::size_t kMaxBackdrops = 4;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 SDL_Rect ToSdl(const PixelRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+
+long Area(const PixelRect& r) { return static_cast<long>(r.w) * r.h; }
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Contains(const PixelRect& outer, const PixelRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool Overlaps(const PixelRect& a, const PixelRect& b) { return !IsEmpty(Intersect(a, b)); }
 
 // A repeatable number in [0, 1) for particle i of burst n.
 float Hash01(int n, int i) {
@@ -33,48 +56,377 @@ float Hash01(int n, int i) {
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0x1000000);
 }
 
+struct OwnerKey {
+    const void* owner;
+    std::uint32_t part;
+    bool operator==(const OwnerKey&) const = default;
+};
+struct OwnerHash {
+    std::size_t operator()(const OwnerKey& k) const {
+        return std::hash<const void*>()(k.owner) * 31u + k.part;
+    }
+};
+
 }  // namespace
 
-CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, const std::filesystem::path& artDir)
-    : renderer_(renderer), sprites_(renderer, artDir, counters_), texts_(renderer, fonts_, counters_) {}
+bool CanvasRenderer::Command::SameLook(const Command& o) const {
+    return texture == o.texture && serial == o.serial && src == o.src && dst == o.dst && clip == o.clip &&
+           r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
+}
 
-void CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot) {
+CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, const std::filesystem::path& artDir)
+    : renderer_(renderer), sprites_(renderer, artDir, counters_), texts_(renderer, fonts_, counters_) {
+    SDL_RendererInfo info{};
+    // SDL's software renderer draws into the window's (or the bitmap's) own pixels, which
+    // stay from one frame to the next; other renderers' pictures are gone after a present.
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name != nullptr) {
+        keepsPixels_ = std::strcmp(info.name, "software") == 0;
+    }
+    targetsSupported_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+}
+
+CanvasRenderer::~CanvasRenderer() {
+    DropBackdrops(0);
+    if (target_ != nullptr) SDL_DestroyTexture(target_);
+}
+
+bool CanvasRenderer::UseTarget(int w, int h) {
+    if (keepsPixels_ || !targetsSupported_) return false;
+    if (target_ != nullptr && targetW_ == w && targetH_ == h) return true;
+    if (target_ != nullptr) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    targetW_ = w;
+    targetH_ = h;
+    invalidated_ = true;
+    if (target_ == nullptr) targetsSupported_ = false;  // every frame is drawn whole instead
+    return target_ != nullptr;
+}
+
+bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    fit_ = CanvasFit::For(w, h);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    // The bars beside the canvas, then the canvas: each pixel is cleared once (a full-window
-    // fill is a noticeable part of a frame in software).
-    const PixelRect canvasPixels = fit_.canvasPixels();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
-    const SDL_Rect bars[4] = {{0, 0, w, canvasPixels.y},
-                              {0, canvasPixels.y + canvasPixels.h, w, h - canvasPixels.y - canvasPixels.h},
-                              {0, canvasPixels.y, canvasPixels.x, canvasPixels.h},
-                              {canvasPixels.x + canvasPixels.w, canvasPixels.y, w - canvasPixels.x - canvasPixels.w,
-                               canvasPixels.h}};
-    for (const SDL_Rect& bar : bars) {
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    const CanvasFit fit = CanvasFit::For(w, h);
+    if (fit.outputWidth != fit_.outputWidth || fit.outputHeight != fit_.outputHeight || fit.scale != fit_.scale ||
+        fit.offsetX != fit_.offsetX || fit.offsetY != fit_.offsetY) {
+        invalidated_ = true;
     }
+    fit_ = fit;
+    const bool toTarget = UseTarget(w, h);
+    const PixelRect canvasPixels = fit_.canvasPixels();
+
+    previous_.swap(commands_);
+    commands_.clear();
+    previousDims_.swap(dims_);
+    dims_.clear();
+    dimAt_.clear();
     clips_.assign(1, canvasPixels);
-    const SDL_Rect canvas = ToSdl(canvasPixels);
-    SDL_RenderSetClipRect(renderer_, &canvas);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &canvas);
     const Rect whole{0, 0, kCanvasWidth, kCanvasHeight};
     for (const Object* root : {&sceneRoot, &persistentRoot}) {
         for (const auto& child : root->children()) DrawObject(*child, whole, Style{});
     }
+    UseBackdrops(refresh_);
+    refresh_ = false;
+
+    // Without a picture of its own to keep, an output is drawn whole whenever anything changed.
+    const bool full = invalidated_ || alwaysFull_ || (!keepsPixels_ && !toTarget);
+    damage_.clear();
+    FindDamage();
+    if (damage_.empty() && !full) {
+        texts_.EndFrame();
+        sprites_.EndFrame();
+        ++counters_.framesUnchanged;
+        return false;
+    }
+    if (full) {
+        damage_.assign(1, canvasPixels);
+    } else {
+        GrowAroundScaledCopies();
+    }
+    if (toTarget) SDL_SetRenderTarget(renderer_, target_);
+    lastClip_ = PixelRect{-1, -1, -1, -1};
+    if (full) {
+        // The bars beside the canvas; the canvas itself is cleared where nothing opaque covers it.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+        const PixelRect& c = canvasPixels;
+        const SDL_Rect bars[4] = {{0, 0, w, c.y},
+                                  {0, c.y + c.h, w, h - c.y - c.h},
+                                  {0, c.y, c.x, c.h},
+                                  {c.x + c.w, c.y, w - c.x - c.w, c.h}};
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+        }
+    }
+    Render(commands_, damage_);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (toTarget) SDL_SetRenderTarget(renderer_, nullptr);
+    for (const PixelRect& d : damage_) counters_.pixelsDrawn += static_cast<std::uint64_t>(Area(d));
+    if (full) damage_.assign(1, PixelRect{0, 0, w, h});
+    lastFull_ = full;
+    invalidated_ = false;
     texts_.EndFrame();
     sprites_.EndFrame();
     ++counters_.framesDrawn;
+    return true;
+}
+
+void CanvasRenderer::Refresh() {
+    refresh_ = true;
+    invalidated_ = true;
+}
+
+void CanvasRenderer::Show() {
+    if (target_ == nullptr) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+}
+
+bool CanvasRenderer::ReadPixels(const PixelRect& area, void* pixels, int pitch) {
+    if (target_ != nullptr) SDL_SetRenderTarget(renderer_, target_);
+    const SDL_Rect rect = ToSdl(area);
+    const bool ok = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ABGR8888, pixels, pitch) == 0;
+    if (target_ != nullptr) SDL_SetRenderTarget(renderer_, nullptr);
+    return ok;
 }
 
 void CanvasRenderer::DropTextures() {
     texts_.Clear();
     sprites_.ClearTextures();
     fonts_.Clear();
+    DropBackdrops(0);
+    if (target_ != nullptr) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    previous_.clear();
+    commands_.clear();
+    invalidated_ = true;
+}
+
+// ---- the difference between two frames ---------------------------------------------------
+
+void CanvasRenderer::AddDamage(const PixelRect& area) {
+    PixelRect r = Intersect(area, fit_.canvasPixels());
+    if (IsEmpty(r)) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < damage_.size(); ++i) {
+            const PixelRect u = Union(damage_[i], r);
+            if (Overlaps(damage_[i], r) || Area(u) - Area(damage_[i]) - Area(r) <= kMergeSlack) {
+                r = u;
+                damage_.erase(damage_.begin() + static_cast<long>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    damage_.push_back(r);
+    if (damage_.size() <= kMaxAreas) return;
+    // Too many pieces: the two whose union wastes least become one.
+    std::size_t bi = 0, bj = 1;
+    long best = -1;
+    for (std::size_t i = 0; i < damage_.size(); ++i) {
+        for (std::size_t j = i + 1; j < damage_.size(); ++j) {
+            const long waste = Area(Union(damage_[i], damage_[j])) - Area(damage_[i]) - Area(damage_[j]);
+            if (best < 0 || waste < best) {
+                best = waste;
+                bi = i;
+                bj = j;
+            }
+        }
+    }
+    const PixelRect u = Union(damage_[bi], damage_[bj]);
+    damage_.erase(damage_.begin() + static_cast<long>(bj));
+    damage_.erase(damage_.begin() + static_cast<long>(bi));
+    AddDamage(u);
+}
+
+// Every pixel outside the damage is covered by the same commands in the same order in both
+// frames, so it already shows what a full redraw would give.
+void CanvasRenderer::FindDamage() {
+    const std::vector<Command>& was = previous_;
+    const std::vector<Command>& now = commands_;
+    bool sameThings = was.size() == now.size();
+    for (std::size_t i = 0; sameThings && i < now.size(); ++i) {
+        sameThings = was[i].owner == now[i].owner && was[i].part == now[i].part;
+    }
+    if (sameThings) {
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now[i].SameLook(was[i])) continue;
+            AddDamage(was[i].visible);
+            AddDamage(now[i].visible);
+        }
+        return;
+    }
+    std::unordered_map<OwnerKey, std::size_t, OwnerHash> before;
+    before.reserve(was.size() * 2);
+    for (std::size_t i = 0; i < was.size(); ++i) before.emplace(OwnerKey{was[i].owner, was[i].part}, i);
+    std::vector<bool> matched(was.size(), false);
+    std::size_t latest = 0;
+    bool any = false;
+    for (const Command& c : now) {
+        const auto it = before.find(OwnerKey{c.owner, c.part});
+        if (it == before.end() || matched[it->second]) {
+            AddDamage(c.visible);
+            continue;
+        }
+        const std::size_t k = it->second;
+        matched[k] = true;
+        if (!c.SameLook(was[k])) {
+            AddDamage(was[k].visible);
+            AddDamage(c.visible);
+        } else if (any && k < latest) {
+            AddDamage(c.visible);  // now drawn in another order than something it was drawn after
+        }
+        if (!any || k > latest) latest = k;
+        any = true;
+    }
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (!matched[i]) AddDamage(was[i].visible);
+    }
+}
+
+// A copy drawn at another size samples its source by where it starts; cut by a damaged
+// rectangle, its pixels could come out otherwise than drawn whole. Damaged rectangles that
+// reach into one take all of it.
+void CanvasRenderer::GrowAroundScaledCopies() {
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Command& c : commands_) {
+            if (!c.scaled) continue;
+            for (const PixelRect& d : damage_) {
+                if (!Overlaps(c.visible, d) || Contains(d, c.visible)) continue;
+                std::vector<PixelRect> areas;
+                areas.swap(damage_);
+                for (const PixelRect& a : areas) AddDamage(&a == &d ? Union(a, c.visible) : a);
+                grew = true;
+                break;
+            }
+            if (grew) break;
+        }
+    }
+}
+
+// ---- drawing the commands -----------------------------------------------------------------
+
+void CanvasRenderer::Issue(const Command& c, const PixelRect& clip) {
+    if (!(clip == lastClip_)) {
+        const SDL_Rect r = ToSdl(clip);
+        SDL_RenderSetClipRect(renderer_, &r);
+        lastClip_ = clip;
+    }
+    const SDL_Rect dst = ToSdl(c.dst);
+    if (c.texture == nullptr) {
+        SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &dst);
+        return;
+    }
+    SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(c.texture, c.a);
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    const SDL_Rect src = ToSdl(c.src);
+    SDL_RenderCopy(renderer_, c.texture, &src, &dst);
+}
+
+void CanvasRenderer::Render(const std::vector<Command>& list, const std::vector<PixelRect>& areas) {
+    for (const PixelRect& area : areas) {
+        // Drawing starts at the last command that paints every pixel of the area.
+        std::size_t start = list.size();
+        while (start > 0) {
+            const Command& c = list[start - 1];
+            if (c.blend == SDL_BLENDMODE_NONE && Contains(c.visible, area)) break;
+            --start;
+        }
+        if (start == 0) {
+            Command clear;
+            clear.dst = area;
+            Issue(clear, area);
+        } else {
+            --start;
+        }
+        for (std::size_t i = start; i < list.size(); ++i) {
+            const Command& c = list[i];
+            if (!Overlaps(c.visible, area)) continue;
+            Issue(c, Intersect(c.clip, area));
+        }
+    }
+}
+
+// ---- popup backdrops ----------------------------------------------------------------------
+
+void CanvasRenderer::DropBackdrops(std::size_t from) {
+    while (backdrops_.size() > from) {
+        if (backdrops_.back().texture != nullptr) SDL_DestroyTexture(backdrops_.back().texture);
+        backdrops_.pop_back();
+    }
+}
+
+void CanvasRenderer::UseBackdrops(bool fresh) {
+    if (fresh) DropBackdrops(0);
+    const auto same = [](const Command& a, const Command& b) {
+        return a.owner == b.owner && a.part == b.part && a.SameLook(b);
+    };
+    std::size_t standing = 0;
+    while (standing < backdrops_.size() && standing < dims_.size() && same(backdrops_[standing].fill, dims_[standing])) {
+        ++standing;
+    }
+    DropBackdrops(standing);
+    const PixelRect canvas = fit_.canvasPixels();
+    const auto picture = [&](std::size_t level) {
+        Command c;
+        c.owner = this;
+        c.part = static_cast<std::uint32_t>(level);
+        c.texture = backdrops_[level].texture;
+        c.serial = backdrops_[level].serial;
+        c.src = c.dst = c.clip = c.visible = canvas;
+        c.r = c.g = c.b = 255;
+        return c;
+    };
+    // A backdrop fill gets its picture once it has stayed the same for a frame (not while
+    // its popup fades in or out).
+    while (targetsSupported_ && backdrops_.size() < dims_.size() && backdrops_.size() < kMaxBackdrops) {
+        const std::size_t level = backdrops_.size();
+        const Command& fill = dims_[level];
+        if (std::none_of(previousDims_.begin(), previousDims_.end(), [&](const Command& p) { return same(p, fill); })) {
+            break;
+        }
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                 fit_.outputWidth, fit_.outputHeight);
+        if (texture == nullptr) break;
+        std::vector<Command> below;
+        if (level > 0) below.push_back(picture(level - 1));
+        const std::size_t first = level > 0 ? dimAt_[level - 1] + 1 : 0;
+        below.insert(below.end(), commands_.begin() + static_cast<long>(first),
+                     commands_.begin() + static_cast<long>(dimAt_[level]) + 1);
+        SDL_SetRenderTarget(renderer_, texture);
+        lastClip_ = PixelRect{-1, -1, -1, -1};
+        Render(below, {canvas});
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        counters_.pixelsDrawn += static_cast<std::uint64_t>(Area(canvas));
+        ++counters_.backdropsMade;
+        backdrops_.push_back(Backdrop{fill, texture, nextSerial_++});
+    }
+    if (backdrops_.empty()) return;
+    const std::size_t top = backdrops_.size() - 1;
+    commands_.erase(commands_.begin(), commands_.begin() + static_cast<long>(dimAt_[top]) + 1);
+    commands_.insert(commands_.begin(), picture(top));
+}
+
+// ---- the trees as commands ----------------------------------------------------------------
+
+void CanvasRenderer::Emit(Command c) {
+    c.clip = clips_.back();
+    c.visible = Intersect(c.dst, c.clip);
+    if (IsEmpty(c.visible)) return;
+    if (c.blend == SDL_BLENDMODE_BLEND && c.a == 0) return;  // blends nothing in
+    if (c.texture == nullptr && c.blend == SDL_BLENDMODE_BLEND && c.visible == fit_.canvasPixels()) {
+        dims_.push_back(c);
+        dimAt_.push_back(commands_.size());
+    }
+    commands_.push_back(c);
 }
 
 PixelRect CanvasRenderer::Pixels(const Rect& r, const Style& s) const {
@@ -83,17 +435,9 @@ PixelRect CanvasRenderer::Pixels(const Rect& r, const Style& s) const {
 
 bool CanvasRenderer::Visible(const PixelRect& r) const { return !IsEmpty(Intersect(r, clips_.back())); }
 
-void CanvasRenderer::PushClip(const PixelRect& r) {
-    clips_.push_back(Intersect(r, clips_.back()));
-    const SDL_Rect clip = ToSdl(clips_.back());
-    SDL_RenderSetClipRect(renderer_, &clip);
-}
+void CanvasRenderer::PushClip(const PixelRect& r) { clips_.push_back(Intersect(r, clips_.back())); }
 
-void CanvasRenderer::PopClip() {
-    clips_.pop_back();
-    const SDL_Rect clip = ToSdl(clips_.back());
-    SDL_RenderSetClipRect(renderer_, &clip);
-}
+void CanvasRenderer::PopClip() { clips_.pop_back(); }
 
 void CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s) {
     if (!o.activeSelf() || o.destroyPending()) return;
@@ -113,7 +457,7 @@ void CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s
     }
     if (const auto* image = o.GetComponent<Image>(); image && image->enabled()) DrawImage(*image, rect, s);
     if (const auto* tint = o.GetComponent<SpriteTint>(); tint && tint->enabled() && !tint->sprite.empty()) {
-        DrawSprite(tint->sprite, tint->color, rect, s, false);
+        DrawSprite(tint, tint->sprite, tint->color, rect, s, false);
     }
     if (const auto* label = o.GetComponent<Label>(); label && label->enabled()) DrawLabel(*label, rect, s);
     if (const auto* effect = o.GetComponent<ParticleEffect>(); effect && effect->enabled() && effect->isPlaying()) {
@@ -125,7 +469,7 @@ void CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s
         PushClip(Pixels(scroll->viewport->WorldRect(), s));
         s.clipped = true;
     }
-    if (clips_.empty() || !IsEmpty(clips_.back())) {
+    if (!IsEmpty(clips_.back())) {
         for (const auto& child : o.children()) DrawObject(*child, rect, s);
     }
     if (clips) PopClip();
@@ -144,22 +488,26 @@ void CanvasRenderer::DrawImage(const Image& image, const Rect& rect, const Style
     if (IsEmpty(cut)) return;
     if (image.sprite.empty()) {
         const Color c = image.color;
-        const Uint8 alpha = Channel(c.a * s.alpha);
-        SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, Channel(c.r * s.shade), Channel(c.g * s.shade), Channel(c.b * s.shade), alpha);
-        const SDL_Rect r = ToSdl(cut);
-        SDL_RenderFillRect(renderer_, &r);
+        Command fill;
+        fill.owner = &image;
+        fill.dst = cut;
+        fill.a = Channel(c.a * s.alpha);
+        fill.blend = fill.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        fill.r = Channel(c.r * s.shade);
+        fill.g = Channel(c.g * s.shade);
+        fill.b = Channel(c.b * s.shade);
+        Emit(fill);
         return;
     }
     // A filled sprite is drawn whole and cut by a clip, so its shape does not squash.
     const bool filled = image.fillMethod != FillMethod::None && image.fillAmount < 1;
     if (filled) PushClip(cut);
-    DrawSprite(image.sprite, image.color, rect, s, image.preserveAspect);
+    DrawSprite(&image, image.sprite, image.color, rect, s, image.preserveAspect);
     if (filled) PopClip();
 }
 
-void CanvasRenderer::DrawSprite(const std::string& sprite, Color tint, const Rect& rect, const Style& s,
-                                bool keepAspect) {
+void CanvasRenderer::DrawSprite(const void* owner, const std::string& sprite, Color tint, const Rect& rect,
+                                const Style& s, bool keepAspect) {
     Rect area = rect;
     if (keepAspect) {
         const SDL_FPoint natural = sprites_.NaturalSize(sprite);
@@ -173,14 +521,19 @@ void CanvasRenderer::DrawSprite(const std::string& sprite, Color tint, const Rec
     if (IsEmpty(px) || !Visible(px)) return;
     const SpriteTexture* texture = sprites_.Get(sprite, px.w, px.h, fit_.scale);
     if (texture == nullptr) return;
-    const Uint8 alpha = Channel(tint.a * s.alpha);
-    SDL_SetTextureColorMod(texture->texture, Channel(tint.r * s.shade), Channel(tint.g * s.shade),
-                           Channel(tint.b * s.shade));
-    SDL_SetTextureAlphaMod(texture->texture, alpha);
+    Command copy;
+    copy.owner = owner;
+    copy.texture = texture->texture;
+    copy.serial = texture->serial;
+    copy.src = PixelRect{0, 0, px.w, px.h};
+    copy.dst = px;
+    copy.r = Channel(tint.r * s.shade);
+    copy.g = Channel(tint.g * s.shade);
+    copy.b = Channel(tint.b * s.shade);
+    copy.a = Channel(tint.a * s.alpha);
     // Blending an opaque picture changes nothing but costs a great deal in software.
-    SDL_SetTextureBlendMode(texture->texture, texture->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect r = ToSdl(px);
-    SDL_RenderCopy(renderer_, texture->texture, nullptr, &r);
+    copy.blend = texture->opaque && copy.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    Emit(copy);
 }
 
 void CanvasRenderer::DrawLabel(const Label& label, const Rect& rect, const Style& s) {
@@ -197,12 +550,18 @@ void CanvasRenderer::DrawLabel(const Label& label, const Rect& rect, const Style
     const int width = static_cast<int>(std::lround(static_cast<float>(text.width) * fit));
     const int height = static_cast<int>(std::lround(static_cast<float>(text.height) * fit));
     const float h = HorizontalShare(label.alignment()), v = VerticalShare(label.alignment());
-    const SDL_Rect r{px.x + static_cast<int>(std::lround((px.w - width) * h)),
-                     px.y + static_cast<int>(std::lround((px.h - height) * v)), width, height};
-    const Uint8 shade = Channel(s.shade);
-    SDL_SetTextureColorMod(text.texture, shade, shade, shade);
-    SDL_SetTextureAlphaMod(text.texture, Channel(s.alpha));
-    SDL_RenderCopy(renderer_, text.texture, nullptr, &r);
+    Command copy;
+    copy.owner = &label;
+    copy.texture = text.texture;
+    copy.serial = text.serial;
+    copy.src = PixelRect{0, 0, text.width, text.height};
+    copy.dst = PixelRect{px.x + static_cast<int>(std::lround((px.w - width) * h)),
+                         px.y + static_cast<int>(std::lround((px.h - height) * v)), width, height};
+    copy.scaled = width != text.width || height != text.height;
+    copy.r = copy.g = copy.b = Channel(s.shade);
+    copy.a = Channel(s.alpha);
+    copy.blend = SDL_BLENDMODE_BLEND;
+    Emit(copy);
 }
 
 void CanvasRenderer::DrawParticles(const ParticleEffect& effect, const Rect& rect, const Style& s) {
@@ -213,13 +572,19 @@ void CanvasRenderer::DrawParticles(const ParticleEffect& effect, const Rect& rec
     const int full = std::max(1, static_cast<int>(std::lround(kParticleSize * fit_.scale)));
     const SpriteTexture* sprite = sprites_.Get(effect.sprite, full, full, fit_.scale);
     if (sprite == nullptr) return;
-    SDL_Texture* texture = sprite->texture;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const float life = t / effect.duration;
     const float size = kParticleSize * (1 - 0.5f * life);
     const Color c = effect.color;
-    SDL_SetTextureColorMod(texture, Channel(c.r * s.shade), Channel(c.g * s.shade), Channel(c.b * s.shade));
-    SDL_SetTextureAlphaMod(texture, Channel(c.a * s.alpha * (1 - life * life)));
+    Command copy;
+    copy.owner = &effect;
+    copy.texture = sprite->texture;
+    copy.serial = sprite->serial;
+    copy.src = PixelRect{0, 0, full, full};
+    copy.r = Channel(c.r * s.shade);
+    copy.g = Channel(c.g * s.shade);
+    copy.b = Channel(c.b * s.shade);
+    copy.a = Channel(c.a * s.alpha * (1 - life * life));
+    copy.blend = SDL_BLENDMODE_BLEND;
     const float cx = rect.x + rect.w / 2, cy = rect.y + rect.h / 2;
     for (int i = 0; i < effect.count; ++i) {
         const float angle = 2 * std::numbers::pi_v<float> * (i + Hash01(effect.playCount(), i)) / effect.count;
@@ -228,8 +593,10 @@ void CanvasRenderer::DrawParticles(const ParticleEffect& effect, const Rect& rec
         const float y = cy + std::sin(angle) * speed * t + kParticleGravity * t * t / 2;
         const PixelRect px = Pixels(Rect{x - size / 2, y - size / 2, size, size}, s);
         if (IsEmpty(px) || !Visible(px)) continue;
-        const SDL_Rect r = ToSdl(px);
-        SDL_RenderCopy(renderer_, texture, nullptr, &r);
+        copy.part = static_cast<std::uint32_t>(i) + 1;
+        copy.dst = px;
+        copy.scaled = px.w != full || px.h != full;
+        Emit(copy);
     }
 }
 

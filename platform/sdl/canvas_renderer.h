@@ -2,10 +2,22 @@
 // bursts, fade-group alpha multiplied down the tree, scroll views clipped to their
 // viewport, and the pressed and dimmed looks of buttons. Works on a window's renderer or
 // on a software renderer over a bitmap (tests, tools).
+//
+// Each frame the trees become a list of draw commands (a fill or a texture copy, with its
+// rectangle, clip, colour and blending). Only what differs from the last frame's list is
+// drawn again: the rectangles of changed, new, gone and reordered commands, each redrawn
+// from the last opaque command that covers it, clipped to it, in child order. A frame
+// where nothing differs draws nothing.
+//
+// A translucent fill over the whole canvas (a popup's backdrop) that stays the same from
+// one frame to the next is drawn once into a texture together with everything below it;
+// while it stays, that picture stands in for what lies behind it, which therefore holds
+// still. Stacked popups each add a picture on top of the one below.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -23,12 +35,32 @@ class CanvasRenderer {
 public:
     // The renderer is not owned. Needs TTF_Init and IMG_Init done.
     CanvasRenderer(SDL_Renderer* renderer, const std::filesystem::path& artDir);
+    ~CanvasRenderer();
     CanvasRenderer(const CanvasRenderer&) = delete;
     CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
-    // Clears the output and draws the scene tree, then the persistent tree, each in child
-    // order, fitted to the renderer's output size. Does not present.
-    void Draw(const Object& sceneRoot, const Object& persistentRoot);
+    // Brings the picture up to date with the scene tree, then the persistent tree, each in
+    // child order, fitted to the renderer's output size. Does not present. False when
+    // nothing had changed and nothing was drawn.
+    bool Draw(const Object& sceneRoot, const Object& persistentRoot);
+    // The output rectangles the last Draw that drew anything changed (the whole output after
+    // a full redraw); what a present needs to send.
+    const std::vector<PixelRect>& damage() const { return damage_; }
+    bool lastDrawWasFull() const { return lastFull_; }
+    // The next Draw redraws everything (the output lost its pixels, the window was
+    // uncovered).
+    void Invalidate() { invalidated_ = true; }
+    // Like Invalidate, and the pictures behind popups are made again from what lies there now.
+    void Refresh();
+    // When drawing goes to a texture of its own (renderers whose output does not keep its
+    // pixels between presents), copies it onto the output; otherwise does nothing.
+    void Show();
+    // Reads output pixels of the current picture as ABGR8888.
+    bool ReadPixels(const PixelRect& area, void* pixels, int pitch);
+
+    // Draws everything every frame, as if nothing were remembered (a reference for tests
+    // and measurements).
+    void SetAlwaysFull(bool always) { alwaysFull_ = always; }
 
     const CanvasFit& fit() const { return fit_; }
     const RenderCounters& counters() const { return counters_; }
@@ -45,15 +77,46 @@ private:
         float offsetY = 0;   // canvas units a pressed button's subtree moves down
         bool clipped = false;
     };
+    // One fill (texture null) or texture copy. `owner` and `part` name what it draws, to
+    // match it with the last frame's command for the same thing.
+    struct Command {
+        const void* owner = nullptr;
+        std::uint32_t part = 0;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;  // the texture's contents
+        PixelRect src, dst, clip, visible;
+        Uint8 r = 0, g = 0, b = 0, a = 255;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        bool scaled = false;  // a copy drawn at another size than its source's
+        bool SameLook(const Command& o) const;
+    };
+    // A popup backdrop's picture: everything up to and including the backdrop fill.
+    struct Backdrop {
+        Command fill;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;
+    };
+
     void DrawObject(const Object& o, const Rect& parentRect, Style style);
     void DrawImage(const Image& image, const Rect& rect, const Style& s);
-    void DrawSprite(const std::string& sprite, Color tint, const Rect& rect, const Style& s, bool keepAspect);
+    void DrawSprite(const void* owner, const std::string& sprite, Color tint, const Rect& rect, const Style& s,
+                    bool keepAspect);
     void DrawLabel(const Label& label, const Rect& rect, const Style& s);
     void DrawParticles(const ParticleEffect& effect, const Rect& rect, const Style& s);
+    void Emit(Command c);
     void PushClip(const PixelRect& r);
     void PopClip();
     PixelRect Pixels(const Rect& r, const Style& s) const;
     bool Visible(const PixelRect& r) const;
+
+    void UseBackdrops(bool fresh);
+    void DropBackdrops(std::size_t from);
+    void FindDamage();
+    void AddDamage(const PixelRect& r);
+    void GrowAroundScaledCopies();
+    void Render(const std::vector<Command>& list, const std::vector<PixelRect>& areas);
+    void Issue(const Command& c, const PixelRect& area);
+    bool UseTarget(int w, int h);
 
     SDL_Renderer* renderer_;
     RenderCounters counters_;
@@ -62,6 +125,22 @@ private:
     TextCache texts_;
     CanvasFit fit_;
     std::vector<PixelRect> clips_;
+
+    std::vector<Command> commands_, previous_;
+    std::vector<Command> dims_, previousDims_;  // this and last frame's backdrop fills
+    std::vector<std::size_t> dimAt_;            // where this frame's are in commands_
+    std::vector<Backdrop> backdrops_;
+    std::vector<PixelRect> damage_;
+    std::uint64_t nextSerial_ = std::uint64_t{1} << 62;  // backdrop pictures, apart from the caches' serials
+    bool invalidated_ = true;
+    bool refresh_ = false;
+    bool alwaysFull_ = false;
+    bool lastFull_ = false;
+    bool keepsPixels_ = true;         // the output holds its pixels between frames
+    bool targetsSupported_ = false;
+    SDL_Texture* target_ = nullptr;   // where drawing goes when the output does not
+    int targetW_ = 0, targetH_ = 0;
+    PixelRect lastClip_{-1, -1, -1, -1};
 };
 
 }  // namespace engine

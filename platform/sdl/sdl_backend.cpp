@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/time.h"
 #include "platform/url.h"
 
@@ -81,41 +82,22 @@ bool SdlBackend::Open(const SdlOptions& options) {
 
     int w = options.windowWidth, h = options.windowHeight;
     if (w <= 0 || h <= 0) DefaultWindowSize(w, h);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ == nullptr) {
-        Log::Error(std::string("video: cannot open a window: ") + SDL_GetError());
-        return false;
-    }
-    SDL_SetWindowMinimumSize(window_, 180, 320);
-    // The software renderer draws into the window's own pixels; left to itself SDL would
-    // show those through an OpenGL texture, which costs more than it saves without a GPU.
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (driver != nullptr && SDL_strcasecmp(driver, "software") == 0) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (renderer_ == nullptr) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer_ == nullptr) {
-        Log::Error(std::string("video: cannot draw in the window: ") + SDL_GetError());
-        return false;
-    }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    // The software renderer accepts the vsync flag but presents at once: it paces by sleeping.
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    windowTitle_ = options.title;
+    windowWidth_ = w;
+    windowHeight_ = h;
+    if (!OpenWindow()) return false;
+    if (!CreateRenderer(options)) return false;
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0) {
         refreshRate_ = mode.refresh_rate;
     }
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    Log::Info("video: " + std::string(info.name) + " renderer, " + std::to_string(pw) + "x" + std::to_string(ph) +
-              " pixels, vsync " + (vsync_ ? "on" : "off"));
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    Log::Info("video: " + std::string(software_ ? "software" : info.name) + " renderer" +
+              (rendererReason_.empty() ? std::string() : " (" + rendererReason_ + ")") + ", " + std::to_string(pw) +
+              "x" + std::to_string(ph) + " pixels, vsync " + (vsync_ ? "on" : "off"));
 
     canvas_ = std::make_unique<CanvasRenderer>(renderer_, options.contentDir / "art");
     audio_ = std::make_unique<MixerAudio>(options.contentDir / "audio");
@@ -126,6 +108,70 @@ bool SdlBackend::Open(const SdlOptions& options) {
         return false;
     });
     SDL_DisableScreenSaver();
+    return true;
+}
+
+bool SdlBackend::OpenWindow() {
+    window_ = SDL_CreateWindow(windowTitle_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth_,
+                               windowHeight_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        Log::Error(std::string("video: cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    return true;
+}
+
+bool SdlBackend::CreateRenderer(const SdlOptions& options) {
+    RendererChoice choice = options.renderer;
+    // SDL_RENDER_DRIVER in the environment names a driver; "auto" follows it.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool driverNamed = driver != nullptr && *driver != '\0';
+    if (choice == RendererChoice::Auto && driverNamed && SDL_strcasecmp(driver, "software") == 0) {
+        choice = RendererChoice::Software;
+        rendererReason_ = "SDL_RENDER_DRIVER asks for it";
+    }
+    if (choice != RendererChoice::Software) {
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        if (choice == RendererChoice::Auto && driverNamed) {
+            renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        } else {
+            for (int i = 0; i < SDL_GetNumRenderDrivers() && renderer_ == nullptr; ++i) {
+                if (i != RenderDriverIndex("software")) renderer_ = SDL_CreateRenderer(window_, i, flags);
+            }
+        }
+        const std::string gl = renderer_ != nullptr ? CurrentGlRendererName() : std::string();
+        if (renderer_ != nullptr && !gl.empty()) rendererReason_ = "OpenGL on " + gl;
+        if (renderer_ != nullptr && choice == RendererChoice::Auto && NamesSoftwareRasteriser(gl)) {
+            // No GPU: the OpenGL renderer would rasterise on the processor at several times the
+            // cost. A fresh window, without the OpenGL surface, for the software renderer.
+            rendererReason_ = "the accelerated one is " + gl + ", a software rasteriser";
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            if (!OpenWindow()) return false;
+            choice = RendererChoice::Software;
+        } else if (renderer_ == nullptr) {
+            rendererReason_ = std::string("no accelerated renderer: ") + SDL_GetError();
+        }
+    }
+    if (renderer_ == nullptr) {
+        // The software renderer draws into the window's own pixels; left to itself SDL would
+        // show those through an OpenGL texture, which costs more than it saves without a GPU.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, RenderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
+        if (rendererReason_.empty()) rendererReason_ = "asked for";
+    }
+    if (renderer_ == nullptr) {
+        Log::Error(std::string("video: cannot draw in the window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    software_ = info.name != nullptr && SDL_strcasecmp(info.name, "software") == 0;
+    // The software renderer accepts the vsync flag but presents at once: it paces by sleeping.
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 && !software_;
     return true;
 }
 
@@ -217,6 +263,10 @@ void SdlBackend::HandleWindowEvent(Engine& engine, const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
             engine.Quit();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            canvas_->Invalidate();  // the display may have lost what it showed
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -317,15 +367,37 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
 }
 
 void SdlBackend::Draw(const Object& sceneRoot, const Object& persistentRoot) {
-    canvas_->Draw(sceneRoot, persistentRoot);
-    SDL_RenderPresent(renderer_);
+    // A frame where nothing changed is neither drawn nor presented.
+    presented_ = canvas_->Draw(sceneRoot, persistentRoot);
+    if (presented_) Present();
+}
+
+void SdlBackend::Present() {
+    if (!software_) {
+        canvas_->Show();
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // The software renderer draws straight into the window's pixels: only the rectangles
+    // drawn again are sent to the display.
+    SDL_RenderFlush(renderer_);
+    if (canvas_->lastDrawWasFull()) {
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    rects_.clear();
+    for (const PixelRect& r : canvas_->damage()) rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 void SdlBackend::PaceFrame(int targetFrameRate) {
     const bool hidden = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     if (hidden && targetFrameRate <= 0) targetFrameRate = kBackgroundFrameRate;
-    // Presenting already waits for the display when vsync is on and the game wants its rate.
-    if (vsync_ && !hidden && (targetFrameRate <= 0 || targetFrameRate >= refreshRate_ - 1)) return;
+    // Presenting already waits for the display when vsync is on and the game wants its rate;
+    // a frame that presented nothing waits here instead.
+    const bool displayRate = targetFrameRate <= 0 || targetFrameRate >= refreshRate_ - 1;
+    if (vsync_ && !hidden && displayRate && presented_) return;
+    if (vsync_ && !hidden && targetFrameRate <= 0) targetFrameRate = refreshRate_;
     const double wait = pacer_.Next(NowSeconds(), targetFrameRate);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
@@ -340,13 +412,14 @@ void SdlBackend::SetKeepScreenAwake(bool awake) {
 }
 
 bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
+    // Drawn whole, from what the trees hold now (the pictures behind popups made again too).
+    canvas_->Refresh();
     if (Engine* engine = Engine::current()) canvas_->Draw(engine->sceneRoot(), engine->persistentRoot());
     const PixelRect area = canvas_->fit().canvasPixels();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ABGR8888);
     bool ok = shot != nullptr;
-    const SDL_Rect rect{area.x, area.y, area.w, area.h};
-    if (ok) ok = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
-    SDL_RenderPresent(renderer_);
+    if (ok) ok = canvas_->ReadPixels(area, shot->pixels, shot->pitch);
+    Present();
     std::error_code ec;
     if (ok && file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ok) ok = IMG_SavePNG(shot, file.c_str()) == 0;

@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/sdl/canvas_renderer.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/scroll_input.h"
 
 namespace engine {
@@ -25,6 +27,7 @@ struct SdlOptions {
     int windowWidth = 0;  // 0: 540 x 960, or smaller to fit the screen
     int windowHeight = 0;
     bool vsync = true;
+    RendererChoice renderer = RendererChoice::Auto;
     std::filesystem::path contentDir;  // art/ and audio/ below it
 };
 
@@ -60,10 +63,15 @@ public:
     CanvasRenderer& canvas() { return *canvas_; }
     SDL_Window* window() const { return window_; }
     bool vsyncActive() const { return vsync_; }
+    // SDL's software renderer, drawing into the window's own pixels.
+    bool softwareRenderer() const { return software_; }
 
 private:
     static int EventFilter(void* self, SDL_Event* event);
     void HandleWindowEvent(Engine& engine, const SDL_WindowEvent& e);
+    bool OpenWindow();
+    bool CreateRenderer(const SdlOptions& options);
+    void Present();
     Vec2 WindowPointToCanvas(float x, float y) const;
     void PointerDown(InputFrame& input, Vec2 at);
     void PointerMove(InputFrame& input, Vec2 at);
@@ -78,6 +86,12 @@ private:
     FramePacer pacer_;
     bool initialised_ = false;
     bool vsync_ = false;
+    bool software_ = false;
+    std::vector<SDL_Rect> rects_;
+    std::string rendererReason_;  // why this renderer, for the log
+    std::string windowTitle_;
+    int windowWidth_ = 0, windowHeight_ = 0;
+    bool presented_ = false;  // the last frame was presented (and so waited for vsync)
     int refreshRate_ = 60;
     bool paused_ = false;
     bool quitSent_ = false;

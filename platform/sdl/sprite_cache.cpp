@@ -272,7 +272,7 @@ const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int he
         f.loaded = false;  // logged once; the sprite is left out from now on
         return nullptr;
     }
-    ++counters_.textureUploads;
+    sprite.serial = ++counters_.textureUploads;
     SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);
     f.sizes.push_back({width, height, scaleKey, sprite, frame_});

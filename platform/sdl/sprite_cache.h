@@ -32,6 +32,7 @@ std::string SvgAtSize(const std::string& svg, int width, int height);
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    std::uint64_t serial = 0;  // tells this texture's contents from any other's
 };
 
 class SpriteCache {

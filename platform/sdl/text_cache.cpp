@@ -106,7 +106,7 @@ void TextCache::Rasterise(const Label& label, Entry& e) {
     e.text.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
     SDL_FreeSurface(canvas);
     if (e.text.texture == nullptr) return;
-    ++counters_.textureUploads;
+    e.text.serial = ++counters_.textureUploads;
     SDL_SetTextureBlendMode(e.text.texture, SDL_BLENDMODE_BLEND);
     e.text.width = width;
     e.text.height = height;

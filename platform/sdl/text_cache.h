@@ -18,6 +18,7 @@ namespace engine {
 struct TextTexture {
     SDL_Texture* texture = nullptr;  // null for empty text
     int width = 0, height = 0;
+    std::uint64_t serial = 0;  // tells this texture's contents from any other's
 };
 
 class TextCache {

@@ -6,6 +6,8 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/paths.h"
@@ -39,6 +41,20 @@ public:
     void Draw(engine::Engine& engine) { canvas_->Draw(engine.sceneRoot(), engine.persistentRoot()); }
     engine::CanvasRenderer& canvas() { return *canvas_; }
     const engine::RenderCounters& counters() const { return canvas_->counters(); }
+
+    // The first output position (x, y) whose colour differs from the other bitmap's, or
+    // nullopt when every pixel is the same.
+    std::optional<std::pair<int, int>> FirstDifference(const Offscreen& other) const {
+        for (int y = 0; y < surface_->h; ++y) {
+            const auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+            const auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(other.surface_->pixels) +
+                                                            y * other.surface_->pitch);
+            for (int x = 0; x < surface_->w; ++x) {
+                if ((a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF)) return std::pair{x, y};
+            }
+        }
+        return std::nullopt;
+    }
 
     // The pixel at an output position.
     Rgba At(int x, int y) const {

@@ -1,0 +1,264 @@
+// Drawing only what changed: random sequences of changes drawn both ways, with the damage
+// of each frame and as a full redraw, must give the same pixels; a frame without changes
+// draws nothing; a small change draws a small area; a popup's backdrop holds what lies
+// behind it still.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/harness.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+#include "tests/desktop/offscreen.h"
+
+namespace engine {
+namespace {
+
+using desktop_test::Offscreen;
+
+Object* Box(Object* parent, const std::string& name, float x, float y, float w, float h) {
+    Object* o = Object::Create(name, parent);
+    o->AddComponent<RectTransform>()->PlaceTopLeft(x, y, w, h);
+    return o;
+}
+
+const char* const kSprites[] = {"progress_fill", "popup_panel", "button_primary", "floor_shop", "cash", "row_wall"};
+
+// A screen of random widgets that a seeded sequence of changes keeps altering.
+class Scene {
+public:
+    explicit Scene(unsigned seed) : rng_(seed) {
+        root_ = Object::Create("Root");
+        for (int i = 0; i < 14; ++i) AddWidget(root_);
+        Object* view = Box(root_, "View", 0, 700, 1080, 600);
+        scroll_ = view->AddComponent<ScrollView>();
+        Object* viewport = Box(view, "Viewport", 40, 0, 1000, 600);
+        scroll_->viewport = viewport->GetComponent<RectTransform>();
+        Object* content = Object::Create("Content", viewport);
+        auto* rect = content->AddComponent<RectTransform>();
+        rect->StretchWidth(0, 0);
+        scroll_->content = rect;
+        content->AddComponent<VerticalLayout>()->spacing = 10;
+        for (int i = 0; i < 10; ++i) {
+            Object* row = Box(content, "Row", 0, 0, 1000, 150);
+            row->AddComponent<Image>()->sprite = "row_wall";
+            for (int j = 0; j < 3; ++j) AddWidget(row);
+        }
+        Object* popup = Box(root_, "Popup", 0, 0, 1080, 1920);
+        popupGroup_ = popup->AddComponent<FadeGroup>();
+        Object* dim = Box(popup, "Backdrop", 0, 0, 1080, 1920);
+        dim->AddComponent<Image>()->color = {0, 0, 0, 0.55f};
+        for (int i = 0; i < 4; ++i) AddWidget(popup);
+        popup->SetActive(false);
+    }
+
+    // One to three random changes.
+    void Change() {
+        const int n = Pick(1, 3);
+        for (int i = 0; i < n; ++i) ChangeOne();
+    }
+
+private:
+    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    float Unit() { return std::uniform_real_distribution<float>(0, 1)(rng_); }
+    Color AnyColour() { return {Unit(), Unit(), Unit(), Pick(0, 2) == 0 ? Unit() : 1.0f}; }
+
+    void AddWidget(Object* parent) {
+        Object* o = Box(parent, "W" + std::to_string(widgets_.size()), Unit() * 900, Unit() * 1700, 30 + Unit() * 500,
+                        30 + Unit() * 400);
+        switch (Pick(0, 4)) {
+            case 0: o->AddComponent<Image>()->color = AnyColour(); break;
+            case 1: {
+                auto* image = o->AddComponent<Image>();
+                image->sprite = kSprites[Pick(0, 5)];
+                image->color = Pick(0, 1) ? Color{1, 1, 1, 1} : AnyColour();
+                image->fillMethod = static_cast<FillMethod>(Pick(0, 2));
+                image->fillAmount = Unit();
+                image->preserveAspect = Pick(0, 1) == 1;
+                break;
+            }
+            case 2: {
+                auto* label = o->AddComponent<Label>();
+                label->SetText(Pick(0, 1) ? "Profit $" + std::to_string(Pick(1, 99999)) : "A long line of text that wraps");
+                label->SetFontSize(static_cast<float>(Pick(20, 90)));
+                label->SetColor(AnyColour());
+                break;
+            }
+            case 3: {
+                o->AddComponent<Image>()->sprite = "button_primary";
+                o->AddComponent<Button>()->interactable = Pick(0, 3) != 0;
+                auto* label = Object::Create("Text", o)->AddComponent<Label>();
+                label->SetText("Buy");
+                break;
+            }
+            default: {
+                o->AddComponent<FadeGroup>()->alpha = Unit();
+                Box(o, "Inner", 10, 10, 100, 100)->AddComponent<Image>()->color = AnyColour();
+                auto* effect = o->AddComponent<ParticleEffect>();
+                effect->count = 6;
+                break;
+            }
+        }
+        widgets_.push_back(o);
+    }
+
+    Object* AnyWidget() {
+        std::erase_if(widgets_, [](Object* w) { return w->destroyPending(); });
+        return widgets_[static_cast<std::size_t>(Pick(0, static_cast<int>(widgets_.size()) - 1))];
+    }
+
+    void ChangeOne() {
+        Object* w = AnyWidget();
+        auto* rect = w->GetComponent<RectTransform>();
+        switch (Pick(0, 13)) {
+            case 0: rect->anchoredPosition.x += static_cast<float>(Pick(-40, 40)); break;
+            case 1: rect->anchoredPosition.y += static_cast<float>(Pick(-40, 40)); break;
+            case 2: rect->sizeDelta.x = 20 + Unit() * 600; break;
+            case 3:
+                if (auto* image = w->GetComponent<Image>()) {
+                    image->color = AnyColour();
+                } else if (auto* label = w->GetComponent<Label>()) {
+                    label->SetColor(AnyColour());
+                }
+                break;
+            case 4:
+                if (auto* image = w->GetComponent<Image>()) image->fillAmount = Unit();
+                break;
+            case 5:
+                if (auto* label = w->GetComponent<Label>()) label->SetText("$" + std::to_string(Pick(0, 1000000)));
+                break;
+            case 6: w->SetActive(!w->activeSelf()); break;
+            case 7: w->SetAsLastSibling(); break;
+            case 8:
+                if (auto* group = w->GetComponent<FadeGroup>()) group->alpha = Unit();
+                if (auto* effect = w->GetComponent<ParticleEffect>()) effect->Play();
+                break;
+            case 9:
+                if (auto* button = w->GetComponent<Button>()) {
+                    button->pressedLook = !button->pressedLook;
+                    if (Pick(0, 1)) button->interactable = !button->interactable;
+                }
+                break;
+            case 10: scroll_->ScrollBy(static_cast<float>(Pick(-300, 300))); break;
+            case 11: {
+                Object& popup = popupGroup_->object();
+                if (!popup.activeSelf()) {
+                    popup.SetActive(true);
+                } else if (Pick(0, 2) == 0) {
+                    popup.SetActive(false);
+                } else {
+                    popupGroup_->alpha = Pick(0, 1) ? 1.0f : Unit();
+                }
+                break;
+            }
+            case 12:
+                if (widgets_.size() > 8) w->Destroy();
+                break;
+            default: AddWidget(Pick(0, 1) ? root_ : w->parent() ? w->parent() : root_); break;
+        }
+    }
+
+    std::mt19937 rng_;
+    Object* root_ = nullptr;
+    ScrollView* scroll_ = nullptr;
+    FadeGroup* popupGroup_ = nullptr;
+    std::vector<Object*> widgets_;
+};
+
+TEST(DamageTracking, RandomChangesDrawTheSamePixelsAsFullRedraws) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        Harness harness;
+        Offscreen tracked(360, 720), whole(360, 720);
+        whole.canvas().SetAlwaysFull(true);
+        Scene scene(seed);
+        for (int frame = 0; frame < 120; ++frame) {
+            if (frame % 4 != 3) scene.Change();  // and now and then a frame without changes
+            harness.Step();
+            tracked.Draw(harness.engine());
+            whole.Draw(harness.engine());
+            const auto at = tracked.FirstDifference(whole);
+            ASSERT_FALSE(at.has_value()) << "seed " << seed << ", frame " << frame << ": pixel " << at->first << ","
+                                         << at->second;
+        }
+        EXPECT_GT(tracked.counters().framesUnchanged, 0u) << "seed " << seed;
+        EXPECT_LT(tracked.counters().pixelsDrawn, whole.counters().pixelsDrawn) << "seed " << seed;
+    }
+}
+
+class DamageCounts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = Object::Create("Root");
+        Box(root, "Background", 0, 0, 1080, 1920)->AddComponent<Image>()->color = {0.3f, 0.5f, 0.7f, 1};
+        for (int i = 0; i < 8; ++i) {
+            Object* row = Box(root, "Row", 0, 200.0f * i, 1080, 180);
+            row->AddComponent<Image>()->sprite = "row_wall";
+            bars.push_back(Box(row, "Bar", 300, 120, 600, 40)->AddComponent<Image>());
+            bars.back()->sprite = "progress_fill";
+            bars.back()->fillMethod = FillMethod::Horizontal;
+            bars.back()->fillAmount = 0.5f;
+        }
+        Frame();
+    }
+    // Output pixels drawn by one more frame.
+    std::uint64_t Frame() {
+        const std::uint64_t before = screen.counters().pixelsDrawn;
+        harness.Step();
+        screen.Draw(harness.engine());
+        return screen.counters().pixelsDrawn - before;
+    }
+    std::uint64_t screenPixels() const { return 540u * 960u; }
+
+    Harness harness;
+    Offscreen screen;
+    Object* root = nullptr;
+    std::vector<Image*> bars;
+};
+
+TEST_F(DamageCounts, AFrameWithoutChangesDrawsNothing) {
+    const RenderCounters before = screen.counters();
+    EXPECT_EQ(Frame(), 0u);
+    EXPECT_EQ(screen.counters().framesDrawn, before.framesDrawn);
+    EXPECT_EQ(screen.counters().framesUnchanged, before.framesUnchanged + 1);
+}
+
+TEST_F(DamageCounts, AMovingBarCostsItsBarNotTheScreen) {
+    bars[3]->fillAmount = 0.6f;
+    const std::uint64_t one = Frame();
+    EXPECT_GT(one, 0u);
+    EXPECT_LT(one, screenPixels() / 40) << "one bar is a small part of the screen";
+    for (Image* bar : bars) bar->fillAmount = 0.7f;
+    EXPECT_LT(Frame(), screenPixels() / 4) << "every row's bar, still far from the whole screen";
+}
+
+TEST_F(DamageCounts, ABackdropHoldsWhatLiesBehindStillAndLooksLikeAFullRedraw) {
+    Object* popup = Box(root, "Popup", 0, 0, 1080, 1920);
+    Box(popup, "Backdrop", 0, 0, 1080, 1920)->AddComponent<Image>()->color = {0, 0, 0, 0.55f};
+    Box(popup, "Panel", 140, 500, 800, 700)->AddComponent<Image>()->sprite = "popup_panel";
+    Frame();
+    Frame();  // the backdrop has stayed the same for a frame: its picture is made
+    EXPECT_EQ(screen.counters().backdropsMade, 1u);
+    {
+        Offscreen fresh;  // draws the whole tree once, with no picture
+        fresh.Draw(harness.engine());
+        EXPECT_FALSE(screen.FirstDifference(fresh).has_value());
+    }
+    bars[2]->fillAmount = 0.9f;
+    EXPECT_EQ(Frame(), 0u) << "behind the backdrop nothing is drawn";
+    Object* second = Box(root, "Second", 0, 0, 1080, 1920);
+    Box(second, "Backdrop", 0, 0, 1080, 1920)->AddComponent<Image>()->color = {0, 0, 0, 0.55f};
+    Frame();
+    Frame();
+    EXPECT_EQ(screen.counters().backdropsMade, 2u) << "a second popup puts its picture on the first";
+    second->Destroy();
+    Frame();
+    EXPECT_EQ(screen.counters().backdropsMade, 2u) << "closing it goes back to the first one's picture";
+    popup->Destroy();
+    EXPECT_EQ(Frame(), screenPixels()) << "the last popup closed: the whole screen is drawn again";
+    Offscreen fresh;
+    fresh.Draw(harness.engine());
+    EXPECT_FALSE(screen.FirstDifference(fresh).has_value()) << "and shows the bar that moved meanwhile";
+}
+
+}  // namespace
+}  // namespace engine
