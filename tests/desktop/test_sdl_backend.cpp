@@ -175,6 +175,41 @@ TEST_F(Backend, AScreenshotIsThePictureOfTheCanvas) {
     std::filesystem::remove_all(file.parent_path());
 }
 
+// Updates the output until a channel plays (a clip being made on its worker thread), for
+// at most a few seconds.
+bool UpdateUntilPlaying(MixerAudio& audio) {
+    for (int i = 0; i < 500 && Mix_Playing(-1) == 0; ++i) {
+        audio.Update();
+        SDL_Delay(10);
+    }
+    return Mix_Playing(-1) > 0;
+}
+
+TEST(MixerAudio, AMutedSourceMakesNoClipUntilUnmuted) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine;
+    MixerAudio audio(Paths::ContentDirectory() / "audio");
+    ASSERT_TRUE(audio.hasDevice());
+    auto* music = Object::Create("Music")->AddComponent<AudioSource>();
+    music->clip = "music";
+    music->loop = true;
+    music->SetMute(true);
+    auto* click = Object::Create("Click")->AddComponent<AudioSource>();
+    click->clip = "click";
+    click->SetMute(true);
+    click->Play();
+    audio.Play(*click);
+    audio.Play(*music);
+    for (int i = 0; i < 5; ++i) audio.Update();
+    EXPECT_EQ(audio.clipsRequested(), 0u) << "sound off: nothing is synthesised";
+    EXPECT_FALSE(click->isPlaying()) << "a muted one-shot is over at once";
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    music->SetMute(false);
+    audio.SetMuted(*music, false);
+    EXPECT_EQ(audio.clipsRequested(), 1u);
+    EXPECT_TRUE(UpdateUntilPlaying(audio)) << "unmuted, the loop starts once its clip is ready";
+}
+
 TEST(MixerAudio, MutingKeepsASoundPlayingAndStopEndsIt) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     Engine engine;
@@ -184,8 +219,7 @@ TEST(MixerAudio, MutingKeepsASoundPlayingAndStopEndsIt) {
     music->clip = "music";
     music->loop = true;
     audio.Play(*music);
-    const int channels = Mix_Playing(-1);
-    EXPECT_EQ(channels, 1);
+    ASSERT_TRUE(UpdateUntilPlaying(audio)) << "the clip is made on a worker thread, then it plays";
     music->SetMute(true);  // no backend in this engine: tell the output by hand
     audio.SetMuted(*music, true);
     audio.Update();

@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Processor cost of the game's window at its normal pace, case by case.
+
+Runs the game under a virtual X display (Xvfb) for a while in each case and reports the
+share of one core its process used (user + system time over the measured wall time), with
+its resident memory and thread count. Given several game programs it runs them in turn,
+A B A B ..., round after round, so they are compared on the same machine at the same time.
+
+Cases:
+  main      the main screen, every floor of the save producing under its manager
+  popup     the same with the floor-upgrade popup open
+  stacked3  the same with three popups open on top of each other
+  frozen    a save where nothing produces, on a fake clock: nothing changes on screen
+  startup   from the start of the process to the first drawn frame, from the log
+
+Example:
+  tools/frame_cost.py --game build/release/apps/storeys/storeys \
+      --game /tmp/main-release/apps/storeys/storeys --seconds 20 --rounds 3
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+CLOCK = "2025-01-01T12:00:00Z"
+ROW = "Canvas/FloorList/Viewport/Content"
+
+# Each case's script ends without quitting: the game then runs on at its own pace.
+CLAIM = "wait 1.5\npress Popups/DailyRewardPopup/Panel/Claim\nwait 1\n"
+SCRIPTS = {
+    "main": CLAIM,
+    "frozen": CLAIM,
+    "popup": CLAIM + f"press {ROW}/SlotPanel_Bar/UpgradeButton\nwait 1\n",
+    # the daily reward's popup, the floor's upgrade popup and the options on top
+    "stacked3": f"wait 1.5\npress {ROW}/SlotPanel_Bar/UpgradeButton\nwait 0.5\npress Canvas/BottomBar/Options\nwait 1\n",
+}
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw)
+
+
+def make_save(game, save_tool, out, floors, managed):
+    """A data directory whose first `floors` floors are open, managed when `managed`."""
+    os.makedirs(out, exist_ok=True)
+    run([game, "--headless", "--seconds", "3", "--data-dir", out, "--scene", "Main", "--clock-start", CLOCK])
+    record = json.loads(run([save_tool, "dump", os.path.join(out, "PlayerManager")]).stdout)
+    record["cash"] = {"r": 1e15}
+    record["gold"] = {"r": 100000}
+    for i, slot in enumerate(record["slots"]):
+        if i >= floors:
+            break
+        slot["isUnlocked"] = True
+        slot["level"] = 60
+        if managed:
+            slot["managerType"] = 1  # runs the floor by itself
+    for b in range(len(record["buildingMapIsBought"])):
+        record["buildingMapIsBought"][b] = b < (floors + 9) // 10
+    path = os.path.join(out, "player.json")
+    with open(path, "w") as f:
+        json.dump(record, f)
+    for name in ("PlayerManager", "PlayerManager.backup"):
+        target = os.path.join(out, name)
+        if os.path.exists(target):
+            os.remove(target)
+    run([save_tool, "from-json", path, os.path.join(out, "PlayerManager")])
+
+
+def proc_times(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    tick = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / tick
+
+
+def proc_status(pid):
+    rss, threads = 0, 0
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                rss = int(line.split()[1]) // 1024
+            elif line.startswith("Threads:"):
+                threads = int(line.split()[1])
+    return rss, threads
+
+
+def measure(game, case, data, env, warmup, seconds, extra):
+    work = tempfile.mkdtemp(prefix="frame-cost-")
+    shutil.copytree(data, os.path.join(work, "data"))
+    script = os.path.join(work, "case.script")
+    with open(script, "w") as f:
+        f.write(SCRIPTS.get(case, "wait 1\n"))
+    log = open(os.path.join(work, "log.txt"), "w")
+    cmd = [game, "--data-dir", os.path.join(work, "data"), "--window-size", "540x960", "--scene", "Main",
+           "--clock-start", CLOCK, "--script", script] + extra
+    proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        time.sleep(warmup)
+        t0, w0 = proc_times(proc.pid), time.monotonic()
+        time.sleep(seconds)
+        t1, w1 = proc_times(proc.pid), time.monotonic()
+        rss, threads = proc_status(proc.pid)
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        log.close()
+    with open(os.path.join(work, "log.txt")) as f:
+        text = f.read()
+    renderer = next((line for line in text.splitlines() if "video:" in line), "?")
+    shutil.rmtree(work, ignore_errors=True)
+    return 100.0 * (t1 - t0) / (w1 - w0), rss, threads, renderer
+
+
+def startup(game, env):
+    """Milliseconds from starting the process to the first drawn frame of the loading scene."""
+    work = tempfile.mkdtemp(prefix="frame-cost-")
+    env = dict(env, STOREYS_LOG_FIRST_FRAME="1")
+    start = time.monotonic()
+    proc = subprocess.Popen([game, "--data-dir", os.path.join(work, "data"), "--window-size", "540x960"],
+                            env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    ms = None
+    for line in proc.stdout:
+        if "first frame drawn" in line:
+            ms = (time.monotonic() - start) * 1000
+            break
+    proc.send_signal(signal.SIGTERM)
+    proc.wait(10)
+    shutil.rmtree(work, ignore_errors=True)
+    return ms
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--game", action="append", required=True, help="a game program (give several to compare)")
+    ap.add_argument("--save-tool", help="storeys-save (default: beside the first game)")
+    ap.add_argument("--cases", default="main,popup,stacked3,frozen")
+    ap.add_argument("--seconds", type=float, default=30)
+    ap.add_argument("--warmup", type=float, default=6)
+    ap.add_argument("--rounds", type=int, default=1)
+    ap.add_argument("--floors", type=int, default=50)
+    ap.add_argument("--default-renderer", action="store_true",
+                    help="leave the renderer to the game (no SDL_RENDER_DRIVER=software)")
+    args = ap.parse_args()
+
+    games = [os.path.abspath(g) for g in args.game]
+    tool = args.save_tool or os.path.join(os.path.dirname(games[0]), "..", "storeys-save", "storeys-save")
+    base = tempfile.mkdtemp(prefix="frame-cost-saves-")
+    display = ":%d" % (90 + os.getpid() % 800)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.5)
+    try:
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        if not args.default_renderer:
+            env["SDL_RENDER_DRIVER"] = "software"
+        producing = os.path.join(base, "producing")
+        idle = os.path.join(base, "idle")
+        make_save(games[0], tool, producing, args.floors, True)
+        make_save(games[0], tool, idle, 1, False)
+        results = {}
+        for r in range(args.rounds):
+            for case in args.cases.split(","):
+                for g in games:
+                    if case == "startup":
+                        ms = startup(g, env)
+                        results.setdefault((case, g), []).append((ms or float("nan"), 0, 0, ""))
+                        continue
+                    data = idle if case == "frozen" else producing
+                    res = measure(g, case, data, env, args.warmup, args.seconds, [])
+                    results.setdefault((case, g), []).append(res)
+                    print(f"round {r + 1} {case:9s} {g}: {res[0]:.2f} % of a core, {res[1]} MiB, "
+                          f"{res[2]} threads; {res[3].strip()}", flush=True)
+        print()
+        print("case       " + "  ".join(f"{'game ' + str(i + 1):>22s}" for i in range(len(games))))
+        for case in args.cases.split(","):
+            row = []
+            for g in games:
+                vals = results[(case, g)]
+                med = statistics.median(v[0] for v in vals)
+                unit = "ms" if case == "startup" else "%"
+                row.append(f"{med:8.2f} {unit:2s} {statistics.median(v[1] for v in vals):5.0f} MiB")
+            print(f"{case:10s} " + "  ".join(f"{c:>22s}" for c in row))
+        for i, g in enumerate(games):
+            print(f"game {i + 1}: {g}")
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(base, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
