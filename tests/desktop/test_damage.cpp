@@ -103,7 +103,6 @@ private:
     }
 
     Object* AnyWidget() {
-        std::erase_if(widgets_, [](Object* w) { return w->destroyPending(); });
         return widgets_[static_cast<std::size_t>(Pick(0, static_cast<int>(widgets_.size()) - 1))];
     }
 
@@ -152,7 +151,10 @@ private:
                 break;
             }
             case 12:
-                if (widgets_.size() > 8) w->Destroy();
+                if (widgets_.size() > 8) {
+                    w->Destroy();  // with any widgets inside it: they are gone after this frame
+                    std::erase_if(widgets_, [](Object* o) { return o->destroyPending(); });
+                }
                 break;
             default: AddWidget(Pick(0, 1) ? root_ : w->parent() ? w->parent() : root_); break;
         }
