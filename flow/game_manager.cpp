@@ -19,7 +19,6 @@
 #include "popups/offline_earning.h"
 #include "popups/options_popup.h"
 #include "popups/tutorial_manager.h"
-#include "services/ad_pause.h"
 #include "services/analytics.h"
 #include "services/analytics_file.h"
 #include "text/localization_manager.h"
@@ -44,7 +43,7 @@ void GameManager::Awake() {
     if (!ClaimInstance()) return;
     registered_ = true;
     ScreenHooks::Install(&hooks_);
-    SetPauseBecauseAdsReceiver([](bool paused) { pauseBeacuseADS = paused; });
+    AdvertHost::Install(&adverts_);
     Init();
 }
 
@@ -66,7 +65,7 @@ void GameManager::OnDestroy() {
     if (!registered_) return;
     if (auto* popup = offlineEarningPopup.get()) popup->OnPopupClose.Remove(offlineEarningClose_);
     ScreenHooks::Uninstall(&hooks_);
-    SetPauseBecauseAdsReceiver({});
+    AdvertHost::Uninstall(&adverts_);
 }
 
 engine::Routine GameManager::StartUp() {

@@ -18,6 +18,7 @@
 #include "platform/singleton.h"
 #include "platform/ui.h"
 #include "popups/screen_requests.h"
+#include "services/advert_host.h"
 
 class PlayerManager;
 class SlotPanel;
@@ -28,6 +29,8 @@ class OptionsPopup;
 class DailyRewardPopup;
 class TasksPopup;
 class RepairFinishPopup;
+class OfflineEarningDoubleAfterADSPopup;
+class NoAdvertMessage;
 
 // A row of the floor list: the row of an unlocked floor or the buy row of a locked one.
 struct FloorListEntry {
@@ -58,6 +61,11 @@ public:
     engine::Ref<engine::Object> firstTimeCanvas;     // fade group + animator with bool "Show"
     engine::Ref<OptionsPopup> optionsPopup;
     engine::Ref<OfflineEarning> offlineEarningPopup;
+    engine::Ref<OfflineEarningDoubleAfterADSPopup> offlineEarningDoubleAfterADSPopup;
+    engine::Ref<NoAdvertMessage> noAdvertMessage;
+    // The random bonus's payout after its advert (RandomBonus.AddCashAfterAds); set by a
+    // scene that has a random bonus.
+    std::function<void()> randomBonusAfterAds;
     engine::Ref<DailyRewardPopup> dailyRewardPopup;
     engine::Ref<UpgradeEachFloorPopup> upgradeEachFloorPopup;
     engine::Ref<TasksPopup> tasksPopup;
@@ -144,6 +152,11 @@ public:
     void ExtraCash();
     void BoosterExtraCash_ActionAfterFinishedAdvert();
     void OnADSDoubleOfflineEarningButtonPressed() override;
+    void DoubleOfflineEarning_ActionAfterFinishedAdvert();
+    void RandomBonus_ActionAfterFinishedAdvert();
+    // An advert asked for with this reward brought none: what its request put aside comes
+    // back (the welcome-back popup with its amount, for "Double up!").
+    void RewardedAdvertMissed(BoosterType type);
     engine::Routine AdTimerWork();
     // Seconds of the double-profit booster left, from the record's start time on the device
     // clock (negative once it is over).
@@ -166,6 +179,32 @@ private:
         GameManager& owner_;
     };
 
+    // What the advert manager asks of the game, answered by this controller while it lives.
+    class AdvertHooks final : public AdvertHost {
+    public:
+        explicit AdvertHooks(GameManager& owner) : owner_(owner) {}
+        void SetPauseBecauseAds(bool paused) override { pauseBeacuseADS = paused; }
+        void BoosterX2_ActionAfterFinishedAdvert() override { owner_.BoosterX2_ActionAfterFinishedAdvert(); }
+        void BoosterExtraCash_ActionAfterFinishedAdvert() override {
+            owner_.BoosterExtraCash_ActionAfterFinishedAdvert();
+        }
+        void DoubleOfflineEarning_ActionAfterFinishedAdvert() override {
+            owner_.DoubleOfflineEarning_ActionAfterFinishedAdvert();
+        }
+        void RandomBonus_ActionAfterFinishedAdvert() override { owner_.RandomBonus_ActionAfterFinishedAdvert(); }
+        void CutTimerToUnlockSlot_ActionAfterFinishedAdvert(int index) override {
+            owner_.CutTimerToUnlockSlot_ActionAfterFinishedAdvert(index);
+        }
+        void RewardMissed(BoosterType type) override { owner_.RewardedAdvertMissed(type); }
+        void ShowNoAdvertMessage() override;
+        bool HasBottomPanel() override;
+        void SetBottomPanelHeight(float height) override;
+        void UpdateMainViewWhenBannerIsActive() override { owner_.UpdateMainViewWhenBannerIsActive(); }
+
+    private:
+        GameManager& owner_;
+    };
+
     void Init();
     engine::Routine StartUp();
     void StartPeriodicSave();
@@ -175,6 +214,7 @@ private:
     void RefreshBoosterButton();
 
     Hooks hooks_{*this};
+    AdvertHooks adverts_{*this};
     engine::Event::Handle offlineEarningClose_ = 0;
     std::chrono::steady_clock::time_point awakeAt_;
     engine::RoutineHandle periodicSave_;

@@ -19,6 +19,8 @@ class BigUpgradeFloorsForAnimationPopup;
 class OfflineEarning;
 class OptionsPopup;
 class DailyRewardPopup;
+class OfflineEarningDoubleAfterADSPopup;
+class NoAdvertMessage;
 
 namespace scenes {
 
@@ -41,6 +43,11 @@ OfflineEarning* BuildOfflineEarningPopup(engine::Object* parent);
 OptionsPopup* BuildOptionsPopup(engine::Object* parent);
 // Object names: DailyRewardPopup/Panel/{Title, Days/Day1..Day7/{Day, Gold, Amount}, Claim}.
 DailyRewardPopup* BuildDailyRewardPopup(engine::Object* parent);
+// The doubled offline earnings, paying twice what `offline` holds.
+OfflineEarningDoubleAfterADSPopup* BuildOfflineEarningDoubleAfterADSPopup(engine::Object* parent,
+                                                                          OfflineEarning* offline);
+// The two-second "no advert right now" message over the floor list.
+NoAdvertMessage* BuildNoAdvertMessage(engine::Object* parent);
 
 // Whole scenes, registered with the engine under "Loading" and "Main".
 void BuildLoadingScene();

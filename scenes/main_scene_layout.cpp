@@ -13,12 +13,15 @@
 #include "flow/first_time_game.h"
 #include "flow/game_manager.h"
 #include "flow/main_ui.h"
+#include "flow/purchase_element.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "popups/big_upgrade_floors_popup.h"
 #include "popups/daily_reward_popup.h"
 #include "popups/extra_cash_popup.h"
+#include "popups/no_advert_message.h"
 #include "popups/offline_earning.h"
+#include "popups/offline_earning_double_after_ads_popup.h"
 #include "popups/options_popup.h"
 #include "popups/repair_finish_popup.h"
 #include "popups/sound.h"
@@ -173,6 +176,10 @@ void BuildBottomBar(Object* canvas, GameManager* gm) {
     Button* buy = MakeButton(offer, "Button", "button_gold", 0, 20, 150, 110, "30", 36, palette::kInk);
     MakeImage(&buy->object(), "Gold", "gold", 10, 30, 44, 40);
     gm->IAPadBoosterExtraCashCounterPopup = offer;
+    // On the bar, not on the offer that it hides when the purchase goes through.
+    auto* purchase = bar->AddComponent<PurchaseElement>();
+    purchase->gameManager = gm;
+    buy->onClick += [purchase] { purchase->PurchaseExtraCash(); };
 
     auto managers = MakeBarButton(bar, "Managers", "icon_managers", "Managers", 430);
     gm->managersNotification = MakeBadge(&managers.button->object());
@@ -427,7 +434,9 @@ void BuildMainScene() {
     BigUpgradeFloorsForAnimationPopup* reveal = BuildBigUpgradeFloorsForAnimationPopup(popups);
     gm->dailyRewardPopup = BuildDailyRewardPopup(popups);
     gm->offlineEarningPopup = BuildOfflineEarningPopup(popups);
+    gm->offlineEarningDoubleAfterADSPopup = BuildOfflineEarningDoubleAfterADSPopup(popups, gm->offlineEarningPopup.get());
     gm->optionsPopup = BuildOptionsPopup(popups);
+    gm->noAdvertMessage = BuildNoAdvertMessage(popups);
     BuildFirstTimeOverlay(gm);
 
     WireFloorRows({gm, gm->upgradeEachFloorPopup, reveal, gm->tasksPopup, gm->repairFinishPopup});

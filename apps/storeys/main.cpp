@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/time.h"
 #include "scenes/builders.h"
+#include "services/sponsored_break.h"
 
 namespace {
 
@@ -122,6 +123,10 @@ int main(int argc, char** argv) {
     std::optional<desktop::ScriptRunner> runner;
     if (script) runner.emplace(std::move(*script), host);
 
+    // Rewarded adverts and the banner are the game's own sponsored breaks.
+    SponsoredBreakService adverts(options->adverts);
+    engine::AdvertService::Install(&adverts);
+
     int exitCode = 0;
     {
         Engine engine(&input);
@@ -168,6 +173,7 @@ int main(int argc, char** argv) {
             window.NotifyQuitOnce(engine);
         }
     }
+    engine::AdvertService::Uninstall(&adverts);
     Clock::SetCurrent(nullptr);
     // A catalogue that failed its checks stopped the start-up: say so to the caller too.
     if (exitCode == 0 && !GameData::lastRefusal().empty()) exitCode = 3;

@@ -59,6 +59,8 @@ std::string Usage() {
            "  --scene NAME           the scene to open\n"
            "  --renderer KIND        auto (the default: the GPU's, unless there is none), software\n"
            "                         or accelerated\n"
+           "  --adverts MODE         how the sponsored breaks behave: ready (the default), none\n"
+           "                         (never loaded), fail-load or fail-show\n"
            "  --help                 this text\n"
            "exit status: 0 after a normal quit, 1 when a script fails, 2 for bad options,\n"
            "3 when the game's catalogue fails its checks and the game refuses to start\n";
@@ -103,6 +105,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--clock-start: '" + v + "' is not a UTC date and time like 2025-01-01T12:00:00Z";
                 return std::nullopt;
             }
+        } else if (a == "--adverts") {
+            if (!value(v)) return std::nullopt;
+            const auto mode = SponsoredBreakService::ParseMode(v);
+            if (!mode) {
+                error = "--adverts: '" + v + "' is not one of ready, none, fail-load, fail-show";
+                return std::nullopt;
+            }
+            o.adverts = *mode;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             char* end = nullptr;

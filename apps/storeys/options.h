@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "services/sponsored_break.h"
+
 namespace desktop {
 
 struct Options {
@@ -20,6 +22,7 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;
     std::string scene;                    // empty: the first scene
     std::string renderer = "auto";        // auto, software or accelerated
+    SponsoredBreakService::Mode adverts = SponsoredBreakService::Mode::ready;
     bool help = false;
 };
 

@@ -43,6 +43,9 @@ const char* const kScreenKeys[] = {
     "OptionsPanel_selectLanguageText", "OptionsPanel_soundsText", "OptionsPanel_notificationText",
     "FirstTime_Title", "FirstTime_Text",
     "DailyRewardPopup_Title", "DailyRewardPopup_ClaimButtonText", "DailyRewardPopup_Day",
+    "SponsoredBreak_Title", "SponsoredBreak_Skip", "SponsoredBreak_Collect", "SponsoredBreak_NotAvailable",
+    "SponsoredBreak_Tip0", "SponsoredBreak_Tip1", "SponsoredBreak_Tip2", "SponsoredBreak_Tip3",
+    "SponsoredBreak_Tip4", "SponsoredBreak_Tip5",
 };
 
 // The seven panels of the introduction and the guided steps share Tutorial_0 to Tutorial_6.

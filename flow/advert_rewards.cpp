@@ -1,0 +1,47 @@
+// The controller's side of the adverts: rewards handed to the screens that own them, what a
+// missed reward gives back, the "no advert" word and the banner's room on the main screen.
+#include "flow/game_manager.h"
+#include "flow/main_ui.h"
+#include "platform/log.h"
+#include "popups/no_advert_message.h"
+#include "popups/offline_earning.h"
+#include "popups/offline_earning_double_after_ads_popup.h"
+
+void GameManager::DoubleOfflineEarning_ActionAfterFinishedAdvert() {
+    OfflineEarningDoubleAfterADSPopup* doubled = offlineEarningDoubleAfterADSPopup.get();
+    OfflineEarning* offline = offlineEarningPopup.get();
+    if (doubled == nullptr || offline == nullptr) {
+        engine::Log::Warning("DoubleOfflineEarning_ActionAfterFinishedAdvert: the scene has no offline earnings popups");
+        return;
+    }
+    doubled->Show(offline->GetCalculatedOfflineEarningValue());
+}
+
+void GameManager::RandomBonus_ActionAfterFinishedAdvert() {
+    if (!randomBonusAfterAds) {
+        engine::Log::Warning("RandomBonus_ActionAfterFinishedAdvert: the scene has no random bonus");
+        return;
+    }
+    randomBonusAfterAds();
+}
+
+void GameManager::RewardedAdvertMissed(BoosterType type) {
+    if (type != BoosterType::doubleOfflineEarning) return;
+    // "Double up!" closed the welcome-back popup on a bet; with no reward the amount is
+    // offered again, to collect once.
+    OfflineEarning* offline = offlineEarningPopup.get();
+    if (offline == nullptr || offline->GetCalculatedOfflineEarningValue() <= 0) return;
+    // The popup may not have begun to hide yet: it then simply stays.
+    if (auto* a = offline->anim.get()) a->ResetTrigger("Hide");
+    offline->Display();
+}
+
+void GameManager::AdvertHooks::ShowNoAdvertMessage() {
+    if (auto* message = owner_.noAdvertMessage.get()) message->Show();
+}
+
+bool GameManager::AdvertHooks::HasBottomPanel() { return MainUI::instance && MainUI::instance->bottomPanel; }
+
+void GameManager::AdvertHooks::SetBottomPanelHeight(float height) {
+    if (MainUI::instance) MainUI::SetHeightAndPosYForRectTransform(MainUI::instance->bottomPanel.get(), height);
+}
