@@ -10,5 +10,7 @@ void MainUI::PlayTopCashAnim() {
 void MainUI::SetHeightAndPosYForRectTransform(engine::RectTransform* rectTransform, float height) {
     if (rectTransform == nullptr) return;
     rectTransform->sizeDelta.y = height;
-    rectTransform->anchoredPosition.y = height * 0.5f;
+    // The canvas's y runs down: a rectangle hung from the bottom edge has its centre half its
+    // height above that edge.
+    rectTransform->anchoredPosition.y = -height * 0.5f;
 }

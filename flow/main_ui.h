@@ -12,6 +12,7 @@ public:
 
     void Awake() override { ClaimInstance(); }
     void PlayTopCashAnim();
-    // Sets the height, keeps the width, and puts the anchored y at half the height.
+    // Sets the height and keeps the width; a rectangle hung from its parent's bottom edge then
+    // still stands on that edge.
     static void SetHeightAndPosYForRectTransform(engine::RectTransform* rectTransform, float height);
 };

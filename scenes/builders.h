@@ -3,7 +3,7 @@
 //
 // Layout: a 1080 x 1920 portrait canvas, origin top-left, y down (platform/ui.h). The main
 // screen is a top bar (cash, gold; 150 high), the floor list (a scroll view between the
-// bars), and a bottom bar (230 high). Popups sit above the main screen in the "Popups"
+// bars), and a bottom bar (160 high, 300 while a banner shows under it). Popups sit above the main screen in the "Popups"
 // object, each a full-canvas object with a fade group and a show/hide animator that starts
 // hidden (alpha 0, not interactable, not blocking).
 #pragma once
@@ -27,7 +27,7 @@ namespace scenes {
 // Floor list items. Rows are 1080 wide and kRowHeight high; the list lays them out.
 constexpr float kRowHeight = 330;
 constexpr float kTopBarHeight = 150;
-constexpr float kBottomBarHeight = 230;
+constexpr float kBottomBarHeight = 160;
 
 // A floor row (SlotPanel) with its widgets and its interior templates.
 engine::Object* BuildSlotPanelRow(engine::Object* parent);

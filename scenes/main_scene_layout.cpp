@@ -124,7 +124,7 @@ struct BottomButton {
 };
 
 BottomButton MakeBarButton(Object* bar, const char* name, const char* icon, const char* captionKey, float x) {
-    Button* b = MakeButton(bar, name, "button_round", x, 20, 140, 140);
+    Button* b = MakeButton(bar, name, "button_round", x, 10, 140, 140);
     MakeImage(&b->object(), "Icon", icon, 18, 18, 104, 104);
     Label* caption = MakeLabel(&b->object(), "Caption", captionKey, -20, 142, 180, 50, 28, palette::kWhite);
     return {b, caption};
@@ -146,21 +146,28 @@ void BuildTopBar(Object* canvas, GameManager* gm) {
 }
 
 void BuildBottomBar(Object* canvas, GameManager* gm) {
-    Object* bar = MakeBox(canvas, "BottomBar", 0, kListBottom, kCanvasWidth, kBottomBarHeight);
+    // Hung from the canvas's bottom edge: it grows upwards when a banner needs room below its
+    // buttons, which keep their place at its top.
+    Object* bar = Object::Create("BottomBar", canvas);
+    auto* barRect = bar->AddComponent<RectTransform>();
+    barRect->anchorMin = {0, 1};
+    barRect->anchorMax = {1, 1};
+    barRect->sizeDelta = {0, 0};
+    MainUI::SetHeightAndPosYForRectTransform(barRect, kBottomBarHeight);
     bar->AddComponent<Image>()->color = palette::kBar;
-    MainUI::instance->bottomPanel = bar->GetComponent<RectTransform>();
+    MainUI::instance->bottomPanel = barRect;
 
     // Double profit: the button carries its own countdown.
-    Button* x2 = MakeButton(bar, "BoosterX2", "button_secondary", 20, 20, 230, 150);
+    Button* x2 = MakeButton(bar, "BoosterX2", "button_secondary", 20, 10, 230, 140);
     MakeImage(&x2->object(), "Icon", "icon_x2", 10, 25, 90, 90);
-    Label* timer = MakeLabel(&x2->object(), "Timer", "2x\nprofit", 95, 10, 130, 130, 34, palette::kWhite);
+    Label* timer = MakeLabel(&x2->object(), "Timer", "2x\nprofit", 95, 5, 130, 130, 34, palette::kWhite);
     timer->SetBold(true);
     gm->adBoosterButton = x2;
     gm->adBoosterTimerText = timer;
     x2->onClick += [gm] { gm->OnADSBoosterX2ButtonPressed(); };
 
     // Extra cash: the stored payouts, or the gold offer when none is left.
-    Object* extra = MakeBox(bar, "ExtraCash", 262, 20, 150, 150);
+    Object* extra = MakeBox(bar, "ExtraCash", 262, 10, 150, 140);
     Button* pay = MakeButton(extra, "Button", "button_round", 5, 0, 140, 140);
     MakeImage(&pay->object(), "Icon", "icon_extra_cash", 18, 18, 104, 104);
     Object* counterBox = MakeBox(extra, "Counter", 96, -8, 60, 60);
@@ -172,7 +179,7 @@ void BuildBottomBar(Object* canvas, GameManager* gm) {
     extra->AddComponent<ExtraCashCounterPopup>()->triggerButton = pay;
     if (auto* payout = gm->extraCashGO.get()) payout->GetComponent<ExtraCashPopup>()->triggerButton = pay;
 
-    Object* offer = MakeBox(bar, "ExtraCashOffer", 262, 20, 150, 150);
+    Object* offer = MakeBox(bar, "ExtraCashOffer", 262, 10, 150, 140);
     Button* buy = MakeButton(offer, "Button", "button_gold", 0, 20, 150, 110, "30", 36, palette::kInk);
     MakeImage(&buy->object(), "Gold", "gold", 10, 30, 44, 40);
     gm->IAPadBoosterExtraCashCounterPopup = offer;
@@ -232,7 +239,8 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
     };
     gm->bannerSpacerTemplate = [](Object* parent) {
         Object* spacer = Object::Create("BannerSpacer", parent);
-        spacer->AddComponent<RectTransform>()->sizeDelta.y = 150;
+        spacer->AddComponent<RectTransform>()->sizeDelta.y =
+            OrvinADSManager::kBottomPanelWithBanner - OrvinADSManager::kBottomPanelWithoutBanner;
         spacer->AddComponent<StaticMemberOfList>();
         return spacer;
     };

@@ -81,7 +81,7 @@ class SponsoredBreakScreen final : public Component {
 public:
     Ref<Object> card, banner;
     Ref<Image> tipIcon, barFill;
-    Ref<Label> tipText, secondsText, buttonText, bannerText;
+    Ref<Label> heading, tipText, secondsText, buttonText, bannerText;
     Ref<Button> button;
 
     void Watch(const std::shared_ptr<AdvertState>& advert) { loading_.push_back(advert); }
@@ -92,6 +92,8 @@ public:
         elapsed_ = 0;
         const Tip& tip = kTips[Random::Range(0, static_cast<int>(std::size(kTips)))];
         if (auto* i = tipIcon.get()) i->sprite = tip.icon;
+        // The texts in the language of this moment.
+        if (auto* l = heading.get()) l->SetText(StringLookup::Lookup("SponsoredBreak_Title"));
         if (auto* l = tipText.get()) l->SetText(StringLookup::Lookup(tip.key));
         ShowCountdown();
         if (auto* o = card.get()) o->SetActive(true);
@@ -186,8 +188,7 @@ SponsoredBreakScreen* BuildScreen() {
     Object* card = Object::Create("Card", root);
     card->AddComponent<RectTransform>()->Stretch();
     card->AddComponent<Image>()->color = kInk;  // covers the game and takes every tap
-    Label* heading = Text(card, "Heading", 90, 110, 900, 120, 64, kWhite, true);
-    heading->SetText(StringLookup::Lookup("SponsoredBreak_Title"));
+    screen->heading = Text(card, "Heading", 90, 110, 900, 120, 64, kWhite, true);
     Picture(card, "Poster", "break_card", 120, 280, 840, 1000);
     screen->tipIcon = Picture(card, "TipIcon", "icon_managers", 415, 430, 250, 250);
     Label* tip = Text(card, "Tip", 200, 800, 680, 400, 48, kInk, false);

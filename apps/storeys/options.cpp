@@ -49,7 +49,7 @@ std::string Usage() {
            "  --data-dir DIR         where the saves and preferences live\n"
            "  --content-dir DIR      the game's content folder\n"
            "  --script FILE          play the steps of FILE (wait, frames, press, tap, key, shot,\n"
-           "                         clock-advance, quit)\n"
+           "                         clock-advance, pause, resume, quit)\n"
            "  --screenshot-dir DIR   where 'shot' steps write their PNG files (default: .)\n"
            "  --clock-start WHEN     run on a fake device clock from WHEN, UTC\n"
            "                         (2025-01-01T12:00:00Z); it moves with the frames\n"

@@ -103,6 +103,10 @@ std::string ParseLine(std::string_view command, std::string_view args, ScriptSte
         step.text = words[0];
         return {};
     }
+    if (command == "pause" || command == "resume") {
+        step.kind = command == "pause" ? StepKind::Pause : StepKind::Resume;
+        return words.empty() ? "" : std::string(command) + " takes nothing after it";
+    }
     if (command == "quit") {
         step.kind = StepKind::Quit;
         return words.empty() ? "" : "quit takes nothing after it";
@@ -148,12 +152,14 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
         const ScriptStep& step = script_.steps[next_];
         switch (step.kind) {
             case StepKind::Wait:
+                // Unscaled, so a script also waits through a sponsored break, which stops
+                // the game's time.
                 if (!waiting_) {
                     waiting_ = true;
-                    waitUntil_ = engine::Time::time() + step.number;
+                    waitUntil_ = engine::Time::unscaledTime() + step.number;
                 }
                 // A little slack for the float frame durations that add up to game time.
-                if (engine::Time::time() + 1e-6 < waitUntil_) return Status::NeedsFrame;
+                if (engine::Time::unscaledTime() + 1e-6 < waitUntil_) return Status::NeedsFrame;
                 waiting_ = false;
                 break;
             case StepKind::Frames:
@@ -187,6 +193,10 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
             }
             case StepKind::ClockAdvance:
                 host_.AdvanceClock(step.number);
+                break;
+            case StepKind::Pause:
+            case StepKind::Resume:
+                engine.NotifyPause(step.kind == StepKind::Pause);
                 break;
             case StepKind::Quit:
                 next_ = script_.steps.size();

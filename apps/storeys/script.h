@@ -2,13 +2,14 @@
 // and for looking at screens under a virtual display.
 //
 //   # comments and blank lines are skipped
-//   wait 2.5                  seconds of game time
+//   wait 2.5                  seconds of game time, whatever its scale
 //   frames 10                 frames
 //   press Gallery/BottomBar/Managers   presses the button at an object path
 //   tap 540 960               a tap at a canvas point (1080 x 1920 units)
 //   key Escape                Escape, Space, Z, X, Enter, Up, Down, Left or Right
 //   shot popup-open           writes popup-open.png into the screenshot folder
 //   clock-advance 3600        moves the device clock on by seconds
+//   pause / resume            the app goes to the background / comes back
 //   quit                      leaves through the game's normal quit path
 //
 // An unknown step, a bad argument or a path that names no button stops the script with an
@@ -29,7 +30,7 @@ class Engine;
 
 namespace desktop {
 
-enum class StepKind { Wait, Frames, Press, Tap, Key, Shot, ClockAdvance, Quit };
+enum class StepKind { Wait, Frames, Press, Tap, Key, Shot, ClockAdvance, Pause, Resume, Quit };
 
 struct ScriptStep {
     StepKind kind = StepKind::Quit;

@@ -2,6 +2,7 @@
 # Plays a script in the game under a virtual X display and checks that the game exits with
 # status 0 and wrote every screenshot the script asks for, at the window's canvas size.
 # Usage: run_script.sh GAME SCRIPT OUTPUT_DIR [more options for the game]
+# With SEED_DIR set, its files are copied into the data directory first (a prepared save).
 set -eu
 game=$1 script=$2 out=$3
 shift 3
@@ -15,6 +16,9 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 rm -rf "$out"
 mkdir -p "$out/data" "$out/shots"
+if [ -n "${SEED_DIR:-}" ]; then
+    cp "$SEED_DIR"/* "$out/data/"
+fi
 xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --script "$script" --data-dir "$out/data" \
     --screenshot-dir "$out/shots" --window-size 540x960 --clock-start 2025-01-01T12:00:00Z "$@"
 # Width and height of a PNG, from its header.

@@ -169,6 +169,19 @@ TEST_F(ScriptRun, ShotsAndClockStepsGoToTheHost) {
     EXPECT_EQ(error_, "t.script:1: shot fails: disk full");
 }
 
+TEST_F(ScriptRun, PauseAndResumeReachEveryComponentAsTheAppWouldSendThem) {
+    struct Lifecycle : engine::Component {
+        std::vector<bool> seen;
+        void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+    };
+    auto* probe = Object::Create("Probe")->AddComponent<Lifecycle>();
+    EXPECT_EQ(Play("pause\nclock-advance 7200\nresume\n"), 0);
+    EXPECT_EQ(probe->seen, (std::vector<bool>{true, false}));
+    std::string error;
+    EXPECT_FALSE(ParseScript("pause now\n", "t.script", error));
+    EXPECT_NE(error.find("pause takes nothing after it"), std::string::npos) << error;
+}
+
 TEST_F(ScriptRun, QuitEndsTheScriptThere) {
     EXPECT_EQ(Play("frames 2\nquit\npress Panel/Ok\n"), 2);
     EXPECT_EQ(status, ScriptRunner::Status::Quit);

@@ -1,0 +1,298 @@
+// The boosters on the real main scene: double profit through a sponsored break and its
+// timer across restarts, the extra-cash payouts and the gold offer, the doubled offline
+// earnings, what a missing advert leaves the player, and the banner's room.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "economy/player_manager.h"
+#include "flow/game_manager.h"
+#include "flow/main_ui.h"
+#include "platform/adverts.h"
+#include "popups/no_advert_message.h"
+#include "popups/offline_earning.h"
+#include "popups/offline_earning_double_after_ads_popup.h"
+#include "services/orvin_ads_manager.h"
+#include "services/sponsored_break.h"
+#include "tests/flow/game_run.h"
+
+using engine::kTicksPerSecond;
+
+namespace {
+
+constexpr const char* kBreakButton = "SponsoredBreak/Card/Button";
+
+// The main scene past its welcome, with the sponsored break in the given mode (or no
+// advertising service at all), its first break loaded.
+struct BoosterRun {
+    explicit BoosterRun(std::optional<SponsoredBreakService::Mode> mode = SponsoredBreakService::Mode::ready,
+                        engine::Harness::Options options = {})
+        : service(mode.value_or(SponsoredBreakService::Mode::ready)), install(mode ? &service : nullptr), run(options) {
+        run.h.Step();
+        run.h.StepSeconds(3.5f);
+    }
+
+    // Watches the break that is showing to its end and collects, or skips it at once.
+    void WatchBreak() {
+        ASSERT_TRUE(run.h.IsActive("SponsoredBreak/Card"));
+        run.h.StepSeconds(5.1f);
+        ASSERT_TRUE(run.h.Press(kBreakButton));
+        run.h.Step();
+    }
+    void SkipBreak() {
+        ASSERT_TRUE(run.h.IsActive("SponsoredBreak/Card"));
+        ASSERT_TRUE(run.h.Press(kBreakButton));
+        run.h.Step();
+    }
+    // The welcome-back popup offering `amount`, fully open.
+    OfflineEarning& OfferOffline(float amount) {
+        OfflineEarning& popup = *run.gm().offlineEarningPopup;
+        popup.Initialize(amount);
+        popup.Display();
+        run.h.StepSeconds(0.3f);
+        return popup;
+    }
+    bool OfflineShown() { return run.gm().offlineEarningPopup->anim->currentState() == "Show"; }
+
+    SponsoredBreakService service;
+    struct Install {
+        explicit Install(engine::AdvertService* s) : service(s) { engine::AdvertService::Install(s); }
+        ~Install() { engine::AdvertService::Uninstall(service); }
+        engine::AdvertService* service;
+    } install;
+    GameRun run;
+};
+
+}  // namespace
+
+TEST(DoubleProfit, TheBreaksRewardDoublesEveryFloorAndCountsDownFromFifteenMinutes) {
+    BoosterRun b;
+    PlayerManager& record = b.run.record();
+    record.GetSlot(1).SetUnlocked();
+    const float before0 = record.GetSlot(0).profit(), before1 = record.GetSlot(1).profit();
+    ASSERT_TRUE(b.run.h.Press("Canvas/BottomBar/BoosterX2"));
+    EXPECT_FALSE(record.isBooster) << "nothing before the break is watched";
+    b.WatchBreak();
+    EXPECT_TRUE(record.isBooster);
+    EXPECT_FLOAT_EQ(record.GetSlot(0).profit(), 2 * before0);
+    EXPECT_FLOAT_EQ(record.GetSlot(1).profit(), 2 * before1);
+    b.run.h.Step();
+    EXPECT_EQ(b.run.gm().adBoosterTimerText->text(), "0:15:00");
+    EXPECT_FALSE(b.run.gm().adBoosterButton->interactable);
+
+    b.run.h.AdvanceClock(15 * 60);
+    b.run.h.Step(2);
+    EXPECT_FALSE(record.isBooster);
+    EXPECT_FLOAT_EQ(record.GetSlot(0).profit(), before0);
+    EXPECT_EQ(b.run.gm().adBoosterTimerText->text(), "2x\nprofit");
+}
+
+TEST(DoubleProfit, ARestartKeepsARunningBoosterAndEndsOneWhoseTimeRanOutWhileClosed) {
+    const auto dir = std::filesystem::temp_directory_path() / ("storeys-booster-" + std::to_string(::getpid()));
+    struct Case {
+        int minutesBeforeClosing, minutesClosed;
+        bool runsOn;
+    };
+    for (const Case& c : {Case{14, 2, false}, Case{10, 2, true}}) {
+        std::filesystem::remove_all(dir);
+        std::int64_t closedAt = 0;
+        {
+            GameRun first({.dataDir = dir});
+            first.h.Step();
+            first.gm().BoosterX2_ActionAfterFinishedAdvert();
+            first.h.AdvanceClock(c.minutesBeforeClosing * 60.0);
+            first.h.Step();
+            ASSERT_TRUE(first.record().isBooster);
+            first.h.engine().NotifyQuit();
+            closedAt = first.h.clock().UtcNowTicks();
+        }
+        engine::Harness::Options later{.dataDir = dir};
+        later.clockUtcTicks = closedAt + c.minutesClosed * 60 * kTicksPerSecond;
+        GameRun second(later);
+        ASSERT_TRUE(second.record().isBooster) << "saved running";
+        second.h.Step(2);  // start-up, then the booster timer's first frame
+        EXPECT_EQ(second.record().isBooster, c.runsOn) << c.minutesBeforeClosing;
+        EXPECT_EQ(second.record().GetSlot(0).adBoosterMultiplier, c.runsOn ? 2 : 1);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DoubleProfit, ASecondRewardWhileTheBoosterRunsKeepsItsStartTime) {
+    BoosterRun b;
+    b.run.gm().BoosterX2_ActionAfterFinishedAdvert();
+    const auto started = b.run.record().lastBoosterStartDateTime;
+    b.run.h.AdvanceClock(60);
+    OrvinADSManager::instance->ShowRewardedVideo(BoosterType::x2);
+    b.WatchBreak();
+    EXPECT_EQ(b.run.record().lastBoosterStartDateTime, started);
+}
+
+TEST(ExtraCash, APayoutIsTwiceTheLastOpenFloorsProfitOrTheTopFloorsOnceWhenAllAreOpen) {
+    GameRun run;
+    run.h.Step();
+    PlayerManager& record = run.record();
+    for (int i = 0; i <= 4; ++i) record.GetSlot(i).SetUnlocked();
+    const float plain = run.gm().CountExtraCash();
+    EXPECT_FLOAT_EQ(plain, 2 * record.GetSlot(4).profit());
+    record.AdBooster(true);
+    EXPECT_FLOAT_EQ(run.gm().CountExtraCash(), 2 * plain) << "doubled profit, doubled payout";
+    record.AdBooster(false);
+    const int last = static_cast<int>(record.slots.size()) - 1;
+    for (int i = 0; i <= last; ++i) record.GetSlot(i).SetUnlocked();
+    EXPECT_FLOAT_EQ(run.gm().CountExtraCash(), record.GetSlot(last).profit());
+}
+
+TEST(ExtraCash, SpendingTheStoredPayoutsPaysEachAndLeavesTheGoldOffer) {
+    BoosterRun b;
+    PlayerManager& record = b.run.record();
+    ASSERT_EQ(record.extraCashBoosterCounter, 3);
+    const float payout = b.run.gm().CountExtraCash();
+    const float before = record.cash;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(b.run.h.Press("Canvas/BottomBar/ExtraCash/Button")) << i;
+        EXPECT_EQ(b.run.gm().extraCashText->text().substr(0, 2), "+$");
+        b.run.h.StepSeconds(1.3f);  // the payout rises and fades; the button waits for it
+    }
+    EXPECT_FLOAT_EQ(record.cash, before + 3 * payout);
+    EXPECT_EQ(record.extraCashBoosterCounter, 0);
+    EXPECT_FALSE(b.run.gm().adBoosterExtraCashCounterPopup->activeSelf());
+    EXPECT_TRUE(b.run.gm().IAPadBoosterExtraCashCounterPopup->activeSelf());
+}
+
+TEST(ExtraCash, TheGoldOfferNeedsThirtyGoldAndPutsTheCounterBackWithOnePayout) {
+    BoosterRun b;
+    PlayerManager& record = b.run.record();
+    record.extraCashBoosterCounter = 0;
+    b.run.h.Step();
+    const char* offer = "Canvas/BottomBar/ExtraCashOffer/Button";
+    record.gold = 29.5f;
+    ASSERT_TRUE(b.run.h.Press(offer));
+    b.run.h.Step();
+    EXPECT_FLOAT_EQ(record.gold, 29.5f);
+    EXPECT_EQ(record.extraCashBoosterCounter, 0);
+
+    record.gold = 30;
+    ASSERT_TRUE(b.run.h.Press(offer));
+    EXPECT_FLOAT_EQ(record.gold, 0);
+    b.run.h.Step();
+    EXPECT_EQ(record.extraCashBoosterCounter, 1);
+    EXPECT_TRUE(b.run.gm().adBoosterExtraCashCounterPopup->activeSelf());
+    EXPECT_FALSE(b.run.gm().IAPadBoosterExtraCashCounterPopup->activeSelf());
+    EXPECT_EQ(b.run.gm().adBoosterExtraCashCounter->text(), "1");
+}
+
+TEST(OfflineDoubleUp, TheBreaksRewardShowsTwiceTheAmountAndItsButtonPaysItOnce) {
+    BoosterRun b;
+    b.OfferOffline(1234.5f);
+    const float before = b.run.record().cash;
+    ASSERT_TRUE(b.run.h.Press("Popups/OfflineEarningPopup/Panel/DoubleUp"));
+    b.WatchBreak();
+    b.run.h.StepSeconds(0.3f);
+    EXPECT_EQ(b.run.h.Text("Popups/OfflineEarningDoubleAfterADSPopup/Panel/Amount"), "$2,469");
+    EXPECT_FLOAT_EQ(b.run.record().cash, before) << "nothing paid before its button";
+    ASSERT_TRUE(b.run.h.Press("Popups/OfflineEarningDoubleAfterADSPopup/Panel/Collect"));
+    b.run.gm().offlineEarningDoubleAfterADSPopup->Func_AddOfflineEarningValue();  // a second tap
+    EXPECT_FLOAT_EQ(b.run.record().cash, before + 2469);
+    b.run.h.StepSeconds(0.3f);
+    EXPECT_FALSE(b.OfflineShown()) << "the welcome-back amount is not offered again";
+}
+
+TEST(OfflineDoubleUp, TheDoubledAmountHasDecimalsOnlyBelowAThousand) {
+    GameRun run;
+    run.h.Step();
+    OfflineEarningDoubleAfterADSPopup& doubled = *run.gm().offlineEarningDoubleAfterADSPopup;
+    doubled.Show(499.9f);
+    EXPECT_EQ(doubled.priceText->text(), "$999.80");
+    doubled.Show(500);
+    EXPECT_EQ(doubled.priceText->text(), "$1,000");
+}
+
+TEST(OfflineDoubleUp, ANewerAmountOfferedBeforeTheTapIsWhatItPaysTwice) {
+    GameRun run;
+    run.h.Step();
+    OfflineEarning& offline = *run.gm().offlineEarningPopup;
+    offline.Initialize(100);
+    run.gm().DoubleOfflineEarning_ActionAfterFinishedAdvert();
+    offline.Initialize(300);
+    const float before = run.record().cash;
+    run.gm().offlineEarningDoubleAfterADSPopup->Func_AddOfflineEarningValue();
+    EXPECT_FLOAT_EQ(run.record().cash, before + 600);
+}
+
+// "Double up!" bets the amount on a break; when no reward comes, the amount is offered again
+// and "Collect" pays it once.
+TEST(OfflineDoubleUp, AMissingRewardOffersTheAmountAgainToCollectOnce) {
+    struct Case {
+        const char* what;
+        std::optional<SponsoredBreakService::Mode> mode;
+        bool skip;  // a break shows and the player skips it
+    };
+    for (const Case& c : {Case{"no advertising service", std::nullopt, false},
+                          Case{"never loaded", SponsoredBreakService::Mode::none, false},
+                          Case{"load fails", SponsoredBreakService::Mode::failLoad, false},
+                          Case{"show fails", SponsoredBreakService::Mode::failShow, false},
+                          Case{"skipped", SponsoredBreakService::Mode::ready, true}}) {
+        BoosterRun b(c.mode);
+        b.OfferOffline(1234.5f);
+        const float before = b.run.record().cash;
+        ASSERT_TRUE(b.run.h.Press("Popups/OfflineEarningPopup/Panel/DoubleUp")) << c.what;
+        if (c.skip) b.SkipBreak();
+        b.run.h.StepSeconds(0.5f);
+        EXPECT_FALSE(GameManager::pauseBeacuseADS) << c.what;
+        EXPECT_TRUE(b.OfflineShown()) << c.what;
+        EXPECT_EQ(b.run.gm().noAdvertMessage->shown(), !c.skip) << c.what;
+        ASSERT_TRUE(b.run.h.Press("Popups/OfflineEarningPopup/Panel/Collect")) << c.what;
+        EXPECT_FLOAT_EQ(b.run.record().cash, before + 1234.5f) << c.what;
+        b.run.h.StepSeconds(0.3f);
+        EXPECT_FALSE(b.OfflineShown()) << c.what;
+        EXPECT_TRUE(b.run.gm().mainCanvas->GetComponent<engine::FadeGroup>()->interactable) << c.what;
+    }
+}
+
+TEST(NoAdvert, TheMessageShowsForTwoSecondsAndTheNextTimeAwayStillEarns) {
+    BoosterRun b(SponsoredBreakService::Mode::none);
+    ASSERT_TRUE(b.run.h.Press("Canvas/BottomBar/BoosterX2"));
+    b.run.h.Step();
+    EXPECT_TRUE(b.run.gm().noAdvertMessage->shown());
+    EXPECT_EQ(b.run.h.Text("Popups/NoAdvertMessage/Text"), "No sponsored break is available right now");
+    b.run.h.StepSeconds(1.8f);
+    EXPECT_TRUE(b.run.gm().noAdvertMessage->shown());
+    b.run.h.StepSeconds(0.3f);
+    EXPECT_FALSE(b.run.gm().noAdvertMessage->shown());
+    EXPECT_FALSE(b.run.record().isBooster);
+
+    // A real time away after the tap earns its offline income.
+    b.run.record().BoughtManager(0);
+    b.run.h.engine().NotifyPause(true);
+    b.run.h.AdvanceClock(2 * 3600);
+    b.run.h.engine().NotifyPause(false);
+    b.run.h.StepSeconds(0.3f);
+    EXPECT_TRUE(b.OfflineShown());
+}
+
+TEST(Banner, OnTheBarIsThreeHundredHighOnTheBottomEdgeWithOneSpacerOffItIsOneSixty) {
+    BoosterRun b;
+    engine::Object& content = *b.run.gm().scrollViewContent;
+    auto spacers = [&] {
+        int n = 0;
+        for (std::size_t i = 0; i < content.childCount(); ++i) n += content.child(i)->name() == "BannerSpacer";
+        return n;
+    };
+    const engine::RectTransform& bar = *MainUI::instance->bottomPanel;
+    auto barRect = [&] { return bar.WorldRect(); };
+    EXPECT_FLOAT_EQ(barRect().h, 160);
+    OrvinADSManager::instance->SetBannerVariable(true);
+    EXPECT_FLOAT_EQ(barRect().h, 300);
+    EXPECT_FLOAT_EQ(barRect().y + barRect().h, engine::kCanvasHeight);
+    EXPECT_EQ(spacers(), 1);
+    EXPECT_TRUE(b.run.h.IsActive("SponsoredBreak/Banner"));
+    EXPECT_FLOAT_EQ(b.run.h.Find("Canvas/BottomBar/BoosterX2")->GetComponent<engine::RectTransform>()->WorldRect().y,
+                    engine::kCanvasHeight - 300 + 10)
+        << "the buttons keep the top of the bar, above the banner";
+
+    OrvinADSManager::instance->SetBannerVariable(false);
+    EXPECT_FLOAT_EQ(barRect().h, 160);
+    EXPECT_FLOAT_EQ(barRect().y + barRect().h, engine::kCanvasHeight);
+    EXPECT_FALSE(b.run.h.IsActive("SponsoredBreak/Banner"));
+}
