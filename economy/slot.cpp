@@ -252,9 +252,20 @@ int Slot::DetermineMaximumNumberOfLevelsPlayerCanUpgrade() const {
     return FloorToInt(levels);
 }
 
-float Slot::UpgreadeXLevelsCost(int numberOfLevel) {
+int Slot::LevelsUpToTop(int numberOfLevel) const {
     const int top = maxLevel();
-    if (static_cast<std::int64_t>(level) + numberOfLevel > top) numberOfLevel = top - level;
+    if (static_cast<std::int64_t>(level) + numberOfLevel > top) return top - level;
+    return numberOfLevel;
+}
+
+int Slot::LevelsOfMaxOption() const {
+    const int levels = DetermineMaximumNumberOfLevelsPlayerCanUpgrade();
+    // Too little cash for one level still shows the price of one.
+    return levels == 0 && upgreadeLevelExists() ? 1 : levels;
+}
+
+float Slot::UpgreadeXLevelsCost(int numberOfLevel) {
+    numberOfLevel = LevelsUpToTop(numberOfLevel);
     numberOfLevelToUpgreadeBy = numberOfLevel;
     if (numberOfLevel <= 0) {
         engine::Log::Error("numberOfLevelsToUpgreade == 0");
@@ -264,11 +275,13 @@ float Slot::UpgreadeXLevelsCost(int numberOfLevel) {
     return costToUpgreadeByXLevels;
 }
 
-float Slot::UpgreadeMaxLevelsCost() {
-    int levels = DetermineMaximumNumberOfLevelsPlayerCanUpgrade();
-    // Too little cash for one level still shows the price of one.
-    if (levels == 0 && upgreadeLevelExists()) levels = 1;
-    return UpgreadeXLevelsCost(levels);
+float Slot::UpgreadeMaxLevelsCost() { return UpgreadeXLevelsCost(LevelsOfMaxOption()); }
+
+float Slot::BulkOptionPriceShown(int optionIndex) const {
+    const std::size_t option = optionIndex < 0 ? 0 : static_cast<std::size_t>(optionIndex);
+    const int levels =
+        LevelsUpToTop(option > 2 ? LevelsOfMaxOption() : Constant::BULK_UPGRADE_LEVELS[option]);
+    return levels > 0 ? CostToUpgreadeByLevels(levels) : -1.0f;
 }
 
 float Slot::PriceOfBulkOption(int optionIndex) {

@@ -117,6 +117,10 @@ public:
     float CalculateCurrentCostValueAdvanced();
     float CalculateCurrentCostValueSimple();
     bool UpgreadeToLastCalculateLevel();
+    // The price of a bulk option (0 to 3: x1, x5, x10, MAX) as it stands, for a screen that
+    // only shows it: unlike the pricing above it does not change what the next purchase buys.
+    // -1 at the top level.
+    float BulkOptionPriceShown(int optionIndex) const;
     void UpdateLevelBy(int amount);
 
     // Milestones and interior. Indices are the caller's to keep within the record's lists.
@@ -151,6 +155,10 @@ private:
     };
 
     float CostToUpgreadeByLevels(int numberOfLevels) const;
+    // `numberOfLevel` cut to the levels left below the top.
+    int LevelsUpToTop(int numberOfLevel) const;
+    // The levels MAX prices: as many as the cash covers, and one when it covers none.
+    int LevelsOfMaxOption() const;
     float PriceOfBulkOption(int optionIndex);
     engine::Routine ManagerLoop();
     void StopTasks();

@@ -156,9 +156,8 @@ void SlotPanel::RefreshUpgradeButton() {
 
     int option = simple ? (bulkOption != nullptr ? bulkOption->globalBulkOption() : 0) : slot->bulkLevelUpIndex;
     if (option < 0) option = 0;  // only a damaged save holds one
-    const float cost = option <= 2
-                           ? slot->UpgreadeXLevelsCost(Constant::BULK_UPGRADE_LEVELS[static_cast<std::size_t>(option)])
-                           : slot->UpgreadeMaxLevelsCost();
+    // Priced for the button only: what the floor's next purchase buys stays as it was priced.
+    const float cost = slot->BulkOptionPriceShown(option);
 
     // In the advanced system the button only opens the popup, so it stays clickable.
     if (simple && upgreadeButton) upgreadeButton->interactable = !(cost > cash);
@@ -246,6 +245,9 @@ void SlotPanel::UpgradeButton_OnPressed() {
         return;
     }
     popup->SetSlot(*slot);
+    // The row's redraw only shows the price: price the global option now, so that the
+    // upgrade buys what the button shows.
+    slot->CalculateCurrentCostValueSimple();
     popup->UpgradeButton_OnPressed();
     // Played whether or not the upgrade happened: the button is only clickable when the
     // cost is covered.

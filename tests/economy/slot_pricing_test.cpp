@@ -121,6 +121,27 @@ TEST_F(SlotPricing, PurchaseBuysWhatWasPricedLast) {
     EXPECT_FALSE(s.UpgreadeToLastCalculateLevel()) << "nothing priced since";
 }
 
+TEST_F(SlotPricing, APriceShownLeavesThePurchaseAsPriced) {
+    Slot& s = floor(4);
+    s.level = s.maxLevel() - 7;
+    player().cash = 1e30f;
+    const float pending = s.UpgreadeXLevelsCost(1);
+    // Every option shows what the mutating price gives, the top level cutting x10 to 7 and
+    // MAX to what is left.
+    for (int option = 0; option < Constant::NUMBER_BULK_UPGREADE_OPTIONS; ++option) {
+        const float shown = s.BulkOptionPriceShown(option);
+        EXPECT_EQ(s.numberOfLevelToUpgreadeBy, 1) << option;
+        EXPECT_EQ(s.costToUpgreadeByXLevels, pending) << option;
+        s.bulkLevelUpIndex = option;
+        EXPECT_EQ(shown, s.CalculateCurrentCostValueAdvanced()) << option;
+        s.UpgreadeXLevelsCost(1);
+    }
+    ASSERT_TRUE(s.UpgreadeToLastCalculateLevel());
+    EXPECT_EQ(s.level, s.maxLevel() - 6) << "bought the one level priced, not a shown option";
+    s.level = s.maxLevel();
+    EXPECT_EQ(s.BulkOptionPriceShown(0), -1);
+}
+
 // Floor 0 gets milestones at 25, 50 and 100 and an interior of two pieces, so the third
 // milestone needs no piece.
 class SlotMilestones : public EconomyTest {

@@ -81,6 +81,33 @@ TEST(RowSimpleSystem, CashEqualToTheCostEnablesTheButtonAndLightsTheArrow) {
     }
 }
 
+TEST(RowRedraw, ShowingAPriceLeavesWhatTheFloorsNextPurchaseBuys) {
+    for (const auto system : {TypeOfUpgradeSystem::ADVANCED, TypeOfUpgradeSystem::SIMPLE}) {
+        RowRun run;
+        run.gm().upgradeEachFloorPopup->typeOfUpgradeSystem = system;
+        Slot& bar = run.floor(0);
+        run.record().cash = 1e12f;
+        bar.UpgreadeXLevelsCost(10);  // a caller prices ten levels, the row shows x1
+        run.Frames(2);
+        ASSERT_TRUE(bar.UpgreadeToLastCalculateLevel());
+        EXPECT_EQ(bar.level, 11) << static_cast<int>(system);
+    }
+}
+
+TEST(RowSimpleSystem, TheUpgradeButtonBuysTheGlobalOptionItShows) {
+    RowRun run;
+    run.gm().upgradeEachFloorPopup->typeOfUpgradeSystem = TypeOfUpgradeSystem::SIMPLE;
+    run.gm().bulkLevelUpIndex = 1;  // x5
+    Slot& bar = run.floor(0);
+    const float cost = PriceOfLevels(bar, 5);
+    run.record().cash = cost;
+    run.Frames(1);
+    ASSERT_EQ(run.row(0).upgreadeCostText->text(), NumberFormatter::ToString(cost, cost < 100, true, false));
+    ASSERT_TRUE(run.row(0).upgreadeButton->Press());
+    EXPECT_EQ(bar.level, 6);
+    EXPECT_FLOAT_EQ(run.record().cash, 0);
+}
+
 TEST(RowAdvancedSystem, AnInteriorPieceLightsTheArrowOnlyAboveItsMilestoneLevel) {
     RowRun run;
     Slot& bar = run.floor(0);
