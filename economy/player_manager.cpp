@@ -10,6 +10,7 @@
 #include "economy/game_data.h"
 #include "economy/player_store.h"
 #include "economy/screen_hooks.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 
 std::unique_ptr<PlayerManager> PlayerManager::_instance;
@@ -157,6 +158,22 @@ engine::Routine PlayerManager::Contract() {
 void PlayerManager::AdBooster(bool status) {
     isBooster = status;
     for (Slot& slot : slots) slot.adBoosterMultiplier = status ? 2.0f : 1.0f;
+}
+
+float PlayerManager::BoosterSecondsLeft() const {
+    // An unsigned tick difference: a clock set back before the start gives a huge value and
+    // ends the booster at once.
+    const auto now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
+    const float elapsedMs = static_cast<float>((now - lastBoosterStartDateTime) / 10000u);
+    return (Constant::msToBoosterWait - elapsedMs) / 1000.0f;
+}
+
+float PlayerManager::CountExtraCash() const {
+    const std::size_t count = slots.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!slots[i].isUnlocked) return i == 0 ? 0.0f : 2 * slots[i - 1].profit();
+    }
+    return count > 0 ? slots[count - 1].profit() : 0.0f;
 }
 
 // --- Saving and pausing -------------------------------------------------------------------

@@ -94,6 +94,13 @@ public:
     bool shouldConsiderContract();
     engine::Routine Contract();
     void AdBooster(bool status);
+    // Seconds of the double-profit booster left, from lastBoosterStartDateTime on the device's
+    // local clock (negative once it is over).
+    float BoosterSecondsLeft() const;
+    // One extra-cash payout: twice the profit of the highest open floor below the first
+    // locked one (0 while the first floor is locked), or the last floor's profit once every
+    // floor is open.
+    float CountExtraCash() const;
 
     // Saving and pausing.
     void Save() const;

@@ -12,14 +12,6 @@
 #include "services/orvin_ads_manager.h"
 #include "text/number_formatter.h"
 
-float GameManager::BoosterSecondsLeft(const PlayerManager& record) {
-    // An unsigned tick difference: a clock set back before the start gives a huge value and
-    // ends the booster at once.
-    const auto now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
-    const float elapsedMs = static_cast<float>((now - record.lastBoosterStartDateTime) / 10000u);
-    return (Constant::msToBoosterWait - elapsedMs) / 1000.0f;
-}
-
 void GameManager::OnADSBoosterX2ButtonPressed() {
     if (OrvinADSManager::instance) OrvinADSManager::instance->ShowRewardedVideo(BoosterType::x2);
 }
@@ -38,7 +30,7 @@ engine::Routine GameManager::AdTimerWork() {
     // on every step instead of holding on to one.
     for (;;) {
         if (PlayerManager* record = PlayerManager::instance()) {
-            const float left = BoosterSecondsLeft(*record);
+            const float left = record->BoosterSecondsLeft();
             if (GameManager::instance) GameManager::instance->secondsLeft = left;
             if (left <= 0) {
                 record->AdBooster(false);
@@ -51,13 +43,8 @@ engine::Routine GameManager::AdTimerWork() {
 }
 
 float GameManager::CountExtraCash() const {
-    PlayerManager* record = PlayerManager::instance();
-    if (record == nullptr) return 0;
-    const int count = static_cast<int>(record->slots.size());
-    for (int i = 0; i < count; ++i) {
-        if (!record->GetSlot(i).isUnlocked) return i == 0 ? 0.0f : 2 * record->GetSlot(i - 1).profit();
-    }
-    return count > 0 ? record->GetSlot(count - 1).profit() : 0.0f;
+    const PlayerManager* record = PlayerManager::instance();
+    return record != nullptr ? record->CountExtraCash() : 0.0f;
 }
 
 void GameManager::ExtraCash() {

@@ -158,9 +158,6 @@ public:
     // back (the welcome-back popup with its amount, for "Double up!").
     void RewardedAdvertMissed(BoosterType type);
     engine::Routine AdTimerWork();
-    // Seconds of the double-profit booster left, from the record's start time on the device
-    // clock (negative once it is over).
-    static float BoosterSecondsLeft(const PlayerManager& record);
 
     bool periodicSaveRunning() const { return periodicSave_.running(); }
 

@@ -58,7 +58,7 @@ void GameManager::RefreshBoosterButton() {
         return;
     }
     if (button && button->interactable) button->interactable = false;
-    secondsLeft = BoosterSecondsLeft(record);
+    secondsLeft = record.BoosterSecondsLeft();
     const long hours = static_cast<long>(secondsLeft) / 3600;
     secondsLeft = secondsLeft - static_cast<float>(hours * 3600);
     const long minutes = static_cast<long>(secondsLeft) / 60;

@@ -103,6 +103,32 @@ TEST_F(Income, TotalCountsOnlyOpenFloorsWithTheirManager) {
     EXPECT_EQ(p.totalCashPerSecond(), 50);
 }
 
+TEST_F(Income, AnExtraCashPayoutIsTwiceTheTopOpenFloorsProfit) {
+    PlayerManager& p = player();
+    const int floors = static_cast<int>(p.slots.size());
+    EXPECT_EQ(p.CountExtraCash(), 2 * p.GetSlot(0).profit()) << "a new game: the bar only";
+    p.GetSlot(1).SetUnlocked();
+    p.GetSlot(2).SetUnlocked();
+    EXPECT_EQ(p.CountExtraCash(), 2 * p.GetSlot(2).profit());
+    for (Slot& s : p.slots) s.SetUnlocked();
+    EXPECT_EQ(p.CountExtraCash(), p.GetSlot(floors - 1).profit()) << "every floor open: the last one's profit, once";
+    p.GetSlot(0).isUnlocked = false;
+    EXPECT_EQ(p.CountExtraCash(), 0) << "only a damaged save leaves the first floor locked";
+}
+
+TEST_F(Income, TheBoosterRunsFifteenMinutesOnTheDeviceClock) {
+    PlayerManager& p = player();
+    p.lastBoosterStartDateTime = static_cast<std::uint64_t>(harness.clock().LocalNowTicks());
+    EXPECT_FLOAT_EQ(p.BoosterSecondsLeft(), 900);
+    harness.AdvanceClock(899.5);
+    EXPECT_FLOAT_EQ(p.BoosterSecondsLeft(), 0.5f);
+    harness.AdvanceClock(1);
+    EXPECT_LT(p.BoosterSecondsLeft(), 0);
+    // A clock set back before the start ends the booster at once.
+    p.lastBoosterStartDateTime = static_cast<std::uint64_t>(harness.clock().LocalNowTicks()) + 10'000'000;
+    EXPECT_LT(p.BoosterSecondsLeft(), 0);
+}
+
 TEST_F(Income, EarningsWhileAwayAreATenthForACappedTime) {
     PlayerManager& p = player();
     const auto awayFor = [&](double seconds) {
