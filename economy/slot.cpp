@@ -18,6 +18,7 @@
 #include "economy/player_manager.h"
 #include "economy/screen_hooks.h"
 #include "platform/log.h"
+#include "platform/strings.h"
 #include "platform/time.h"
 
 namespace {
@@ -61,14 +62,6 @@ const std::array<std::string, Slot::kNumberOfTypes>& TypeNames() {
     return names;
 }
 
-// "{0:D2}": at least two digits, a minus sign in front of negative parts.
-std::string TwoDigits(std::int64_t value) {
-    char buffer[32];
-    if (value < 0) std::snprintf(buffer, sizeof buffer, "-%02" PRId64, -value);
-    else std::snprintf(buffer, sizeof buffer, "%02" PRId64, value);
-    return buffer;
-}
-
 }  // namespace
 
 // --- Names -------------------------------------------------------------------------------
@@ -82,9 +75,7 @@ const std::string& Slot::TypeName(Type type) {
 
 std::string Slot::KindKey(Type type) {
     std::string key = TypeName(type);
-    key = key.substr(0, key.find('_'));
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return key;
+    return engine::UpperCase(key.substr(0, key.find('_')));
 }
 
 // --- Construction and catalogue reads -----------------------------------------------------
@@ -154,7 +145,7 @@ std::string Slot::timeDisplayString() const {
     const std::int64_t hours = total / 3'600'000;
     const std::int64_t minutes = total / 60'000 % 60;
     const std::int64_t secs = total / 1000 % 60;
-    return TwoDigits(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(secs);
+    return engine::TwoDigits(hours) + ":" + engine::TwoDigits(minutes) + ":" + engine::TwoDigits(secs);
 }
 
 void Slot::StartProducingOrSpeedUp() {

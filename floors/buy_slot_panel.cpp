@@ -3,7 +3,6 @@
 #include "floors/buy_slot_panel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/strings.h"
 #include "popups/repair_finish_popup.h"
 #include "popups/tasks_popup.h"
 #include "services/analytics.h"
@@ -22,26 +22,8 @@
 
 namespace {
 
-void ShowGroup(engine::FadeGroup* group) {
-    if (group == nullptr) return;
-    group->alpha = 1;
-    group->interactable = true;
-    group->blocksRaycasts = true;
-}
-
 engine::Button* ButtonOf(const engine::Ref<engine::FadeGroup>& group) {
     return group ? group->object().GetComponent<engine::Button>() : nullptr;
-}
-
-// "00": at least two digits, the sign in front.
-std::string TwoDigits(int value) {
-    const std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
-    return (value < 0 ? "-" : "") + (digits.size() < 2 ? "0" + digits : digits);
-}
-
-std::string UpperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 }  // namespace
@@ -60,7 +42,7 @@ void BuySlotPanel::Initialize(std::int32_t building, const std::string& name, fl
 }
 
 void BuySlotPanel::RefreshLanguageBuySlotPanel() {
-    if (auto* label = nameText.get()) label->SetText(StringLookup::Lookup(UpperCase(_name)));
+    if (auto* label = nameText.get()) label->SetText(StringLookup::Lookup(engine::UpperCase(_name)));
     if (auto* label = PressToSpeedUpRenovationText.get()) label->SetText(StringLookup::Lookup("Renovation_pressToSpeedUp"));
     if (auto* label = FloorRenovationText.get()) label->SetText(StringLookup::Lookup("Renovation_floorRenovation"));
     if (auto* label = unlockButtonText.get()) label->SetText(StringLookup::Lookup("BuySlotPanel_unlockButtonText"));
@@ -93,7 +75,7 @@ void BuySlotPanel::Update() {
     const BuyButtonParamsToUnlock* p = params();
     const bool renovating = p != nullptr && p->unlockingIsActive;
     if (renovating) {
-        ShowGroup(timerToUnlockUI.get());
+        engine::SetGroupShown(timerToUnlockUI.get(), true);
         // Unsigned on purpose: a clock set back before the start wraps to a huge elapsed
         // time, so the renovation counts as over at once.
         const std::uint64_t now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
@@ -119,7 +101,7 @@ std::string BuySlotPanel::FormatTimeLeft(float seconds) {
     const float rest = seconds - static_cast<float>(hours * 3600);
     const int minutes = static_cast<int>(rest) / 60;
     const int secs = static_cast<int>(std::round(std::fmod(rest, 60.0f)));
-    return std::to_string(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(secs);
+    return std::to_string(hours) + ":" + engine::TwoDigits(minutes) + ":" + engine::TwoDigits(secs);
 }
 
 BuyButtonParamsToUnlock* BuySlotPanel::params() const {
@@ -169,7 +151,7 @@ void BuySlotPanel::OnUnlockButtonPressed() {
 }
 
 void BuySlotPanel::ShowUnlockButton() {
-    ShowGroup(unlockButton.get());
+    engine::SetGroupShown(unlockButton.get(), true);
     if (!shoudAddFunctionForUnlockButton) return;
     if (auto* button = ButtonOf(unlockButton)) {
         button->onClick += [this] { OnUnlockButtonPressed(); };

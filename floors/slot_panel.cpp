@@ -2,7 +2,6 @@
 // and the two buttons.
 #include "floors/slot_panel.h"
 
-#include <cctype>
 #include <string>
 
 #include "economy/catalogue.h"
@@ -15,6 +14,7 @@
 #include "persistence/settings_game.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/strings.h"
 #include "popups/screen_requests.h"
 #include "popups/upgrade_each_floor_popup.h"
 #include "text/number_formatter.h"
@@ -27,18 +27,8 @@ constexpr float kShortestDrawnCycleForCashPerSecond = 0.16f;
 // A managed floor with shorter cycles shows its income per second and a full bar.
 constexpr float kShortestCycleShownPerCycle = 0.25f;
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-void SetText(const engine::Ref<engine::Label>& label, std::string text) {
-    if (label) label->SetText(std::move(text));
-}
-
-void SetAlpha(const engine::Ref<engine::FadeGroup>& group, float alpha) {
-    if (group) group->alpha = alpha;
-}
+using engine::SetAlpha;
+using engine::SetText;
 
 void SetFill(const engine::Ref<engine::Image>& image, float amount) {
     if (image) image->fillAmount = amount;
@@ -200,7 +190,7 @@ void SlotPanel::RefreshProfitAndProgress() {
 
 void SlotPanel::RefreshLanguage() {
     if (slot == nullptr) return;
-    SetText(nameText, StringLookup::Lookup(Upper(slot->name())));
+    SetText(nameText, StringLookup::Lookup(engine::UpperCase(slot->name())));
     if (tapToSpeedUpText) {
         if (auto* label = tapToSpeedUpText->object().GetComponentInChildren<engine::Label>(true))
             label->SetText(StringLookup::Lookup("Slot_TapToSpeedUp"));

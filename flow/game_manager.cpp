@@ -28,13 +28,9 @@ using engine::Log;
 namespace {
 constexpr float kSaveInterval = 15.0f;
 
-// Shows (alpha 1, takes input) or hides (alpha 0, lets input through) a screen's fade group.
+// Shows or hides a screen by its fade group.
 void SetScreenShown(engine::Object* screen, bool shown) {
-    auto* group = screen ? screen->GetComponent<engine::FadeGroup>() : nullptr;
-    if (group == nullptr) return;
-    group->alpha = shown ? 1.0f : 0.0f;
-    group->interactable = shown;
-    group->blocksRaycasts = shown;
+    engine::SetGroupShown(screen ? screen->GetComponent<engine::FadeGroup>() : nullptr, shown);
 }
 }  // namespace
 

@@ -9,20 +9,14 @@
 #include "floors/buy_slot_panel.h"
 #include "floors/slot_panel.h"
 #include "flow/game_manager.h"
+#include "platform/strings.h"
 #include "popups/upgrade_each_floor_popup.h"
 #include "text/number_formatter.h"
 
 namespace {
 
-void SetAlpha(const engine::Ref<engine::FadeGroup>& group, float alpha) {
-    if (auto* g = group.get()) g->alpha = alpha;
-}
-
-std::string TwoDigits(long value) {
-    std::string s = std::to_string(value < 0 ? -value : value);
-    if (s.size() < 2) s.insert(0, 2 - s.size(), '0');
-    return value < 0 ? "-" + s : s;
-}
+using engine::SetAlpha;
+using engine::TwoDigits;
 
 }  // namespace
 

@@ -131,6 +131,21 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool baseB
     return runs;
 }
 
+void SetText(const Ref<Label>& label, std::string text) {
+    if (Label* l = label.get()) l->SetText(std::move(text));
+}
+
+void SetAlpha(const Ref<FadeGroup>& group, float alpha) {
+    if (FadeGroup* g = group.get()) g->alpha = alpha;
+}
+
+void SetGroupShown(FadeGroup* group, bool shown) {
+    if (group == nullptr) return;
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+}
+
 void Label::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);

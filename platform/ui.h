@@ -131,6 +131,12 @@ public:
 
 // Product of the alphas of the fade groups above (and on) the object.
 float EffectiveAlpha(const Object& object);
+
+// For widgets a component holds by weak reference: a widget that is gone is left alone.
+void SetText(const Ref<Label>& label, std::string text);
+void SetAlpha(const Ref<FadeGroup>& group, float alpha);
+// Shows (alpha 1, takes input) or hides (alpha 0, lets input through) a fade group.
+void SetGroupShown(FadeGroup* group, bool shown);
 // False when a fade group above (or on) the object is not interactable.
 bool GroupsAllowInteraction(const Object& object);
 // False when a fade group above (or on) the object does not block raycasts.

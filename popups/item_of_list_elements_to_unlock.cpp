@@ -10,17 +10,9 @@
 
 namespace {
 
-void SetFace(const engine::Ref<engine::FadeGroup>& face, bool on) {
-    auto* group = face.get();
-    if (group == nullptr) return;
-    group->alpha = on ? 1.0f : 0.0f;
-    group->interactable = on;
-    group->blocksRaycasts = on;
-}
+using engine::SetText;
 
-void SetText(const engine::Ref<engine::Label>& label, std::string text) {
-    if (auto* l = label.get()) l->SetText(std::move(text));
-}
+void SetFace(const engine::Ref<engine::FadeGroup>& face, bool on) { engine::SetGroupShown(face.get(), on); }
 
 }  // namespace
 

@@ -10,15 +10,13 @@ void OfflineEarning::Awake() { anim = object().GetComponent<engine::Animator>();
 
 void OfflineEarning::Initialize(float amount) {
     offlineEarning = amount;
-    auto set = [](const engine::Ref<engine::Label>& label, const std::string& text) {
-        if (auto* l = label.get()) l->SetText(text);
-    };
-    set(titleText, "Welcome back!");
-    set(description_one, "You earn");
-    set(descriptionMoneyText, NumberFormatter::ToString(amount, true, true, true));
-    set(description_two, "when you weren't in your business!");
-    set(collectText_one, "Collect");
-    set(collectText_two, "Double up!");
+    using engine::SetText;
+    SetText(titleText, "Welcome back!");
+    SetText(description_one, "You earn");
+    SetText(descriptionMoneyText, NumberFormatter::ToString(amount, true, true, true));
+    SetText(description_two, "when you weren't in your business!");
+    SetText(collectText_one, "Collect");
+    SetText(collectText_two, "Double up!");
 }
 
 void OfflineEarning::ExitButtonPressed() {

@@ -2,7 +2,6 @@
 // upgrade in both systems, and the unlock list of the floor's interior.
 #include "popups/upgrade_each_floor_popup.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/culture.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/strings.h"
 #include "popups/interior_piece.h"
 #include "popups/item_of_list_elements_to_unlock.h"
 #include "popups/screen_requests.h"
@@ -32,17 +32,9 @@ float Cash() {
     return player ? player->cash : 0.0f;
 }
 
-void SetText(const engine::Ref<engine::Label>& label, std::string text) {
-    if (auto* l = label.get()) l->SetText(std::move(text));
-}
+using engine::SetText;
 
 void SetKey(const engine::Ref<engine::Label>& label, const char* key) { SetText(label, StringLookup::Lookup(key)); }
-
-// The key of a floor's display name: its name upper-cased ("Shop_2" is SHOP_2).
-std::string UpperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 }  // namespace
 
@@ -202,7 +194,7 @@ void UpgradeEachFloorPopup::SetUpTexts(int index) {
     SetKey(profitText, "UpgradeEachFloor_Profit");
     SetKey(costText, "UpgradeEachFloor_Cost");
     if (slot == nullptr) return;
-    SetText(floorNameText, StringLookup::Lookup(UpperCase(slot->name())));
+    SetText(floorNameText, StringLookup::Lookup(engine::UpperCase(slot->name())));
     if (auto* icon = floorIcon.get()) icon->sprite = slot->image();
 
     const std::string level = std::to_string(slot->level);

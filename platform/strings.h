@@ -1,0 +1,14 @@
+// Small text helpers shared by the economy's and the screens' texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// At least two digits, a minus sign in front of a negative value: 5 "05", -5 "-05", 123 "123".
+std::string TwoDigits(std::int64_t value);
+// ASCII letters in upper case ("Shop_2" gives "SHOP_2", the key of a floor's display name).
+std::string UpperCase(std::string text);
+
+}  // namespace engine
