@@ -64,15 +64,47 @@ std::filesystem::path Paths::DataDirectory() {
 
 void Paths::SetDataDirectory(const std::filesystem::path& path) { SetOverride(&Overrides::data, path); }
 
-std::filesystem::path Paths::ContentDirectory() {
-    std::filesystem::path dir = Overridden(&Overrides::content);
-    if (!dir.empty()) return dir;
-    if (const char* env = NonEmptyEnv("STOREYS_CONTENT_DIR")) return env;
-#ifdef STOREYS_CONTENT_DIR
+std::string Paths::ContentSearch::Failure() const {
+    std::string text = "cannot find the game's content; looked in";
+    for (std::size_t i = 0; i < tried.size(); ++i) text += (i == 0 ? " " : ", ") + tried[i].string();
+    return text + " (pass --content-dir DIR or set STOREYS_CONTENT_DIR)";
+}
+
+Paths::ContentSearch Paths::FindContentDirectory() {
     std::error_code ec;
-    if (std::filesystem::is_directory(STOREYS_CONTENT_DIR, ec)) return STOREYS_CONTENT_DIR;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return FindContentDirectory(ec ? std::filesystem::path() : program.parent_path());
+}
+
+Paths::ContentSearch Paths::FindContentDirectory(const std::filesystem::path& programDir) {
+    ContentSearch search;
+    if (std::filesystem::path chosen = Overridden(&Overrides::content); !chosen.empty()) {
+        search.tried.push_back(chosen);
+    } else if (const char* env = NonEmptyEnv("STOREYS_CONTENT_DIR")) {
+        search.tried.emplace_back(env);
+    } else {
+        if (!programDir.empty()) {
+            search.tried.push_back(programDir / "content");
+            search.tried.push_back((programDir / ".." / "share" / "storeys" / "content").lexically_normal());
+        }
+#ifdef STOREYS_CONTENT_DIR
+        search.tried.emplace_back(STOREYS_CONTENT_DIR);
 #endif
-    return "content";
+    }
+    for (const auto& dir : search.tried) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(dir, ec)) {
+            search.found = dir;
+            break;
+        }
+    }
+    return search;
+}
+
+std::filesystem::path Paths::ContentDirectory() {
+    ContentSearch search = FindContentDirectory();
+    if (!search.found.empty()) return search.found;
+    return search.tried.empty() ? std::filesystem::path("content") : search.tried.front();
 }
 
 void Paths::SetContentDirectory(const std::filesystem::path& path) { SetOverride(&Overrides::content, path); }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -16,8 +18,23 @@ public:
     // The --data-dir option; an empty path returns to the default.
     static void SetDataDirectory(const std::filesystem::path& path);
 
-    // The override when set, else $STOREYS_CONTENT_DIR, else the folder compiled in as the
-    // macro STOREYS_CONTENT_DIR when it exists, else ./content.
+    // Where the content folder was looked for, in order, and the first of those that exists
+    // (empty when none does).
+    struct ContentSearch {
+        std::filesystem::path found;
+        std::vector<std::filesystem::path> tried;
+        // "cannot find the game's content; looked in A, B, C", for the player.
+        std::string Failure() const;
+    };
+    // An explicit choice (the override, else $STOREYS_CONTENT_DIR) is the only place looked
+    // at. Otherwise: content/ next to the program (a build tree), share/storeys/content
+    // beside the program's bin/ folder (an installed or unpacked package, wherever its
+    // prefix is), then the source tree the program was built from (the macro
+    // STOREYS_CONTENT_DIR; tests and benchmarks run in the build tree).
+    static ContentSearch FindContentDirectory();
+    // The same search from a given program folder.
+    static ContentSearch FindContentDirectory(const std::filesystem::path& programDir);
+    // The folder the search found, else the first place it tried.
     static std::filesystem::path ContentDirectory();
     // An empty path returns to the default.
     static void SetContentDirectory(const std::filesystem::path& path);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -88,6 +89,42 @@ TEST_F(PathsTest, ContentDirectoryPrefersOverrideThenEnvironmentThenBuiltIn) {
     }
     ScopedEnv env("STOREYS_CONTENT_DIR", nullptr);
     EXPECT_EQ(Paths::ContentDirectory(), fs::path(STOREYS_CONTENT_DIR));
+}
+
+// A build tree keeps content/ beside the program; a package (installed or unpacked into any
+// root) keeps it under share/ beside bin/; without either the source tree serves.
+TEST_F(PathsTest, ContentIsFoundBesideTheProgramThenUnderTheShareFolder) {
+    ScopedEnv env("STOREYS_CONTENT_DIR", nullptr);
+    const fs::path build = root / "build" / "apps" / "storeys";
+    const fs::path bin = root / "pkg" / "usr" / "bin";
+    const fs::path share = root / "pkg" / "usr" / "share" / "storeys" / "content";
+    fs::create_directories(build / "content");
+    fs::create_directories(bin);
+    fs::create_directories(share);
+
+    EXPECT_EQ(Paths::FindContentDirectory(build).found, build / "content");
+    const Paths::ContentSearch installed = Paths::FindContentDirectory(bin);
+    EXPECT_EQ(installed.found, share);
+    ASSERT_GE(installed.tried.size(), 2u);
+    EXPECT_EQ(installed.tried[0], bin / "content");
+
+    const Paths::ContentSearch neither = Paths::FindContentDirectory(root / "elsewhere");
+    EXPECT_EQ(neither.found, fs::path(STOREYS_CONTENT_DIR));
+    EXPECT_EQ(neither.tried.size(), 3u);
+}
+
+TEST_F(PathsTest, AMissingChosenContentFolderIsTheOnlyPlaceTriedAndIsNamed) {
+    const fs::path build = root / "build";
+    fs::create_directories(build / "content");
+    ScopedEnv env("STOREYS_CONTENT_DIR", (root / "absent-env").c_str());
+    for (const bool overridden : {false, true}) {
+        if (overridden) Paths::SetContentDirectory(root / "absent-option");
+        const fs::path chosen = root / (overridden ? "absent-option" : "absent-env");
+        const Paths::ContentSearch search = Paths::FindContentDirectory(build);
+        EXPECT_TRUE(search.found.empty()) << chosen;
+        EXPECT_EQ(search.tried, std::vector<fs::path>{chosen});
+        EXPECT_NE(search.Failure().find(chosen.string()), std::string::npos) << search.Failure();
+    }
 }
 
 }  // namespace
