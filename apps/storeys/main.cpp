@@ -89,12 +89,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "storeys: %s\n%s", error.c_str(), desktop::Usage().c_str());
         return 2;
     }
-    if (options->help) {
-        std::fputs(desktop::Usage().c_str(), stdout);
+    if (options->help || options->version) {
+        std::fputs((options->help ? desktop::Usage() : desktop::VersionText()).c_str(), stdout);
         return 0;
     }
     if (!options->dataDir.empty()) Paths::SetDataDirectory(options->dataDir);
     if (!options->contentDir.empty()) Paths::SetContentDirectory(options->contentDir);
+    const Paths::ContentSearch content = Paths::FindContentDirectory();
+    if (content.found.empty()) {
+        std::fprintf(stderr, "storeys: %s\n", content.Failure().c_str());
+        return 3;
+    }
+    Paths::SetContentDirectory(content.found);
+    Log::Info("content: " + content.found.string());
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 

@@ -47,24 +47,24 @@ std::optional<std::int64_t> ParseUtcInstant(const std::string& text) {
 std::string Usage() {
     return "usage: storeys [options]\n"
            "  --data-dir DIR         where the saves and preferences live\n"
-           "  --content-dir DIR      the game's content folder\n"
-           "  --script FILE          play the steps of FILE (wait, frames, press, tap, key, shot,\n"
-           "                         clock-advance, pause, resume, quit)\n"
-           "  --screenshot-dir DIR   where 'shot' steps write their PNG files (default: .)\n"
-           "  --clock-start WHEN     run on a fake device clock from WHEN, UTC\n"
-           "                         (2025-01-01T12:00:00Z); it moves with the frames\n"
+           "  --content-dir DIR      the game's content folder (or set STOREYS_CONTENT_DIR)\n"
+           "  --script FILE          play a file of steps (press, tap, key, wait, shot, quit...)\n"
+           "  --screenshot-dir DIR   where the script's 'shot' steps write their PNGs (default: .)\n"
+           "  --clock-start WHEN     run on a fake device clock from WHEN (UTC, 2025-01-01T12:00:00Z)\n"
            "  --headless             no window: the same game loop, nothing drawn\n"
            "  --seconds N            with --headless: N seconds of simulated frames, then quit\n"
-           "  --window-size WxH      the window's size in screen points\n"
-           "  --scene NAME           the scene to open\n"
-           "  --renderer KIND        auto (the default: the GPU's, unless there is none), software\n"
-           "                         or accelerated\n"
-           "  --adverts MODE         how the sponsored breaks behave: ready (the default), none\n"
-           "                         (never loaded), fail-load or fail-show\n"
+           "  --window-size WxH      the window's size in screen points (default: as last time)\n"
+           "  --scene NAME           the scene to open (Loading, Main, Gallery)\n"
+           "  --renderer KIND        auto (the GPU's, unless there is none), software or accelerated\n"
+           "  --adverts MODE         sponsored breaks: ready (the default), none, fail-load or fail-show\n"
+           "  --version              the game's version\n"
            "  --help                 this text\n"
+           "keys: Escape options, F11 full screen, wheel or touchpad to scroll the tower\n"
            "exit status: 0 after a normal quit, 1 when a script fails, 2 for bad options,\n"
-           "3 when the game's catalogue fails its checks and the game refuses to start\n";
+           "3 when the game's content is missing or its catalogue fails its checks\n";
 }
+
+std::string VersionText() { return std::string("storeys ") + STOREYS_VERSION + "\n"; }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
@@ -81,6 +81,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--data-dir" || a == "--content-dir" || a == "--script" || a == "--screenshot-dir" ||

@@ -24,11 +24,15 @@ struct Options {
     std::string renderer = "auto";        // auto, software or accelerated
     SponsoredBreakService::Mode adverts = SponsoredBreakService::Mode::ready;
     bool help = false;
+    bool version = false;
 };
 
 // The options, or nullopt with `error` naming the offending argument.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// One line for each option.
 std::string Usage();
+// "storeys 0.1.0" and a new line.
+std::string VersionText();
 
 // "2025-01-01T12:00:00Z", "2025-01-01T12:00", "2025-01-01" (UTC) as ticks.
 std::optional<std::int64_t> ParseUtcInstant(const std::string& text);

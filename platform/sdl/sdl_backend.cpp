@@ -4,14 +4,18 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
 
 #include "platform/engine.h"
+#include "platform/file_io.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/sprite_cache.h"
 #include "platform/time.h"
 #include "platform/url.h"
 
@@ -20,6 +24,11 @@ namespace {
 
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
+constexpr int kMinimumWidth = 180;
+constexpr int kMinimumHeight = 320;
+constexpr int kIconSize = 128;
+// The preference keys of the window's place.
+constexpr const char* kPlaceKeys[] = {"WindowX", "WindowY", "WindowWidth", "WindowHeight"};
 // Frame rate while minimised when the game asked for none: no busy loop in the background.
 constexpr int kBackgroundFrameRate = 30;
 
@@ -54,7 +63,41 @@ void DefaultWindowSize(int& w, int& h) {
     }
 }
 
+bool IsTouchpad(SDL_TouchID device) {
+    const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(device);
+    return type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE;
+}
+
+std::vector<SDL_Rect> DisplayBounds() {
+    std::vector<SDL_Rect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0) displays.push_back(r);
+    }
+    return displays;
+}
+
 }  // namespace
+
+std::optional<WindowPlace> RememberedWindowPlace(const std::vector<SDL_Rect>& displays) {
+    for (const char* key : kPlaceKeys) {
+        if (!PlayerPrefs::HasKey(key)) return std::nullopt;
+    }
+    WindowPlace p{PlayerPrefs::GetInt(kPlaceKeys[0]), PlayerPrefs::GetInt(kPlaceKeys[1]),
+                  std::max(PlayerPrefs::GetInt(kPlaceKeys[2]), kMinimumWidth),
+                  std::max(PlayerPrefs::GetInt(kPlaceKeys[3]), kMinimumHeight)};
+    // A screen unplugged since, or a damaged file: the window would open out of sight.
+    const SDL_Point middle{p.x + p.width / 2, p.y + p.height / 2};
+    for (const SDL_Rect& d : displays) {
+        if (SDL_PointInRect(&middle, &d)) return p;
+    }
+    return std::nullopt;
+}
+
+void RememberWindowPlace(const WindowPlace& place) {
+    const int values[] = {place.x, place.y, place.width, place.height};
+    for (std::size_t i = 0; i < std::size(kPlaceKeys); ++i) PlayerPrefs::SetInt(kPlaceKeys[i], values[i]);
+}
 
 SdlBackend::~SdlBackend() {
     if (!initialised_) return;
@@ -81,12 +124,24 @@ bool SdlBackend::Open(const SdlOptions& options) {
     IMG_Init(IMG_INIT_PNG);
 
     int w = options.windowWidth, h = options.windowHeight;
-    if (w <= 0 || h <= 0) DefaultWindowSize(w, h);
+    windowX_ = windowY_ = SDL_WINDOWPOS_CENTERED;
+    if (w <= 0 || h <= 0) {
+        if (const auto remembered = RememberedWindowPlace(DisplayBounds())) {
+            windowX_ = remembered->x;
+            windowY_ = remembered->y;
+            w = remembered->width;
+            h = remembered->height;
+        } else {
+            DefaultWindowSize(w, h);
+        }
+    }
     windowTitle_ = options.title;
     windowWidth_ = w;
     windowHeight_ = h;
+    iconFile_ = options.contentDir / "art" / "storeys.svg";
     if (!OpenWindow()) return false;
     if (!CreateRenderer(options)) return false;
+    TrackPlace();
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0) {
         refreshRate_ = mode.refresh_rate;
@@ -112,13 +167,14 @@ bool SdlBackend::Open(const SdlOptions& options) {
 }
 
 bool SdlBackend::OpenWindow() {
-    window_ = SDL_CreateWindow(windowTitle_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth_,
-                               windowHeight_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(windowTitle_.c_str(), windowX_, windowY_, windowWidth_, windowHeight_,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         Log::Error(std::string("video: cannot open a window: ") + SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 180, 320);
+    SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+    SetIcon(iconFile_);
     return true;
 }
 
@@ -218,7 +274,38 @@ void SdlBackend::SetPaused(Engine& engine, bool paused) {
 void SdlBackend::NotifyQuitOnce(Engine& engine) {
     if (quitSent_) return;
     quitSent_ = true;
+    if (place_) RememberWindowPlace(*place_);
     engine.NotifyQuit();
+}
+
+void SdlBackend::SetIcon(const std::filesystem::path& svgFile) {
+    const auto text = ReadWholeFile(svgFile);
+    const std::string svg = text ? SvgAtSize(*text, kIconSize, kIconSize) : std::string();
+    SDL_Surface* icon = nullptr;
+    if (!svg.empty()) icon = IMG_Load_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), 1);
+    if (icon == nullptr) {
+        Log::Warning("video: no window icon: cannot draw " + svgFile.string());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlBackend::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning(std::string("video: cannot switch full screen: ") + SDL_GetError());
+    }
+}
+
+void SdlBackend::TrackPlace() {
+    constexpr Uint32 kNotOrdinary =
+        SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN;
+    if ((SDL_GetWindowFlags(window_) & kNotOrdinary) != 0) return;
+    WindowPlace p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    place_ = p;
 }
 
 Vec2 SdlBackend::WindowPointToCanvas(float x, float y) const {
@@ -264,8 +351,13 @@ void SdlBackend::HandleWindowEvent(Engine& engine, const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_CLOSE:
             engine.Quit();
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED:
+            TrackPlace();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            TrackPlace();
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_EXPOSED:
             canvas_->Invalidate();  // the display may have lost what it showed
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -303,7 +395,9 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
                 HandleWindowEvent(engine, e.window);
                 break;
             case SDL_KEYDOWN:
-                if (e.key.repeat == 0) {
+                if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) {
+                    ToggleFullscreen();
+                } else if (e.key.repeat == 0) {
                     if (auto key = MapKey(e.key.keysym.sym)) input.keysDown.push_back(*key);
                 }
                 break;
@@ -330,8 +424,10 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
                 input.wheel += -y * ScrollRouter::kWheelStep;  // wheel towards you: see lower rows
                 break;
             }
+            // A touchpad's fingers are places on the pad, not in the window: its taps and
+            // two-finger scrolls arrive as mouse and wheel events too.
             case SDL_FINGERDOWN:
-                if (!fingerDown_) {
+                if (!fingerDown_ && !IsTouchpad(e.tfinger.touchId)) {
                     fingerDown_ = true;
                     finger_ = e.tfinger.fingerId;
                     PointerDown(input, WindowPointToCanvas(e.tfinger.x * ww, e.tfinger.y * wh));

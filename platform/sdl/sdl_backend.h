@@ -1,6 +1,8 @@
-// The desktop backend: a window titled "Storeys" showing the portrait canvas scaled to fit
-// (resizable, high-DPI aware), mouse and touch as the pointer, wheel and drag scrolling,
-// keys, sound, the window's and the app's lifecycle, frame pacing and screenshots.
+// The desktop backend: a window titled "Storeys" with the game's icon, showing the portrait
+// canvas scaled to fit (resizable, high-DPI aware, F11 for full screen, its size and place
+// remembered in the preference store), mouse and touch as the pointer, wheel, touchpad and
+// drag scrolling, keys, sound, the window's and the app's lifecycle, frame pacing and
+// screenshots.
 //
 // Implements for the engine: real time, input, drawing, audio, frame pacing, keeping the
 // screen awake; and installs SDL's browser launch as the web address opener.
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +27,23 @@ namespace engine {
 
 struct SdlOptions {
     std::string title = "Storeys";
-    int windowWidth = 0;  // 0: 540 x 960, or smaller to fit the screen
+    // 0: the size and place the window had when the game last closed, else 540 x 960 (or
+    // smaller to fit the screen), centred.
+    int windowWidth = 0;
     int windowHeight = 0;
     bool vsync = true;
     RendererChoice renderer = RendererChoice::Auto;
-    std::filesystem::path contentDir;  // art/ and audio/ below it
+    std::filesystem::path contentDir;  // art/ and audio/ below it; art/storeys.svg is the icon
 };
+
+// The window's size and place, in screen points, as the preference store keeps them.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// The place kept by the last run, when there is one and its middle lies on one of the
+// `displays`; a size below the window's minimum grows to it.
+std::optional<WindowPlace> RememberedWindowPlace(const std::vector<SDL_Rect>& displays);
+void RememberWindowPlace(const WindowPlace& place);
 
 class SdlBackend final : public Backend {
 public:
@@ -72,6 +86,11 @@ private:
     bool OpenWindow();
     bool CreateRenderer(const SdlOptions& options);
     void Present();
+    void SetIcon(const std::filesystem::path& svgFile);
+    void ToggleFullscreen();
+    // Notes the window's size and place while it is an ordinary window (not full screen,
+    // maximised or minimised): that is the one kept for the next run.
+    void TrackPlace();
     Vec2 WindowPointToCanvas(float x, float y) const;
     void PointerDown(InputFrame& input, Vec2 at);
     void PointerMove(InputFrame& input, Vec2 at);
@@ -91,6 +110,8 @@ private:
     std::string rendererReason_;  // why this renderer, for the log
     std::string windowTitle_;
     int windowWidth_ = 0, windowHeight_ = 0;
+    int windowX_ = SDL_WINDOWPOS_CENTERED, windowY_ = SDL_WINDOWPOS_CENTERED;
+    std::filesystem::path iconFile_;
     bool presented_ = false;  // the last frame was presented (and so waited for vsync)
     int refreshRate_ = 60;
     bool paused_ = false;
@@ -101,6 +122,7 @@ private:
     Vec2 releaseAt_;
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
+    std::optional<WindowPlace> place_;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // The SDL backend on SDL's dummy video and sound drivers: lifecycle, the phone's app events,
-// input, screenshots and sound.
+// input, the window's place and full screen, screenshots and sound.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_image.h>
@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/paths.h"
+#include "platform/prefs.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui.h"
@@ -24,6 +27,25 @@ struct Lifecycle : Component {
     std::vector<std::string> calls;
     void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
     void OnApplicationQuit() override { calls.push_back("quit"); }
+};
+
+// A data directory of its own, so the window's place goes to a preference file that the
+// test owns.
+class ScratchData {
+public:
+    ScratchData() : dir_(std::filesystem::temp_directory_path() / ("storeys-backend-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+        Paths::SetDataDirectory(dir_);
+        PlayerPrefs::ResetForTests();
+    }
+    ~ScratchData() {
+        PlayerPrefs::ResetForTests();
+        Paths::SetDataDirectory({});
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path dir_;
 };
 
 class Backend : public ::testing::Test {
@@ -65,10 +87,70 @@ protected:
         SDL_PushEvent(&e);
     }
 
+    void PushKey(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(backend.window());
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
+    ScratchData data;
     SdlBackend backend;
     std::unique_ptr<Engine> engine;
     Lifecycle* watcher = nullptr;
 };
+
+TEST(WindowPlace, ThePlaceOfTheLastRunIsKeptWhileItsMiddleIsOnAScreen) {
+    ScratchData data;
+    const std::vector<SDL_Rect> screen = {{0, 0, 1920, 1080}};
+    EXPECT_FALSE(RememberedWindowPlace(screen)) << "nothing kept yet";
+    RememberWindowPlace({100, 50, 400, 700});
+    const auto kept = RememberedWindowPlace(screen);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->x, 100);
+    EXPECT_EQ(kept->height, 700);
+    EXPECT_FALSE(RememberedWindowPlace({{1920, 0, 1280, 1024}})) << "only the other screen is left";
+    RememberWindowPlace({10, 10, 20, 30});
+    const auto tiny = RememberedWindowPlace(screen);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->width, 180) << "grown to the window's minimum";
+    EXPECT_EQ(tiny->height, 320);
+}
+
+TEST(WindowPlace, AWindowWithoutAChosenSizeOpensWhereTheLastOneClosed) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScratchData data;
+    RememberWindowPlace({30, 40, 360, 640});
+    SdlBackend backend;
+    SdlOptions options;
+    options.contentDir = Paths::ContentDirectory();
+    ASSERT_TRUE(backend.Open(options));
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(backend.window(), &x, &y);
+    SDL_GetWindowSize(backend.window(), &w, &h);
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{30, 40, 360, 640}));
+}
+
+TEST_F(Backend, F11SwitchesFullScreenAndTheWindowedPlaceIsTheOneKeptAtQuit) {
+    PushKey(SDLK_F11);
+    engine->Tick(1.0 / 60);
+    EXPECT_NE(SDL_GetWindowFlags(backend.window()) & SDL_WINDOW_FULLSCREEN, 0u);
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);  // full screen is not the window's size
+    engine->Tick(1.0 / 60);
+    PushKey(SDLK_F11);
+    engine->Tick(1.0 / 60);
+    EXPECT_EQ(SDL_GetWindowFlags(backend.window()) & SDL_WINDOW_FULLSCREEN, 0u);
+
+    SDL_SetWindowSize(backend.window(), 450, 800);
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    engine->Tick(1.0 / 60);
+    backend.NotifyQuitOnce(*engine);
+    EXPECT_EQ(PlayerPrefs::GetInt("WindowWidth"), 450);
+    EXPECT_EQ(PlayerPrefs::GetInt("WindowHeight"), 800);
+    EXPECT_TRUE(PlayerPrefs::HasKey("WindowX"));
+}
 
 TEST_F(Backend, MinimisingPausesOnceAndRestoringResumes) {
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);

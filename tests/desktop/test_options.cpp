@@ -1,0 +1,46 @@
+// The desktop program's command line: every option parses and has its line in --help.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/storeys/options.h"
+
+namespace desktop {
+namespace {
+
+TEST(CommandLine, EveryOptionParsesAndHelpGivesItOneLine) {
+    const std::vector<std::vector<std::string>> options = {
+        {"--data-dir", "saves"}, {"--content-dir", "content"}, {"--script", "play.script"},
+        {"--screenshot-dir", "shots"}, {"--clock-start", "2025-01-01T12:00:00Z"}, {"--headless"},
+        {"--seconds", "2"}, {"--window-size", "540x960"}, {"--scene", "Main"}, {"--renderer", "software"}, {"--version"}, {"--help"}};
+    const std::string usage = Usage();
+    for (const auto& option : options) {
+        std::vector<std::string> args = option;
+        if (option[0] == "--seconds") args.insert(args.begin(), "--headless");
+        std::string error;
+        EXPECT_TRUE(ParseOptions(args, error)) << option[0] << ": " << error;
+
+        int lines = 0;
+        std::istringstream in(usage);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("  " + option[0] + " ", 0) == 0) ++lines;
+        }
+        EXPECT_EQ(lines, 1) << option[0] << " in\n" << usage;
+    }
+}
+
+TEST(CommandLine, VersionIsAskedForAndNamesTheGame) {
+    std::string error;
+    const auto options = ParseOptions({"--version"}, error);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->version);
+    EXPECT_FALSE(options->help);
+    const std::string text = VersionText();
+    EXPECT_EQ(text.rfind("storeys ", 0), 0u) << text;
+    EXPECT_GT(text.size(), std::string("storeys \n").size()) << "a version number follows the name";
+}
+
+}  // namespace
+}  // namespace desktop
