@@ -25,10 +25,12 @@ nrbf::Graph SettingsToGraph(const SettingsGame& record);
 nrbf::Result<std::unique_ptr<PlayerManager>> PlayerFromGraph(const nrbf::Graph& graph);
 nrbf::Result<std::unique_ptr<SettingsGame>> SettingsFromGraph(const nrbf::Graph& graph);
 
+// Straight from the record to bytes (one_pass.h); the same bytes as writing its graph.
 std::vector<std::uint8_t> EncodePlayer(const PlayerManager& record);
 std::vector<std::uint8_t> EncodeSettings(const SettingsGame& record);
 
-// Reads the game's own classes even from files whose class records carry no member types.
+// The layout the game writes is read in one pass (one_pass.h); any other file through its
+// graph, which reads the game's own classes even from class records without member types.
 nrbf::Result<std::unique_ptr<PlayerManager>> DecodePlayer(std::span<const std::uint8_t> bytes);
 nrbf::Result<std::unique_ptr<SettingsGame>> DecodeSettings(std::span<const std::uint8_t> bytes);
 

@@ -179,6 +179,20 @@ struct StoredClass<SettingsGame> {
     };
 };
 
+// Every stored class, records and enumerations, in one fixed order: the writers number
+// their class tables this way.
+inline constexpr std::string_view kStoredClasses[] = {kPlayerManager, kSlot,           kBuyButtonParamsToUnlock,
+                                                      kSettingsGame,  kSlotType,      kSlotManagerType,
+                                                      kBoosterType};
+inline constexpr std::size_t kStoredClassCount = std::size(kStoredClasses);
+
+// The class's index in kStoredClasses; kStoredClassCount for a class not in it.
+constexpr std::size_t StoredClassIndex(std::string_view name) {
+    std::size_t i = 0;
+    while (i < kStoredClassCount && kStoredClasses[i] != name) ++i;
+    return i;
+}
+
 template <class Record>
 inline constexpr std::size_t kFieldCount = std::tuple_size_v<decltype(StoredClass<Record>::fields)>;
 
@@ -188,6 +202,14 @@ template <class Record, class F>
 constexpr void ForEachField(F&& f) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (f(std::integral_constant<std::size_t, I>{}, std::get<I>(StoredClass<Record>::fields)), ...);
+    }(std::make_index_sequence<kFieldCount<Record>>{});
+}
+
+// The same, stopping at the first field for which f returns false; true when none did.
+template <class Record, class F>
+constexpr bool AllFields(F&& f) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return (f(std::integral_constant<std::size_t, I>{}, std::get<I>(StoredClass<Record>::fields)) && ...);
     }(std::make_index_sequence<kFieldCount<Record>>{});
 }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "persistence/nrbf/reader.h"
+#include "persistence/one_pass.h"
 #include "persistence/record_codec.h"
 #include "persistence/record_fields.h"
 #include "persistence/save_classes.h"
@@ -294,12 +295,14 @@ nrbf::Result<std::unique_ptr<SettingsGame>> SettingsFromGraph(const Graph& g) {
 }
 
 nrbf::Result<std::unique_ptr<PlayerManager>> DecodePlayer(std::span<const std::uint8_t> bytes) {
+    if (auto record = one_pass::ReadPlayer(bytes)) return record;
     auto graph = nrbf::Read(bytes, {KnownClasses()});
     if (!graph) return graph.error();
     return PlayerFromGraph(*graph);
 }
 
 nrbf::Result<std::unique_ptr<SettingsGame>> DecodeSettings(std::span<const std::uint8_t> bytes) {
+    if (auto record = one_pass::ReadSettings(bytes)) return record;
     auto graph = nrbf::Read(bytes, {KnownClasses()});
     if (!graph) return graph.error();
     return SettingsFromGraph(*graph);

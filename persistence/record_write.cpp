@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "persistence/nrbf/writer.h"
+#include "persistence/one_pass.h"
 #include "persistence/record_codec.h"
 #include "persistence/record_fields.h"
 #include "persistence/save_classes.h"
@@ -21,24 +22,9 @@ using nrbf::ObjectIndex;
 using nrbf::PrimitiveType;
 using nrbf::Value;
 
-// The stored classes in the order of the prototype's class table.
-constexpr std::string_view kClassOrder[] = {kPlayerManager, kSlot,           kBuyButtonParamsToUnlock, kSettingsGame,
-                                            kSlotType,      kSlotManagerType, kBoosterType};
-
-// The class's index in that table; the table's size for a class not in it.
-constexpr std::uint32_t ClassSlot(std::string_view name) {
-    std::uint32_t i = 0;
-    while (i < std::size(kClassOrder) && kClassOrder[i] != name) ++i;
-    return i;
-}
-
-std::span<const StoredMember> MembersOf(std::string_view name) {
-    if (name == kPlayerManager) return PlayerManagerMembers();
-    if (name == kSlot) return SlotMembers();
-    if (name == kBuyButtonParamsToUnlock) return BuyButtonParamsToUnlockMembers();
-    if (name == kSettingsGame) return SettingsGameMembers();
-    return EnumMembers();
-}
+// The prototype's class table is kStoredClasses.
+constexpr std::uint32_t ClassSlot(std::string_view name) { return static_cast<std::uint32_t>(StoredClassIndex(name)); }
+constexpr std::uint32_t kClassCount = kStoredClassCount;
 
 nrbf::ClassInfo Describe(std::string_view name) {
     nrbf::ClassInfo c{std::string(name), 0u, {}, {}};
@@ -53,12 +39,12 @@ nrbf::ClassInfo Describe(std::string_view name) {
     return c;
 }
 
-// The game's library and classes, in kClassOrder; every graph we write starts as a copy.
+// The game's library and classes, in kStoredClasses; every graph we write starts as a copy.
 const Graph& Prototype() {
     static const Graph prototype = [] {
         Graph g;
         g.AddLibrary(std::string(kLibraryName));
-        for (std::string_view name : kClassOrder) g.AddClass(Describe(name));
+        for (std::string_view name : kStoredClasses) g.AddClass(Describe(name));
         return g;
     }();
     return prototype;
@@ -90,7 +76,7 @@ Value MemberValue(Graph& g, const Record& record) {
         return Value::Object(a);
     } else if constexpr (F::kind == FieldKind::Enum) {
         constexpr std::uint32_t enumClass = ClassSlot(f.stored.className);
-        static_assert(enumClass < std::size(kClassOrder));
+        static_assert(enumClass < kClassCount);
         ObjectIndex e = g.AddClassObject(enumClass, true);
         g.Values(e)[0] = Value::Int32(static_cast<std::int32_t>(v));
         return Value::Object(e);
@@ -112,7 +98,7 @@ Value MemberValue(Graph& g, const Record& record) {
 template <class Record>
 Value RecordObject(Graph& g, const Record& record) {
     constexpr std::uint32_t cls = ClassSlot(StoredClass<Record>::name);
-    static_assert(cls < std::size(kClassOrder));
+    static_assert(cls < kClassCount);
     const ObjectIndex o = g.AddClassObject(cls, StoredClass<Record>::valueType);
     const std::size_t first = g.objects[o].first;
     ForEachField<Record>([&](auto i, const auto&) {
@@ -144,16 +130,7 @@ Graph SettingsToGraph(const SettingsGame& s) {
     return g;
 }
 
-std::vector<std::uint8_t> EncodePlayer(const PlayerManager& record) {
-    // Saves come every few seconds: the class descriptions and the tables' room are kept
-    // from one to the next, and only the objects are made again.
-    thread_local Graph scratch = Prototype();
-    scratch.objects.clear();
-    scratch.values.clear();
-    scratch.elementTypes.clear();
-    AddPlayer(scratch, record);
-    return nrbf::Write(scratch);
-}
-std::vector<std::uint8_t> EncodeSettings(const SettingsGame& record) { return nrbf::Write(SettingsToGraph(record)); }
+std::vector<std::uint8_t> EncodePlayer(const PlayerManager& record) { return one_pass::WritePlayer(record); }
+std::vector<std::uint8_t> EncodeSettings(const SettingsGame& record) { return one_pass::WriteSettings(record); }
 
 }  // namespace save

@@ -27,6 +27,15 @@ std::span<const StoredMember> BuyButtonParamsToUnlockMembers() { return kStoredM
 std::span<const StoredMember> SettingsGameMembers() { return kStoredMembers<SettingsGame>; }
 std::span<const StoredMember> EnumMembers() { return kEnumMembers; }
 
+std::span<const StoredMember> MembersOf(std::string_view className) {
+    if (className == kPlayerManager) return PlayerManagerMembers();
+    if (className == kSlot) return SlotMembers();
+    if (className == kBuyButtonParamsToUnlock) return BuyButtonParamsToUnlockMembers();
+    if (className == kSettingsGame) return SettingsGameMembers();
+    if (className == kSlotType || className == kSlotManagerType || className == kBoosterType) return EnumMembers();
+    return {};
+}
+
 std::span<const nrbf::KnownClass> KnownClasses() {
     static const std::vector<nrbf::KnownClass> known = {
         Known(kPlayerManager, PlayerManagerMembers()),

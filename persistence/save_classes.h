@@ -36,6 +36,8 @@ std::span<const StoredMember> SlotMembers();
 std::span<const StoredMember> BuyButtonParamsToUnlockMembers();
 std::span<const StoredMember> SettingsGameMembers();
 std::span<const StoredMember> EnumMembers();
+// The members of any of the classes above, by name; none for another class.
+std::span<const StoredMember> MembersOf(std::string_view className);
 
 // The primitive members of every stored class, for files whose class records carry no
 // member types.

@@ -1,0 +1,491 @@
+// The one-pass codec. Both directions follow the platform serializer's order: the root
+// object, then the objects it refers to, breadth first, each numbered when first referred
+// to; values written in place (enumerations, renovations) take the next number negated;
+// the first object of a class carries the class record, the later ones point back to it.
+// For the game's records this order depends on nothing but the array lengths, so the
+// writer emits it straight from the record and the reader expects it byte by byte.
+#include "persistence/one_pass.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "persistence/nrbf/format.h"
+#include "persistence/record_fields.h"
+
+namespace save::one_pass {
+namespace {
+
+using nrbf::BinaryType;
+using nrbf::ErrorCode;
+using nrbf::PrimitiveType;
+using nrbf::RecordType;
+
+static_assert(std::endian::native == std::endian::little, "values are copied as they lie in memory");
+
+// The ids every file of the game starts with: the root, then its library.
+constexpr std::int32_t kRootId = 1;
+constexpr std::int32_t kLibraryId = 2;
+
+constexpr std::uint8_t Code(RecordType t) { return static_cast<std::uint8_t>(t); }
+
+void PutString(std::string& out, std::string_view s) {
+    auto n = static_cast<std::uint32_t>(s.size());
+    do {
+        const auto b = static_cast<char>(n & 0x7F);
+        n >>= 7;
+        out += n ? static_cast<char>(b | 0x80) : b;
+    } while (n);
+    out += s;
+}
+
+void PutI32(std::string& out, std::int32_t v) {
+    char b[4];
+    std::memcpy(b, &v, 4);
+    out.append(b, 4);
+}
+
+// What follows a class record's id for each stored class: its name, members, member types
+// and library, as the platform writes them. The readers compare a file's class record with
+// it in one go; the writers copy it.
+struct ClassBytes {
+    std::array<std::string, kStoredClassCount> description;
+    // A Class member type or array element type naming the class: the class name and library.
+    std::array<std::string, kStoredClassCount> typeInfo;
+};
+
+const ClassBytes& Classes() {
+    static const ClassBytes bytes = [] {
+        ClassBytes c;
+        for (std::size_t k = 0; k < kStoredClassCount; ++k) {
+            std::string& d = c.description[k];
+            const auto members = MembersOf(kStoredClasses[k]);
+            PutString(d, kStoredClasses[k]);
+            PutI32(d, static_cast<std::int32_t>(members.size()));
+            for (const auto& m : members) PutString(d, m.name);
+            for (const auto& m : members) d += static_cast<char>(m.binaryType);
+            for (const auto& m : members) {
+                if (m.binaryType == BinaryType::Class) {
+                    PutString(d, m.className);
+                    PutI32(d, kLibraryId);
+                } else {
+                    d += static_cast<char>(m.primitive);
+                }
+            }
+            PutI32(d, kLibraryId);
+            c.typeInfo[k] += static_cast<char>(BinaryType::Class);
+            PutString(c.typeInfo[k], kStoredClasses[k]);
+            PutI32(c.typeInfo[k], kLibraryId);
+        }
+        return c;
+    }();
+    return bytes;
+}
+
+template <class Record>
+constexpr std::size_t kClassOf = StoredClassIndex(StoredClass<Record>::name);
+
+template <class Record, std::size_t I>
+constexpr std::size_t kEnumClassOf = StoredClassIndex(std::get<I>(StoredClass<Record>::fields).stored.className);
+
+// --- Writing ------------------------------------------------------------------------------
+
+class Writer {
+public:
+    explicit Writer(std::size_t estimate) : out_(estimate) {}
+
+    template <class Record>
+    std::vector<std::uint8_t> Run(const Record& root) {
+        Room(17 + 6 + kLibraryName.size());
+        U8(Code(RecordType::SerializedStreamHeader));
+        I32(kRootId);
+        I32(-1);
+        I32(1);
+        I32(0);
+        counter_ = kRootId;
+        U8(Code(RecordType::BinaryLibrary));
+        I32(++counter_);
+        String(kLibraryName);
+        WriteObject<Record>(*this, &root, kRootId);
+        for (std::size_t next = 0; next < queue_.size(); ++next) {
+            const Pending p = queue_[next];
+            p.write(*this, p.object, p.id);
+        }
+        Room(1);
+        U8(Code(RecordType::MessageEnd));
+        out_.resize(size_);
+        return std::move(out_);
+    }
+
+private:
+    // An object referred to and written later, in the order referred to.
+    struct Pending {
+        void (*write)(Writer&, const void*, std::int32_t);
+        const void* object;
+        std::int32_t id;
+    };
+
+    // Room for n more bytes; everything written goes through a Room call first.
+    void Room(std::size_t n) {
+        if (size_ + n > out_.size()) [[unlikely]] out_.resize(std::max(2 * out_.size(), size_ + n));
+    }
+    void U8(std::uint8_t v) { out_[size_++] = v; }
+    template <class T>
+    void Le(T v) {
+        std::memcpy(out_.data() + size_, &v, sizeof v);
+        size_ += sizeof v;
+    }
+    void I32(std::int32_t v) { Le(v); }
+    void Bytes(std::string_view s) {
+        std::memcpy(out_.data() + size_, s.data(), s.size());
+        size_ += s.size();
+    }
+    void String(std::string_view s) {
+        auto n = static_cast<std::uint32_t>(s.size());
+        do {
+            const auto b = static_cast<std::uint8_t>(n & 0x7F);
+            n >>= 7;
+            U8(n ? static_cast<std::uint8_t>(b | 0x80) : b);
+        } while (n);
+        Bytes(s);
+    }
+
+    // The record that opens an object of a stored class: the full class record for the
+    // first of its class, a pointer back to that one after.
+    void ClassHeader(std::size_t cls, std::int32_t id) {
+        const std::string& description = Classes().description[cls];
+        Room(9 + description.size());
+        if (classIds_[cls] != 0) {
+            U8(Code(RecordType::ClassWithId));
+            I32(id);
+            I32(classIds_[cls]);
+            return;
+        }
+        classIds_[cls] = id;
+        U8(Code(RecordType::ClassWithMembersAndTypes));
+        I32(id);
+        Bytes(description);
+    }
+
+    template <class T>
+    static void Bare(Writer& w, const T& v) {
+        if constexpr (std::is_same_v<T, bool>) {
+            w.U8(v ? 1 : 0);
+        } else if constexpr (std::is_same_v<T, engine::DateTime>) {
+            w.Le(v.ToBinaryRaw());
+        } else {
+            w.Le(v);
+        }
+    }
+
+    // A class object's header and members; the objects its members refer to are queued.
+    template <class Record>
+    static void WriteObject(Writer& w, const void* object, std::int32_t id) {
+        w.ClassHeader(kClassOf<Record>, id);
+        w.Members(*static_cast<const Record*>(object));
+    }
+
+    template <class Record>
+    void Members(const Record& record) {
+        // Bare members take at most 8 bytes, references 5.
+        Room(8 * kFieldCount<Record>);
+        ForEachField<Record>([&](auto i, const auto& f) {
+            using F = std::remove_cvref_t<decltype(f)>;
+            const auto& v = record.*f.member;
+            if constexpr (F::kind == FieldKind::Primitive) {
+                Bare(*this, v);
+            } else if constexpr (F::kind == FieldKind::Enum) {
+                ClassHeader(kEnumClassOf<Record, i>, -++counter_);
+                Room(4 + 8 * kFieldCount<Record>);
+                Le(static_cast<std::int32_t>(v));
+            } else {
+                U8(Code(RecordType::MemberReference));
+                I32(++counter_);
+                constexpr PrimitiveType primitive = std::get<i>(StoredClass<Record>::fields).stored.primitive;
+                queue_.push_back({&WriteArray<typename F::Type, F::kind == FieldKind::Records, primitive>, &v, counter_});
+            }
+        });
+    }
+
+    // An array member: bare values, or records (by reference, or in place for value types).
+    template <class Vector, bool records, PrimitiveType primitive>
+    static void WriteArray(Writer& w, const void* object, std::int32_t id) {
+        const Vector& v = *static_cast<const Vector*>(object);
+        using T = typename Vector::value_type;
+        const auto length = static_cast<std::int32_t>(v.size());
+        if constexpr (!records) {
+            w.Room(10 + v.size() * sizeof(T));
+            w.U8(Code(RecordType::ArraySinglePrimitive));
+            w.I32(id);
+            w.I32(length);
+            w.U8(static_cast<std::uint8_t>(primitive));
+            if constexpr (std::is_same_v<T, bool>) {
+                for (bool b : v) w.U8(b ? 1 : 0);
+            } else {
+                w.Bytes({reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)});
+            }
+        } else {
+            const std::string& element = Classes().typeInfo[kClassOf<T>];
+            w.Room(14 + element.size() + 5 * v.size());
+            w.U8(Code(RecordType::BinaryArray));
+            w.I32(id);
+            w.U8(0);  // a single-dimension array
+            w.I32(1);
+            w.I32(length);
+            w.Bytes(element);
+            for (const T& e : v) {
+                if constexpr (StoredClass<T>::valueType) {
+                    WriteObject<T>(w, &e, -++w.counter_);
+                } else {
+                    w.Room(5);
+                    w.U8(Code(RecordType::MemberReference));
+                    w.I32(++w.counter_);
+                    w.queue_.push_back({&WriteObject<T>, &e, w.counter_});
+                }
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> out_;
+    std::size_t size_ = 0;
+    std::int32_t counter_ = 0;
+    std::array<std::int32_t, kStoredClassCount> classIds_{};
+    std::vector<Pending> queue_;
+};
+
+// --- Reading ------------------------------------------------------------------------------
+
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> in) : in_(in) { queue_.reserve(in.size() / 64 + 16); }
+
+    template <class Record>
+    nrbf::Result<std::unique_ptr<Record>> Run(std::unique_ptr<Record> root) {
+        if (!Header() || !ReadObject<Record>(*this, root.get(), kRootId)) return *error_;
+        for (std::size_t next = 0; next < queue_.size(); ++next) {
+            const Pending p = queue_[next];
+            if (!p.read(*this, p.object, p.id)) return *error_;
+        }
+        if (!Need(1, "the message end")) return *error_;
+        if (in_[pos_] != Code(RecordType::MessageEnd)) {
+            Differ("the record after the last object");
+            return *error_;
+        }
+        return root;
+    }
+
+private:
+    struct Pending {
+        bool (*read)(Reader&, void*, std::int32_t);
+        void* object;
+        std::int32_t id;
+    };
+
+    [[gnu::noinline, gnu::cold]] bool Fail(ErrorCode code, const std::string& what) {
+        if (!error_) error_ = nrbf::Error{code, "at byte " + std::to_string(pos_) + ": " + what};
+        return false;
+    }
+    [[gnu::noinline, gnu::cold]] bool Differ(const char* what) {
+        return Fail(ErrorCode::UnexpectedRecord, std::string(what) + " is not where or what the game writes");
+    }
+    bool Need(std::uint64_t n, const char* what) {
+        if (n <= in_.size() - pos_) [[likely]] return true;
+        return Fail(ErrorCode::Truncated, std::string("the file ends inside ") + what);
+    }
+
+    template <class T>
+    T Le(std::size_t at) const {
+        T v;
+        std::memcpy(&v, in_.data() + at, sizeof v);
+        return v;
+    }
+    bool Is(std::size_t at, std::string_view expected) const {
+        return std::memcmp(in_.data() + at, expected.data(), expected.size()) == 0;
+    }
+
+    // The header, and the library record: any name, the id the game's files give it.
+    bool Header() {
+        static constexpr std::uint8_t kHeader[] = {0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0};
+        if (!Need(sizeof kHeader + 5, "the header")) return false;
+        if (std::memcmp(in_.data(), kHeader, sizeof kHeader) != 0) return Differ("the header");
+        pos_ = sizeof kHeader;
+        if (in_[pos_] != Code(RecordType::BinaryLibrary) || Le<std::int32_t>(pos_ + 1) != kLibraryId) {
+            return Differ("the library record");
+        }
+        pos_ += 5;
+        std::uint32_t length = 0;
+        for (int i = 0;; ++i) {
+            if (!Need(1, "the library name")) return false;
+            const std::uint8_t b = in_[pos_++];
+            if (i == 4 && (b & 0xF8) != 0) return Fail(ErrorCode::BadString, "string length too large in the library name");
+            length |= std::uint32_t{b & 0x7Fu} << (7 * i);
+            if ((b & 0x80) == 0) break;
+        }
+        if (!Need(length, "the library name")) return false;
+        pos_ += length;
+        counter_ = kLibraryId;
+        return true;
+    }
+
+    // The record that opens an object of a stored class, checked against the class's record
+    // when it is the first of its class.
+    bool ClassHeader(std::size_t cls, std::int32_t id) {
+        if (classIds_[cls] != 0) {
+            if (!Need(9, "a class record")) return false;
+            if (in_[pos_] != Code(RecordType::ClassWithId) || Le<std::int32_t>(pos_ + 1) != id ||
+                Le<std::int32_t>(pos_ + 5) != classIds_[cls]) {
+                return Differ("a class record");
+            }
+            pos_ += 9;
+            return true;
+        }
+        const std::string& description = Classes().description[cls];
+        if (!Need(5 + description.size(), "a class record")) return false;
+        if (in_[pos_] != Code(RecordType::ClassWithMembersAndTypes) || Le<std::int32_t>(pos_ + 1) != id ||
+            !Is(pos_ + 5, description)) {
+            return Differ("a class record");
+        }
+        pos_ += 5 + description.size();
+        classIds_[cls] = id;
+        return true;
+    }
+
+    template <class T>
+    bool Bare(T& out) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!Need(1, "a member")) return false;
+            out = in_[pos_++] != 0;
+        } else if constexpr (std::is_same_v<T, engine::DateTime>) {
+            if (!Need(8, "a member")) return false;
+            out = engine::DateTime::FromBinaryRaw(Le<std::uint64_t>(pos_));
+            pos_ += 8;
+        } else {
+            if (!Need(sizeof(T), "a member")) return false;
+            out = Le<T>(pos_);
+            pos_ += sizeof(T);
+        }
+        return true;
+    }
+
+    // A reference to the next object, which is queued to be read into `object`.
+    bool Reference(bool (*read)(Reader&, void*, std::int32_t), void* object) {
+        if (!Need(5, "a reference")) return false;
+        if (in_[pos_] != Code(RecordType::MemberReference) || Le<std::int32_t>(pos_ + 1) != counter_ + 1) {
+            return Differ("a reference");
+        }
+        pos_ += 5;
+        queue_.push_back({read, object, ++counter_});
+        return true;
+    }
+
+    template <class Record>
+    static bool ReadObject(Reader& r, void* object, std::int32_t id) {
+        return r.ClassHeader(kClassOf<Record>, id) && r.Members(*static_cast<Record*>(object));
+    }
+
+    template <class Record>
+    bool Members(Record& record) {
+        return AllFields<Record>([&](auto i, const auto& f) {
+            using F = std::remove_cvref_t<decltype(f)>;
+            auto& v = record.*f.member;
+            if constexpr (F::kind == FieldKind::Primitive) {
+                return Bare(v);
+            } else if constexpr (F::kind == FieldKind::Enum) {
+                std::int32_t value = 0;
+                if (!ClassHeader(kEnumClassOf<Record, i>, -++counter_) || !Bare(value)) return false;
+                v = static_cast<std::remove_cvref_t<decltype(v)>>(value);
+                return true;
+            } else {
+                constexpr PrimitiveType primitive = std::get<i>(StoredClass<Record>::fields).stored.primitive;
+                return Reference(&ReadArray<typename F::Type, F::kind == FieldKind::Records, primitive>, &v);
+            }
+        });
+    }
+
+    // An array member, its elements read straight into the record's vector, sized once.
+    template <class Vector, bool records, PrimitiveType primitive>
+    static bool ReadArray(Reader& r, void* object, std::int32_t id) {
+        Vector& out = *static_cast<Vector*>(object);
+        using T = typename Vector::value_type;
+        if constexpr (!records) {
+            if (!r.Need(10, "an array record")) return false;
+            if (r.in_[r.pos_] != Code(RecordType::ArraySinglePrimitive) || r.Le<std::int32_t>(r.pos_ + 1) != id ||
+                r.in_[r.pos_ + 9] != static_cast<std::uint8_t>(primitive)) {
+                return r.Differ("an array record");
+            }
+            const auto length = r.Le<std::int32_t>(r.pos_ + 5);
+            if (length < 0) return r.Fail(ErrorCode::BadLength, "negative length in an array record");
+            r.pos_ += 10;
+            const auto n = static_cast<std::size_t>(length);
+            if (!r.Need(std::uint64_t{n} * sizeof(T), "an array's elements")) return false;
+            const std::uint8_t* p = r.in_.data() + r.pos_;
+            if constexpr (std::is_same_v<T, bool>) {
+                out.assign(n, false);
+                for (std::size_t k = 0; k < n; ++k) {
+                    if (p[k] != 0) out[k] = true;
+                }
+            } else {
+                out.resize(n);
+                std::memcpy(out.data(), p, n * sizeof(T));
+            }
+            r.pos_ += n * sizeof(T);
+            return true;
+        } else {
+            const std::string& element = Classes().typeInfo[kClassOf<T>];
+            if (!r.Need(14 + element.size(), "an array record")) return false;
+            if (r.in_[r.pos_] != Code(RecordType::BinaryArray) || r.Le<std::int32_t>(r.pos_ + 1) != id ||
+                r.in_[r.pos_ + 5] != 0 || r.Le<std::int32_t>(r.pos_ + 6) != 1 || !r.Is(r.pos_ + 14, element)) {
+                return r.Differ("an array record");
+            }
+            const auto length = r.Le<std::int32_t>(r.pos_ + 10);
+            if (length < 0) return r.Fail(ErrorCode::BadLength, "negative length in an array record");
+            r.pos_ += 14 + element.size();
+            // Every element takes five bytes at least: a reference, or a class record.
+            const auto n = static_cast<std::size_t>(length);
+            if (!r.Need(std::uint64_t{n} * 5, "an array's elements")) return false;
+            out.resize(n);
+            for (std::size_t k = 0; k < n; ++k) {
+                StoredClass<T>::Prepare(out[k], k);
+                if constexpr (StoredClass<T>::valueType) {
+                    if (!ReadObject<T>(r, &out[k], -++r.counter_)) return false;
+                } else if (!r.Reference(&ReadObject<T>, &out[k])) {
+                    return false;
+                }
+            }
+            return true;
+        }
+    }
+
+    std::span<const std::uint8_t> in_;
+    std::size_t pos_ = 0;
+    std::optional<nrbf::Error> error_;
+    std::int32_t counter_ = 0;
+    std::array<std::int32_t, kStoredClassCount> classIds_{};
+    std::vector<Pending> queue_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> WritePlayer(const PlayerManager& record) {
+    // About 190 bytes a floor and 1,400 for the class records.
+    const std::size_t arrays = record.upgreadeIsBought.size() * 5 + record.managersCost.size() * 9 +
+                               record.buildingMapCost.size() * 5;
+    return Writer(2048 + 200 * record.slots.size() + arrays).Run(record);
+}
+
+std::vector<std::uint8_t> WriteSettings(const SettingsGame& record) { return Writer(256).Run(record); }
+
+nrbf::Result<std::unique_ptr<PlayerManager>> ReadPlayer(std::span<const std::uint8_t> bytes) {
+    return Reader(bytes).Run(std::make_unique<PlayerManager>(PlayerManager::Empty{}));
+}
+
+nrbf::Result<std::unique_ptr<SettingsGame>> ReadSettings(std::span<const std::uint8_t> bytes) {
+    return Reader(bytes).Run(std::make_unique<SettingsGame>());
+}
+
+}  // namespace save::one_pass
