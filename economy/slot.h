@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,48 @@ public:
 
     using EventHandler = engine::Event::Callback;
 
+    // An event whose listener list is made when the first listener is added: most floors
+    // of a loaded record never get one, and a floor is made on every load.
+    class LazyEvent {
+    public:
+        LazyEvent() = default;
+        LazyEvent(const LazyEvent& other) : event_(other.event_ ? new engine::Event(*other.event_) : nullptr) {}
+        LazyEvent& operator=(const LazyEvent& other) {
+            if (this != &other) event_.reset(other.event_ ? new engine::Event(*other.event_) : nullptr);
+            return *this;
+        }
+        LazyEvent(LazyEvent&&) noexcept = default;
+        LazyEvent& operator=(LazyEvent&&) noexcept = default;
+
+        engine::Event::Handle Add(EventHandler callback) { return Made().Add(std::move(callback)); }
+        LazyEvent& operator+=(EventHandler callback) {
+            Made().Add(std::move(callback));
+            return *this;
+        }
+        void Remove(engine::Event::Handle handle) {
+            if (event_) event_->Remove(handle);
+        }
+        void Clear() {
+            if (event_) event_->Clear();
+        }
+        bool empty() const { return !event_ || event_->empty(); }
+        std::size_t size() const { return event_ ? event_->size() : 0; }
+        void Invoke() const {
+            if (event_) event_->Invoke();
+        }
+
+    private:
+        engine::Event& Made() {
+            if (!event_) event_ = std::make_unique<engine::Event>();
+            return *event_;
+        }
+        std::unique_ptr<engine::Event> event_;
+    };
+
     // Not stored: raised at the end of every production cycle / when an auto-run manager
     // is assigned to a floor that had none.
-    engine::Event OnUnitProduced;
-    engine::Event OnManagerHired;
+    LazyEvent OnUnitProduced;
+    LazyEvent OnManagerHired;
 
     // Stored fields, in the order of the save file.
     Type type = Type::Bar;
@@ -141,7 +180,7 @@ public:
 private:
     // A timed task started on MS for this floor. It belongs to this very floor: a copy or
     // a moved-to floor starts without it, and a floor that goes away stops it, so no task
-    // ever works on a floor that is gone.
+    // ever works on a floor that is gone. Until a task is started it is an empty handle.
     struct OwnedTask {
         engine::RoutineHandle handle;
         OwnedTask() = default;
@@ -150,7 +189,9 @@ private:
             Stop();
             return *this;
         }
-        ~OwnedTask() { Stop(); }
+        ~OwnedTask() {
+            if (handle.valid()) Stop();
+        }
         void Stop();
     };
 

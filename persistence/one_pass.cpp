@@ -293,7 +293,7 @@ private:
     [[gnu::noinline, gnu::cold]] bool Differ(const char* what) {
         return Fail(ErrorCode::UnexpectedRecord, std::string(what) + " is not where or what the game writes");
     }
-    bool Need(std::uint64_t n, const char* what) {
+    [[gnu::always_inline]] bool Need(std::uint64_t n, const char* what) {
         if (n <= in_.size() - pos_) [[likely]] return true;
         return Fail(ErrorCode::Truncated, std::string("the file ends inside ") + what);
     }
@@ -355,26 +355,23 @@ private:
         return true;
     }
 
+    // A bare member, from bytes already checked to be there.
     template <class T>
-    bool Bare(T& out) {
+    [[gnu::always_inline]] void Bare(T& out) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (!Need(1, "a member")) return false;
             out = in_[pos_++] != 0;
         } else if constexpr (std::is_same_v<T, engine::DateTime>) {
-            if (!Need(8, "a member")) return false;
             out = engine::DateTime::FromBinaryRaw(Le<std::uint64_t>(pos_));
             pos_ += 8;
         } else {
-            if (!Need(sizeof(T), "a member")) return false;
             out = Le<T>(pos_);
             pos_ += sizeof(T);
         }
-        return true;
     }
 
-    // A reference to the next object, which is queued to be read into `object`.
-    bool Reference(bool (*read)(Reader&, void*, std::int32_t), void* object) {
-        if (!Need(5, "a reference")) return false;
+    // A reference to the next object, from bytes already checked to be there; the object
+    // is queued to be read into `object`.
+    [[gnu::always_inline]] bool Reference(bool (*read)(Reader&, void*, std::int32_t), void* object) {
         if (in_[pos_] != Code(RecordType::MemberReference) || Le<std::int32_t>(pos_ + 1) != counter_ + 1) {
             return Differ("a reference");
         }
@@ -388,17 +385,39 @@ private:
         return r.ClassHeader(kClassOf<Record>, id) && r.Members(*static_cast<Record*>(object));
     }
 
+    // Bytes from member i on up to the next enumeration value, whose class record may be
+    // of any length: the reader checks each such run once.
+    template <class Record>
+    static constexpr auto kRuns = [] {
+        constexpr std::size_t n = kFieldCount<Record>;
+        std::array<std::size_t, n> size{};
+        std::array<bool, n> variable{};
+        ForEachField<Record>([&](auto i, const auto& f) {
+            using F = std::remove_cvref_t<decltype(f)>;
+            variable[i] = F::kind == FieldKind::Enum;
+            size[i] = F::kind == FieldKind::Primitive ? static_cast<std::size_t>(nrbf::FixedSize(f.stored.primitive))
+                      : F::kind == FieldKind::Enum    ? 0
+                                                      : 5;  // a reference
+        });
+        std::array<std::size_t, n + 1> runs{};
+        for (std::size_t i = n; i-- > 0;) runs[i] = variable[i] ? 0 : size[i] + runs[i + 1];
+        return runs;
+    }();
+
     template <class Record>
     bool Members(Record& record) {
+        if (!Need(kRuns<Record>[0], "an object's members")) return false;
         return AllFields<Record>([&](auto i, const auto& f) {
             using F = std::remove_cvref_t<decltype(f)>;
             auto& v = record.*f.member;
             if constexpr (F::kind == FieldKind::Primitive) {
-                return Bare(v);
+                Bare(v);
+                return true;
             } else if constexpr (F::kind == FieldKind::Enum) {
-                std::int32_t value = 0;
-                if (!ClassHeader(kEnumClassOf<Record, i>, -++counter_) || !Bare(value)) return false;
-                v = static_cast<std::remove_cvref_t<decltype(v)>>(value);
+                if (!ClassHeader(kEnumClassOf<Record, i>, -++counter_)) return false;
+                if (!Need(4 + kRuns<Record>[i + 1], "an object's members")) return false;
+                v = static_cast<typename F::Type>(Le<std::int32_t>(pos_));
+                pos_ += 4;
                 return true;
             } else {
                 constexpr PrimitiveType primitive = std::get<i>(StoredClass<Record>::fields).stored.primitive;
@@ -425,10 +444,11 @@ private:
             if (!r.Need(std::uint64_t{n} * sizeof(T), "an array's elements")) return false;
             const std::uint8_t* p = r.in_.data() + r.pos_;
             if constexpr (std::is_same_v<T, bool>) {
-                out.assign(n, false);
+                std::vector<bool> flags(n);
                 for (std::size_t k = 0; k < n; ++k) {
-                    if (p[k] != 0) out[k] = true;
+                    if (p[k] != 0) flags[k] = true;
                 }
+                out = std::move(flags);
             } else {
                 out.resize(n);
                 std::memcpy(out.data(), p, n * sizeof(T));
@@ -453,7 +473,7 @@ private:
                 StoredClass<T>::Prepare(out[k], k);
                 if constexpr (StoredClass<T>::valueType) {
                     if (!ReadObject<T>(r, &out[k], -++r.counter_)) return false;
-                } else if (!r.Reference(&ReadObject<T>, &out[k])) {
+                } else if (!r.Reference(&ReadObject<T>, &out[k])) {  // checked with the length
                     return false;
                 }
             }
