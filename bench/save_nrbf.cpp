@@ -1,7 +1,17 @@
-// The player save in memory: a full record (100 floors) to MS-NRBF bytes and back, the
-// format layer alone, and the mapping between object graph and record alone. The platform serializer's figures for the same record come from
-// `cmake --build <dir> --target bench_save_platform` (tests/interop/SavePeer.cs, bench).
+// The player save in memory: a full record to MS-NRBF bytes and back at 10, 100 and 1,000
+// floors, and for the files the one-pass codec leaves to it, the graph path at 100 (the
+// format layer alone, and the mapping between graph and record alone).
+//
+// In the same run, when Mono is installed, the platform serializer's peer program
+// (tests/interop/SavePeer.cs, bench mode: timed in-process after a warm-up) serializes and
+// deserializes the same record, and the ratios are printed after the table.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "persistence/nrbf/reader.h"
 #include "persistence/nrbf/writer.h"
@@ -11,10 +21,10 @@
 
 namespace {
 
-constexpr int kFloors = 100;
+constexpr int kFloorCounts[] = {10, 100, 1000};
 
 void BM_SavePlayerRecord(benchmark::State& state) {
-    const auto record = sample::Player(kFloors);
+    const auto record = sample::Player(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto out = save::EncodePlayer(*record);
@@ -23,20 +33,20 @@ void BM_SavePlayerRecord(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_SavePlayerRecord);
+BENCHMARK(BM_SavePlayerRecord)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_LoadPlayerRecord(benchmark::State& state) {
-    const auto bytes = save::EncodePlayer(*sample::Player(kFloors));
+    const auto bytes = save::EncodePlayer(*sample::Player(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         auto record = save::DecodePlayer(bytes);
         benchmark::DoNotOptimize(record.ok());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_LoadPlayerRecord);
+BENCHMARK(BM_LoadPlayerRecord)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_WriteGraph(benchmark::State& state) {
-    const auto graph = save::PlayerToGraph(*sample::Player(kFloors));
+    const auto graph = save::PlayerToGraph(*sample::Player(100));
     for (auto _ : state) {
         auto out = nrbf::Write(graph);
         benchmark::DoNotOptimize(out.data());
@@ -45,7 +55,7 @@ void BM_WriteGraph(benchmark::State& state) {
 BENCHMARK(BM_WriteGraph);
 
 void BM_ReadGraph(benchmark::State& state) {
-    const auto bytes = save::EncodePlayer(*sample::Player(kFloors));
+    const auto bytes = save::EncodePlayer(*sample::Player(100));
     for (auto _ : state) {
         auto graph = nrbf::Read(bytes, {save::KnownClasses()});
         benchmark::DoNotOptimize(graph.ok());
@@ -55,7 +65,7 @@ BENCHMARK(BM_ReadGraph);
 
 // The graph to the record, without the format: building the floors and their flags.
 void BM_PlayerFromGraph(benchmark::State& state) {
-    const auto bytes = save::EncodePlayer(*sample::Player(kFloors));
+    const auto bytes = save::EncodePlayer(*sample::Player(100));
     const auto graph = nrbf::Read(bytes, {save::KnownClasses()});
     for (auto _ : state) {
         auto record = save::PlayerFromGraph(*graph);
@@ -64,4 +74,79 @@ void BM_PlayerFromGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerFromGraph);
 
+// Keeps the time per iteration of each benchmark run while the console shows them.
+class Recorder : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nanoseconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * Scale(run.time_unit);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    static double Scale(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1;
+        }
+    }
+};
+
+#ifdef STOREYS_SAVE_PEER
+// The peer's serialize and deserialize times, in nanoseconds, for the sample at `floors`.
+bool PlatformTimes(int floors, double& serialize, double& deserialize) {
+    const std::string command =
+        std::string("'") + STOREYS_MONO + "' '" + STOREYS_SAVE_PEER + "' bench " + std::to_string(floors) + " 2";
+    FILE* peer = popen(command.c_str(), "r");
+    if (!peer) return false;
+    char line[512];
+    bool found = false;
+    while (std::fgets(line, sizeof line, peer)) {
+        const char* at = std::strstr(line, "serialize ");
+        if (at && std::sscanf(at, "serialize %lf ns, deserialize %lf ns", &serialize, &deserialize) == 2) found = true;
+        std::fputs(line, stdout);
+    }
+    return pclose(peer) == 0 && found;
+}
+#endif
+
+void PrintRatios(const Recorder& ours) {
+#ifdef STOREYS_SAVE_PEER
+    std::printf("\nThe platform serializer (Mono's BinaryFormatter) on the same records, in this run:\n");
+    for (int floors : kFloorCounts) {
+        const auto save = ours.nanoseconds.find("BM_SavePlayerRecord/" + std::to_string(floors));
+        const auto load = ours.nanoseconds.find("BM_LoadPlayerRecord/" + std::to_string(floors));
+        if (save == ours.nanoseconds.end() || load == ours.nanoseconds.end()) continue;
+        double serialize = 0, deserialize = 0;
+        if (!PlatformTimes(floors, serialize, deserialize)) {
+            std::printf("%d floors: the peer program gave no figures\n", floors);
+            continue;
+        }
+        std::printf("%5d floors: save %10.0f ns against %10.0f ns: %6.1fx   load %10.0f ns against %10.0f ns: %6.1fx\n",
+                    floors, save->second, serialize, serialize / save->second, load->second, deserialize,
+                    deserialize / load->second);
+    }
+#else
+    (void)ours;
+    std::printf("\nMono is not installed: no figures of the platform serializer to compare with.\n");
+#endif
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    benchmark::Shutdown();
+    PrintRatios(recorder);
+    return 0;
+}

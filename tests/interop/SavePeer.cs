@@ -4,7 +4,8 @@
 //   mono SavePeer.exe write-settings FILE [VARIANT [STYLE]]
 //   mono SavePeer.exe write-shapes DIR     graphs the game never writes, for the format alone
 //   mono SavePeer.exe dump FILE            prints any of our records, field by field
-//   mono SavePeer.exe bench FLOORS SECONDS serialize / deserialize timing in memory
+//   mono SavePeer.exe bench FLOORS SECONDS serialize / deserialize timing in memory, after
+//                                          a warm-up (bench/save_nrbf.cpp runs it)
 // STYLE: "typed" (the default: member types in every class record), "untyped" (member types
 // only where needed) or "over" (typed, written over an existing file without truncating it,
 // which leaves the old file's tail behind a shorter record).
@@ -300,8 +301,10 @@ public static class SavePeer {
         return o.ToString();
     }
 
+    // Timed after a warm-up of a third as long, so the runtime has compiled and settled.
     static double NanosecondsPerRun(Action run, double seconds) {
-        run();
+        var warm = Stopwatch.StartNew();
+        while (warm.Elapsed.TotalSeconds < seconds / 3) run();
         var watch = Stopwatch.StartNew();
         long runs = 0;
         while (watch.Elapsed.TotalSeconds < seconds) { run(); runs++; }
