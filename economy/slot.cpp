@@ -409,10 +409,3 @@ double Slot::PowerMemo::Log(float base) {
     }
     return logValue;
 }
-
-void Slot::OwnedTask::Stop() {
-    if (handle.valid()) {
-        if (auto* scheduler = engine::Scheduler::current()) scheduler->Stop(handle);
-    }
-    handle = {};
-}

@@ -189,10 +189,13 @@ private:
             Stop();
             return *this;
         }
-        ~OwnedTask() {
-            if (handle.valid()) Stop();
+        ~OwnedTask() { Stop(); }
+        void Stop() {
+            if (handle.valid()) {
+                if (auto* scheduler = engine::Scheduler::current()) scheduler->Stop(handle);
+            }
+            handle = {};
         }
-        void Stop();
     };
 
     float CostToUpgreadeByLevels(int numberOfLevels) const;

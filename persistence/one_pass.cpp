@@ -226,7 +226,7 @@ private:
             w.U8(static_cast<std::uint8_t>(primitive));
             if constexpr (std::is_same_v<T, bool>) {
                 for (bool b : v) w.U8(b ? 1 : 0);
-            } else {
+            } else if (!v.empty()) {
                 w.Bytes({reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)});
             }
         } else {
@@ -451,7 +451,7 @@ private:
                 out = std::move(flags);
             } else {
                 out.resize(n);
-                std::memcpy(out.data(), p, n * sizeof(T));
+                if (n > 0) std::memcpy(out.data(), p, n * sizeof(T));
             }
             r.pos_ += n * sizeof(T);
             return true;
