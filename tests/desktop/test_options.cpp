@@ -43,5 +43,19 @@ TEST(CommandLine, VersionIsAskedForAndNamesTheGame) {
     EXPECT_GT(text.size(), std::string("storeys \n").size()) << "a version number follows the name";
 }
 
+TEST(CommandLine, TheAdvertModeIsReadyByDefaultAndOneOfFourNames) {
+    std::string error;
+    auto o = ParseOptions({}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->adverts, SponsoredBreakService::Mode::ready);
+    o = ParseOptions({"--adverts", "fail-show"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->adverts, SponsoredBreakService::Mode::failShow);
+    EXPECT_FALSE(ParseOptions({"--adverts", "sometimes"}, error));
+    EXPECT_EQ(error, "--adverts: 'sometimes' is not one of ready, none, fail-load, fail-show");
+    EXPECT_FALSE(ParseOptions({"--adverts"}, error));
+    EXPECT_EQ(error, "--adverts needs a value");
+}
+
 }  // namespace
 }  // namespace desktop

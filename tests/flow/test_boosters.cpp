@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "economy/player_manager.h"
+#include "floors/buy_slot_panel.h"
 #include "flow/game_manager.h"
 #include "flow/main_ui.h"
 #include "platform/adverts.h"
@@ -118,6 +119,16 @@ TEST(DoubleProfit, ARestartKeepsARunningBoosterAndEndsOneWhoseTimeRanOutWhileClo
     std::filesystem::remove_all(dir);
 }
 
+TEST(DoubleProfit, SettingTheClockBackBeforeTheStartEndsTheBooster) {
+    BoosterRun b;
+    b.run.gm().BoosterX2_ActionAfterFinishedAdvert();
+    b.run.h.Step();
+    ASSERT_TRUE(b.run.record().isBooster);
+    b.run.h.AdvanceClock(-1);
+    b.run.h.Step();
+    EXPECT_FALSE(b.run.record().isBooster);
+}
+
 TEST(DoubleProfit, ASecondRewardWhileTheBoosterRunsKeepsItsStartTime) {
     BoosterRun b;
     b.run.gm().BoosterX2_ActionAfterFinishedAdvert();
@@ -126,6 +137,23 @@ TEST(DoubleProfit, ASecondRewardWhileTheBoosterRunsKeepsItsStartTime) {
     OrvinADSManager::instance->ShowRewardedVideo(BoosterType::x2);
     b.WatchBreak();
     EXPECT_EQ(b.run.record().lastBoosterStartDateTime, started);
+}
+
+TEST(Renovation, TheAdvertButtonsBreakFinishesTheRenovationWhateverTimeWasLeft) {
+    BoosterRun b;
+    PlayerManager& record = b.run.record();
+    record.cash = record.GetSlot(1).costToUnlock();
+    b.run.gm().OnBuySlotButtonPressed(1);
+    b.run.h.Step();
+    BuySlotPanel& row = *b.run.gm().panels[1].buySlotPanel;
+    const std::string path = "Canvas/FloorList/Viewport/Content/" + row.object().name();
+    ASSERT_TRUE(b.run.h.Press(path + "/RenovationPanel/AdsButton"));
+    b.WatchBreak();
+    b.run.h.Step();
+    ASSERT_TRUE(b.run.h.Press(path + "/UnlockButton")) << "the unlock button shows after the reward";
+    b.run.h.Step();
+    EXPECT_TRUE(record.GetSlot(1).isUnlocked);
+    EXPECT_TRUE(b.run.gm().panels[1].isFloorRow());
 }
 
 TEST(ExtraCash, APayoutIsTwiceTheLastOpenFloorsProfitOrTheTopFloorsOnceWhenAllAreOpen) {
