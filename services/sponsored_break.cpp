@@ -185,6 +185,16 @@ SponsoredBreakScreen* BuildScreen() {
     root->AddComponent<RectTransform>()->Stretch();
     auto* screen = root->AddComponent<SponsoredBreakScreen>();
 
+    // Below the main screen's bottom bar, which grows to make room while the banner is on;
+    // made first, so that a break's card covers it.
+    Object* banner = Box(root, "Banner", 0, kCanvasHeight - SponsoredBreakService::kBannerHeight, kCanvasWidth,
+                         SponsoredBreakService::kBannerHeight);
+    banner->AddComponent<Image>()->sprite = "banner_strip";
+    Picture(banner, "Logo", "break_logo", 30, 15, 110, 110);
+    screen->bannerText = Text(banner, "Text", 160, 10, 890, 120, 36, kInk, true);
+    banner->SetActive(false);
+    screen->banner = banner;
+
     Object* card = Object::Create("Card", root);
     card->AddComponent<RectTransform>()->Stretch();
     card->AddComponent<Image>()->color = kInk;  // covers the game and takes every tap
@@ -211,14 +221,6 @@ SponsoredBreakScreen* BuildScreen() {
     card->SetActive(false);
     screen->card = card;
 
-    // Below the main screen's bottom bar, which grows to make room while the banner is on.
-    Object* banner = Box(root, "Banner", 0, kCanvasHeight - SponsoredBreakService::kBannerHeight, kCanvasWidth,
-                         SponsoredBreakService::kBannerHeight);
-    banner->AddComponent<Image>()->sprite = "banner_strip";
-    Picture(banner, "Logo", "break_logo", 30, 15, 110, 110);
-    screen->bannerText = Text(banner, "Text", 160, 10, 890, 120, 36, kInk, true);
-    banner->SetActive(false);
-    screen->banner = banner;
     return screen;
 }
 
