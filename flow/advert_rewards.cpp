@@ -31,8 +31,10 @@ void GameManager::RewardedAdvertMissed(BoosterType type) {
     // offered again, to collect once.
     OfflineEarning* offline = offlineEarningPopup.get();
     if (offline == nullptr || offline->GetCalculatedOfflineEarningValue() <= 0) return;
-    // The popup may not have begun to hide yet: it then simply stays.
-    if (auto* a = offline->anim.get()) a->ResetTrigger("Hide");
+    if (auto* a = offline->anim.get()) {
+        a->ResetTrigger("Hide");
+        if (a->currentState() == "Show") return;  // it had not begun to hide: it simply stays
+    }
     offline->Display();
 }
 

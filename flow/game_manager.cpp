@@ -133,6 +133,8 @@ void GameManager::Update() {
         UpdateUI();
         shouldUpdateUIThisFrame = false;
     }
+    // While the app is paused (an advert covers it) its keys are the advert's, not the game's.
+    if (appPaused_) return;
     if (engine::Input::GetKeyDown(engine::Key::Escape)) {
         if (auto* options = optionsPopup.get()) options->ShowPopup();
     }
@@ -161,6 +163,7 @@ void GameManager::StopPeriodicSave() {
 
 void GameManager::OnApplicationPause(bool paused) {
     if (!registered_) return;
+    appPaused_ = paused;
     if (paused) {
         Log::Info("OnPause");
         if (auto* record = PlayerManager::instance()) record->OnSaveToDisk();

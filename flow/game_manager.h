@@ -216,4 +216,5 @@ private:
     std::chrono::steady_clock::time_point awakeAt_;
     engine::RoutineHandle periodicSave_;
     bool registered_ = false;
+    bool appPaused_ = false;  // between a pause and the next resume
 };

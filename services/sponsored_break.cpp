@@ -74,8 +74,6 @@ Label* Text(Object* parent, const std::string& name, float x, float y, float w, 
     return label;
 }
 
-}  // namespace
-
 // The screen of the service: loads adverts on time, shows the break card and the banner.
 class SponsoredBreakScreen final : public Component {
 public:
@@ -175,8 +173,6 @@ private:
     double elapsed_ = 0;
     float timeScaleBefore_ = 1;
 };
-
-namespace {
 
 // The whole-window card and the banner strip, under one object of the persistent tree.
 SponsoredBreakScreen* BuildScreen() {

@@ -14,6 +14,7 @@
 #include "popups/no_advert_message.h"
 #include "popups/offline_earning.h"
 #include "popups/offline_earning_double_after_ads_popup.h"
+#include "popups/options_popup.h"
 #include "services/orvin_ads_manager.h"
 #include "services/sponsored_break.h"
 #include "tests/flow/game_run.h"
@@ -117,6 +118,21 @@ TEST(DoubleProfit, ARestartKeepsARunningBoosterAndEndsOneWhoseTimeRanOutWhileClo
         EXPECT_EQ(second.record().GetSlot(0).adBoosterMultiplier, c.runsOn ? 2 : 1);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(DoubleProfit, KeysDuringABreakDoNotReachTheGameUnderIt) {
+    BoosterRun b;
+    ASSERT_TRUE(b.run.h.Press("Canvas/BottomBar/BoosterX2"));
+    b.run.h.PressKey(engine::Key::Escape);
+    b.run.h.PressKey(engine::Key::Z);
+    b.run.h.StepSeconds(0.5f);
+    EXPECT_FALSE(b.run.record().isBooster) << "the developer's booster key";
+    b.run.h.StepSeconds(5);
+    ASSERT_TRUE(b.run.h.Press(kBreakButton));
+    b.run.h.StepSeconds(0.5f);
+    EXPECT_FALSE(b.run.gm().optionsPopup->object().GetComponent<engine::FadeGroup>()->interactable)
+        << "Escape did not open the options behind the break";
+    EXPECT_TRUE(b.run.record().isBooster) << "the break's own reward";
 }
 
 TEST(DoubleProfit, SettingTheClockBackBeforeTheStartEndsTheBooster) {
