@@ -7,6 +7,7 @@
 #include "persistence/settings_game.h"
 #include "platform/harness.h"
 #include "scenes/builders.h"
+#include "scenes/game_wiring.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ void BM_UpdateUIWithAllHundredRows(benchmark::State& state) {
     PlayerManager::SetInstance(nullptr);
     SettingsGame::SetInstance(nullptr);
     {
+        scenes::GameWiring wiring;
         engine::Harness h;
         scenes::RegisterScenes();
         h.engine().LoadScene("Main");

@@ -7,6 +7,7 @@
 #include "platform/harness.h"
 #include "platform/log.h"
 #include "scenes/builders.h"
+#include "scenes/game_wiring.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ void BM_MainSceneToFirstInteractiveFrame(benchmark::State& state) {
         PlayerManager::SetInstance(nullptr);
         SettingsGame::SetInstance(nullptr);
         {
+            scenes::GameWiring wiring;
             engine::Harness h;
             scenes::RegisterScenes();
             state.ResumeTiming();

@@ -6,8 +6,8 @@
 #include "platform/seam.h"
 
 namespace {
-// Made on first use, because other files' statics install into them while starting; never
-// destroyed, because those statics uninstall at exit in an order no file controls.
+// Made on first use and never destroyed, so that no install or uninstall, whenever it runs,
+// can find a seam that is not there yet or no longer there.
 template <class T>
 engine::InstalledSeam<T>& SeamOf() {
     static auto* seam = new engine::InstalledSeam<T>;

@@ -38,7 +38,6 @@ void GameManager::Awake() {
     awakeAt_ = std::chrono::steady_clock::now();
     if (!ClaimInstance()) return;
     registered_ = true;
-    ScreenHooks::Install(&hooks_);
     AdvertHost::Install(&adverts_);
     Init();
 }
@@ -60,7 +59,6 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
     if (!registered_) return;
     if (auto* popup = offlineEarningPopup.get()) popup->OnPopupClose.Remove(offlineEarningClose_);
-    ScreenHooks::Uninstall(&hooks_);
     AdvertHost::Uninstall(&adverts_);
 }
 

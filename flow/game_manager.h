@@ -160,6 +160,9 @@ public:
     engine::Routine AdTimerWork();
 
     bool periodicSaveRunning() const { return periodicSave_.running(); }
+    // What the economy asks of the screen, answered by this controller (the game's wiring
+    // forwards the installed screen hooks here while the controller lives).
+    ScreenHooks& screenHooks() { return hooks_; }
 
 private:
     // What the economy asks of the screen, answered by this controller while it lives.

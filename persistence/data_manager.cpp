@@ -9,23 +9,15 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 
-namespace {
+FileStores::FileStores() {
+    PlayerStore::Install(&player_);
+    SettingsStore::Install(&settings_);
+}
 
-struct FileStores {
-    save::PlayerFileStore player;
-    save::SettingsFileStore settings;
-    FileStores() {
-        PlayerStore::Install(&player);
-        SettingsStore::Install(&settings);
-    }
-    ~FileStores() {
-        PlayerStore::Uninstall(&player);
-        SettingsStore::Uninstall(&settings);
-    }
-};
-FileStores g_fileStores;
-
-}  // namespace
+FileStores::~FileStores() {
+    SettingsStore::Uninstall(&settings_);
+    PlayerStore::Uninstall(&player_);
+}
 
 void DataManager::Verify() {
     // A save interrupted between writing its temporary file and renaming it (a kill, a

@@ -1,5 +1,7 @@
-// The start-up check that both stored records exist.
+// The start-up check that both stored records exist, and the file stores they are kept in.
 #pragma once
+
+#include "persistence/record_files.h"
 
 class DataManager {
 public:
@@ -11,6 +13,18 @@ public:
     static void Verify();
 };
 
-// A program that links the start-up check keeps its records in the data directory: the file
-// stores of both records are installed before main() runs. Tests that want no files install
-// stores of their own over them.
+// The file stores of both records, in the data directory, installed for as long as this
+// object lives: the player store first, then the settings store; they go in reverse. The
+// game makes one in its main (through scenes::GameWiring); tests that run the game on files
+// make their own. Without one nothing is stored.
+class FileStores {
+public:
+    FileStores();
+    ~FileStores();
+    FileStores(const FileStores&) = delete;
+    FileStores& operator=(const FileStores&) = delete;
+
+private:
+    save::PlayerFileStore player_;
+    save::SettingsFileStore settings_;
+};

@@ -45,14 +45,7 @@ const char* NativeName(SystemLanguage language) {
     return "?";
 }
 
-LocalizationManager::~LocalizationManager() { StringLookup::Uninstall(this); }
-
-void LocalizationManager::Awake() {
-    if (!ClaimInstance()) return;
-    StringLookup::Install(this);
-}
-
-void LocalizationManager::OnDestroy() { StringLookup::Uninstall(this); }
+void LocalizationManager::Awake() { ClaimInstance(); }
 
 void LocalizationManager::LoadDatabase() { LoadLanguage(SelectedLanguageIndex()); }
 

@@ -41,12 +41,9 @@ public:
     // listening) and write their texts again.
     engine::Event OnLanguageChanged;
 
-    ~LocalizationManager() override;
-
-    // Registers the instance (a duplicate destroys its own object) and becomes the lookup of
-    // the economy's composed texts.
+    // Registers the instance (a duplicate destroys its own object). The game's wiring makes
+    // the instance the lookup of the economy's composed texts.
     void Awake() override;
-    void OnDestroy() override;
 
     bool isLoaded() const { return isLoaded_; }
 

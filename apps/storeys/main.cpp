@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/time.h"
 #include "scenes/builders.h"
+#include "scenes/game_wiring.h"
 #include "services/sponsored_break.h"
 
 namespace {
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
     }
     Paths::SetContentDirectory(content.found);
     Log::Info("content: " + content.found.string());
+    // The file stores, the text lookup and the screen hooks, for the whole run; they go in
+    // reverse order when main returns, after the engine.
+    scenes::GameWiring wiring;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 

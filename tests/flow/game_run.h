@@ -1,5 +1,6 @@
-// A run of the real game in the test harness: the main scene on a fake clock, with the
-// game's process-wide records forgotten before and after, so runs do not leak into each other.
+// A run of the real game in the test harness: the game's wiring as main installs it, the
+// main scene on a fake clock, with the game's process-wide records forgotten before and
+// after, so runs do not leak into each other.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/harness.h"
 #include "popups/tutorial_manager.h"
 #include "scenes/builders.h"
+#include "scenes/game_wiring.h"
 
 inline void ForgetGameRecords() {
     PlayerManager::SetInstance(nullptr);
@@ -23,6 +25,7 @@ struct GameRun {
         Forget() { ForgetGameRecords(); }
         ~Forget() { ForgetGameRecords(); }
     } forget;
+    scenes::GameWiring wiring;
     engine::Harness h;
 
     explicit GameRun(engine::Harness::Options options = {}) : h(options) {

@@ -64,6 +64,7 @@ protected:
     }
     fs::path File(const std::string& name) const { return h.dataDir() / name; }
 
+    FileStores stores;
     engine::Harness h;
 };
 

@@ -29,7 +29,10 @@ protected:
             {SystemLanguage::German, WriteDatabase("two.json", R"({"items": [
                 {"key": "Yes", "value": "Ja"}, {"key": "BAR_2", "value": "Jazzclub"}]})")},
         };
+        // As the game's wiring makes it the lookup of the economy's texts.
+        StringLookup::Install(manager);
     }
+    void TearDown() override { StringLookup::Uninstall(manager); }
 
     // A database file in the test's own directory; absolute, so the content folder is skipped.
     std::filesystem::path WriteDatabase(const std::string& name, const std::string& json) {
@@ -126,21 +129,22 @@ TEST_F(LocalizationManagerTest, NoLanguagesLoadsNothingWithAWarning) {
     EXPECT_TRUE(harness.log().Contains("no languages", engine::LogLevel::Warning));
 }
 
-TEST_F(LocalizationManagerTest, ALaterDuplicateDestroysItselfAndTheFirstStaysTheLookup) {
+TEST_F(LocalizationManagerTest, ALaterDuplicateDestroysItselfAndTheFirstStaysTheInstance) {
     engine::Object* second = engine::Object::Create("Localization (2)");
     second->AddComponent<LocalizationManager>();
     EXPECT_EQ(LocalizationManager::instance, manager);
-    EXPECT_EQ(StringLookup::installed(), manager);
     harness.Step();
     EXPECT_EQ(harness.Find("Localization (2)"), nullptr);
-    EXPECT_EQ(StringLookup::installed(), manager) << "the duplicate's end does not uninstall the first";
+    EXPECT_EQ(LocalizationManager::instance, manager) << "the duplicate's end leaves the first";
 }
 
-TEST_F(LocalizationManagerTest, TheLookupGoesAwayWithTheManager) {
-    manager->object().Destroy();
-    harness.Step();
-    EXPECT_EQ(LocalizationManager::instance, nullptr);
-    EXPECT_EQ(StringLookup::installed(), nullptr);
+TEST_F(LocalizationManagerTest, ALoadTellsTheListenersOnceTheNewTextsCanBeRead) {
+    std::vector<std::string> heard;
+    engine::ScopedConnection connection =
+        manager->OnLanguageChanged.Connect([&] { heard.push_back(manager->StringForKey("Yes")); });
+    manager->LoadLanguage(1);
+    manager->LoadLanguage(7);  // not on offer: language 0, still a change
+    EXPECT_EQ(heard, (std::vector<std::string>{"Ja", "Yes"}));
 }
 
 TEST_F(LocalizationManagerTest, ManagerAndUpgradeDescriptionsUseTheLoadedLanguage) {
