@@ -1,17 +1,22 @@
 // One full main-screen refresh with the rows of all ten buildings in the list (one shown),
-// every floor unlocked and producing, headless.
+// every floor unlocked and producing, headless; alone, and with the managers or the
+// upgrades popup open, whose buy buttons the refresh keeps current.
 #include <benchmark/benchmark.h>
 
 #include "economy/player_manager.h"
 #include "flow/game_manager.h"
 #include "persistence/settings_game.h"
 #include "platform/harness.h"
+#include "popups/managers_popup.h"
+#include "popups/upgreade_popup.h"
 #include "scenes/builders.h"
 #include "scenes/game_wiring.h"
 
 namespace {
 
-void BM_UpdateUIWithAllHundredRows(benchmark::State& state) {
+enum class OpenPopup { None, Managers, Upgrades };
+
+void RunRefreshes(benchmark::State& state, OpenPopup open) {
     PlayerManager::SetInstance(nullptr);
     SettingsGame::SetInstance(nullptr);
     {
@@ -29,12 +34,23 @@ void BM_UpdateUIWithAllHundredRows(benchmark::State& state) {
         gm.CreateSlotPanels();
         record.cash = 1e12f;
         for (int i = 0; i < static_cast<int>(record.slots.size()); ++i) record.GetSlot(i).StartProducingOrSpeedUp();
-        h.Step();
+        if (open == OpenPopup::Managers) gm.OnShowManagersPopupButtonPressed();
+        if (open == OpenPopup::Upgrades) gm.OnShowUpgreadePopupButtonPressed();
+        h.StepSeconds(0.3f);  // the show animation: the popup is fully open and refreshed
+        const bool shown = (open == OpenPopup::Managers && gm.managersPopup->GetStatus()) ||
+                           (open == OpenPopup::Upgrades && gm.upgreadePopup->GetStatus()) || open == OpenPopup::None;
+        if (!shown) state.SkipWithError("the popup did not open");
         for (auto _ : state) gm.UpdateUI();
     }
     PlayerManager::SetInstance(nullptr);
     SettingsGame::SetInstance(nullptr);
 }
+
+void BM_UpdateUIWithAllHundredRows(benchmark::State& state) { RunRefreshes(state, OpenPopup::None); }
+void BM_UpdateUIWithTheManagersPopupOpen(benchmark::State& state) { RunRefreshes(state, OpenPopup::Managers); }
+void BM_UpdateUIWithTheUpgradesPopupOpen(benchmark::State& state) { RunRefreshes(state, OpenPopup::Upgrades); }
 BENCHMARK(BM_UpdateUIWithAllHundredRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateUIWithTheManagersPopupOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateUIWithTheUpgradesPopupOpen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

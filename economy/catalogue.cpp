@@ -336,6 +336,18 @@ std::string CheckFloatRange(const Catalogue& c) {
     return {};
 }
 
+// An upgrade acts on its own floor only, whatever its kind, but a ForAllSlots description
+// reads "profit of all floors": no record may promise more than the purchase gives.
+std::string CheckUpgreadeKinds(const std::vector<UpgreadeData>& upgreades) {
+    for (std::size_t i = 0; i < upgreades.size(); ++i) {
+        if (upgreades[i].type == UpgreadeData::UpgreadeType::ForAllSlots)
+            return "upgreades[" + std::to_string(i) +
+                   "], field 'type': ForAllSlots raises the profit of its own floor only while its description "
+                   "promises all floors; use OnlyThisSlot";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string ManagerData::description() const {
@@ -396,6 +408,7 @@ std::string ValidateCatalogue(const Catalogue& c) {
     }
 
     if (auto problem = CheckFloatRange(c); !problem.empty()) return problem;
+    if (auto problem = CheckUpgreadeKinds(c.upgreades); !problem.empty()) return problem;
 
     if (c.buildingMapData.size() != 10)
         return "list 'buildingMapData' must hold ten records, has " + std::to_string(c.buildingMapData.size());

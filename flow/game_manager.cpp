@@ -44,9 +44,7 @@ void GameManager::Awake() {
 
 void GameManager::Init() {
     maxNumberOfBuilding = 10;
-    if (auto* popup = offlineEarningPopup.get()) {
-        offlineEarningClose_ = popup->OnPopupClose.Add([this] { OnPopupClose(); });
-    }
+    SubscribeToPopupCloses();
     numberOfBuilding = 1;
     maxNumberOfBuilding = 10;
     BlockImageTurn(false);
@@ -58,7 +56,7 @@ void GameManager::Start() {
 
 void GameManager::OnDestroy() {
     if (!registered_) return;
-    if (auto* popup = offlineEarningPopup.get()) popup->OnPopupClose.Remove(offlineEarningClose_);
+    UnsubscribeFromPopupCloses();
     AdvertHost::Uninstall(&adverts_);
 }
 

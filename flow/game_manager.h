@@ -31,6 +31,8 @@ class TasksPopup;
 class RepairFinishPopup;
 class OfflineEarningDoubleAfterADSPopup;
 class NoAdvertMessage;
+class ManagersPopup;
+class UpgreadePopup;
 
 // A row of the floor list: the row of an unlocked floor or the buy row of a locked one.
 struct FloorListEntry {
@@ -54,7 +56,8 @@ class GameManager : public engine::SingleInstance<GameManager>,
                     public OfflineEarningAdvert,
                     public BulkOption,
                     public RowSprites,
-                    public FloorUnlock {
+                    public FloorUnlock,
+                    public FloorRows {
 public:
     // ---- scene fields ----
     engine::Ref<engine::Object> mainCanvas;          // carries a fade group
@@ -70,6 +73,8 @@ public:
     engine::Ref<UpgradeEachFloorPopup> upgradeEachFloorPopup;
     engine::Ref<TasksPopup> tasksPopup;
     engine::Ref<RepairFinishPopup> repairFinishPopup;
+    engine::Ref<ManagersPopup> managersPopup;
+    engine::Ref<UpgreadePopup> upgreadePopup;
     engine::Ref<engine::Object> BlockImage;
 
     // Top and bottom bars.
@@ -130,6 +135,12 @@ public:
     void BulkSimpleTypeButtonOnPressed();
     void RedrawFloorRow(int floorIndex) override;
     int globalBulkOption() const override { return bulkLevelUpIndex; }
+
+    // ---- the managers and upgrades popups ----
+    void OnShowManagersPopupButtonPressed();
+    void OnShowUpgreadePopupButtonPressed();
+    bool IsFloorRow(int floorIndex) const override;
+    void SetVisibleManagerIcon(int floorIndex) override;
 
     // ---- floor list ----
     void CreateSlotPanels();
@@ -212,10 +223,13 @@ private:
     void RefreshRows();
     void RefreshBadges();
     void RefreshBoosterButton();
+    void RefreshListPopups(float cash);
+    void SubscribeToPopupCloses();
+    void UnsubscribeFromPopupCloses();
 
     Hooks hooks_{*this};
     AdvertHooks adverts_{*this};
-    engine::Event::Handle offlineEarningClose_ = 0;
+    engine::Event::Handle offlineEarningClose_ = 0, managersClose_ = 0, upgreadesClose_ = 0;
     std::chrono::steady_clock::time_point awakeAt_;
     engine::RoutineHandle periodicSave_;
     bool registered_ = false;

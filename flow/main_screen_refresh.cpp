@@ -31,6 +31,7 @@ void GameManager::UpdateUI() {
     RefreshBoosterButton();
     RefreshRows();
     RefreshBadges();
+    RefreshListPopups(record->cash);
     if (auto* popup = upgradeEachFloorPopup.get()) {
         if (popup->isVisible) popup->Refresh();
         if (auto* b = bulkSimpleTypeButton.get()) {

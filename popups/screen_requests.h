@@ -20,6 +20,16 @@ public:
     virtual void RedrawFloorRow(int floorIndex) = 0;
 };
 
+// The floor list's rows as the managers popup needs them.
+class FloorRows {
+public:
+    virtual ~FloorRows() = default;
+    // The floor has a floor row (it is open), not a buy row.
+    virtual bool IsFloorRow(int floorIndex) const = 0;
+    // Shows the floor's manager picture on its floor row; nothing when it has none.
+    virtual void SetVisibleManagerIcon(int floorIndex) = 0;
+};
+
 // The picture of a floor's kind by the floor's index over all buildings; empty when there
 // is none.
 class FloorPictures {

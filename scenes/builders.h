@@ -21,6 +21,8 @@ class OptionsPopup;
 class DailyRewardPopup;
 class OfflineEarningDoubleAfterADSPopup;
 class NoAdvertMessage;
+class ManagersPopup;
+class UpgreadePopup;
 
 namespace scenes {
 
@@ -48,6 +50,11 @@ OfflineEarningDoubleAfterADSPopup* BuildOfflineEarningDoubleAfterADSPopup(engine
                                                                           OfflineEarning* offline);
 // The two-second "no advert right now" message over the floor list.
 NoAdvertMessage* BuildNoAdvertMessage(engine::Object* parent);
+// Object names: {ManagersPopup, UpgreadePopup}/Panel/{Title, Close, Subtitle, EmptyList,
+// List/Viewport/Content/{ManagerPanel_<index>, UpgreadePanel_<index>}/{BuyButton,
+// BuyByGoldButton}}.
+ManagersPopup* BuildManagersPopup(engine::Object* parent);
+UpgreadePopup* BuildUpgreadePopup(engine::Object* parent);
 
 // Whole scenes, registered with the engine under "Loading" and "Main".
 void BuildLoadingScene();

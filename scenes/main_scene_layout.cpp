@@ -19,6 +19,7 @@
 #include "popups/big_upgrade_floors_popup.h"
 #include "popups/daily_reward_popup.h"
 #include "popups/extra_cash_popup.h"
+#include "popups/managers_popup.h"
 #include "popups/no_advert_message.h"
 #include "popups/offline_earning.h"
 #include "popups/offline_earning_double_after_ads_popup.h"
@@ -27,6 +28,7 @@
 #include "popups/sound.h"
 #include "popups/tasks_popup.h"
 #include "popups/upgrade_each_floor_popup.h"
+#include "popups/upgreade_popup.h"
 #include "scenes/builders.h"
 #include "scenes/widgets.h"
 #include "services/analytics.h"
@@ -202,9 +204,11 @@ void BuildBottomBar(Object* canvas, GameManager* gm) {
         if (auto* o = gm->optionsPopup.get()) o->ShowPopup();
     };
     for (auto* b : {managers.caption, upgrades.caption, office.caption, options.caption}) b->SetText("");
-    // The managers, upgrades and office popups are not in the game yet: their buttons show as
-    // unavailable rather than doing nothing when tapped.
-    for (auto* b : {managers.button, upgrades.button, office.button}) b->interactable = false;
+    managers.button->onClick += [gm] { gm->OnShowManagersPopupButtonPressed(); };
+    upgrades.button->onClick += [gm] { gm->OnShowUpgreadePopupButtonPressed(); };
+    // The office popup is not in the game yet: its button shows as unavailable rather than
+    // doing nothing when tapped.
+    office.button->interactable = false;
 }
 
 void BuildFloorList(Object* canvas, GameManager* gm) {
@@ -389,6 +393,14 @@ void WirePopups(GameManager* gm, OpenCloseAudioSource* clickSound) {
         daily->languageChange = language->Connect([daily] { daily->RefreshLanguage(); });
     }
     if (auto* offline = gm->offlineEarningPopup.get()) offline->advert = gm;
+    for (ListPopup* list : {static_cast<ListPopup*>(gm->managersPopup.get()), static_cast<ListPopup*>(gm->upgreadePopup.get())}) {
+        if (list == nullptr) continue;
+        list->refresh = gm;
+        list->floorRows = gm;
+        list->floorPictures = gm;
+        list->clickSound = clickSound;
+        if (language != nullptr) list->languageChange = language->Connect([list] { list->RefreshLanguage(); });
+    }
     if (auto* options = gm->optionsPopup.get()) {
         options->clickSound = clickSound;
         if (language != nullptr) options->languageChange = language->Connect([options] { options->FillTexts(); });
@@ -443,6 +455,8 @@ void BuildMainScene() {
     gm->dailyRewardPopup = BuildDailyRewardPopup(popups);
     gm->offlineEarningPopup = BuildOfflineEarningPopup(popups);
     gm->offlineEarningDoubleAfterADSPopup = BuildOfflineEarningDoubleAfterADSPopup(popups, gm->offlineEarningPopup.get());
+    gm->managersPopup = BuildManagersPopup(popups);
+    gm->upgreadePopup = BuildUpgreadePopup(popups);
     gm->optionsPopup = BuildOptionsPopup(popups);
     gm->noAdvertMessage = BuildNoAdvertMessage(popups);
     BuildFirstTimeOverlay(gm);

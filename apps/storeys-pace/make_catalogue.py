@@ -149,7 +149,9 @@ def upgreades(floors):
         out.append({
             "numberOfBuilding": b,
             "nameKey": ("Grand %s week" if every else "%s refit") % KINDS[k],
-            "type": "ForAllSlots" if every else "OnlyThisSlot",
+            # Every upgrade acts on its own floor alone, so none is of the kind whose
+            # description promises all floors.
+            "type": "OnlyThisSlot",
             "slot": f["type"],
             "profitMultiplier": 2 if every else 3,
             "cost": sig(f["initialCost"] * (6000 if every else 10000)),

@@ -45,8 +45,7 @@ TEST(Catalogue, ShippedCatalogueHoldsTheWholeGame) {
 
     int forAll = 0;
     for (const auto& u : c.upgreades) forAll += u.type == UpgreadeData::UpgreadeType::ForAllSlots;
-    EXPECT_GT(forAll, 0);
-    EXPECT_LT(forAll, 100);
+    EXPECT_EQ(forAll, 0) << "every shipped upgrade acts on its own floor and says so";
 
     // Prices rise along the global floor order, every floor's picture is in the content
     // folder, and no price a floor can show overflows single precision: all its levels
@@ -115,6 +114,8 @@ TEST(Catalogue, BrokenCataloguesAreRefusedNamingRecordAndField) {
          "list 'managers'"},
         {"upgrade of another building", [](json& j) { j["upgreades"][15]["numberOfBuilding"] = 1; },
          "upgreades[15], field 'numberOfBuilding'"},
+        {"upgrade promising all floors", [](json& j) { j["upgreades"][4]["type"] = "ForAllSlots"; },
+         "upgreades[4], field 'type': ForAllSlots"},
         {"nine buildings", [](json& j) { j["buildingMapData"].erase(9); }, "list 'buildingMapData'"},
         {"no slots list", [](json& j) { j.erase("slots"); }, "list 'slots'"},
         {"profit beyond a float in play", [](json& j) { j["slots"][0]["initialProfit"] = 3.4e38; },

@@ -34,6 +34,7 @@ const char* const kScreenKeys[] = {
     "to_unlock_text", "to_buy_text",
     "ManagersPanel_Title", "ManagersPanel_TitleDesc", "ManagersPanel_HireButtonText",
     "UpgradePanel_title", "UpgradePanel_titleDesc", "UpgradesPanel_BuyButtonText",
+    "ManagersPanel_EmptyList", "UpgradePanel_EmptyList",
     "OfficePanel_Title", "OfficePanel_Heading", "OfficePanel_ContractNumbers", "OfficePanel_YouKeep",
     "OfficePanel_OtherBuildings", "OfficePanel_GoldCoins", "OfficePanel_ValueText", "blockyButtonText",
     "ConfirmationPanel_ContractText", "button1text", "button2text", "button3text_1", "button3text_2",
