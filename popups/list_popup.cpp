@@ -10,14 +10,6 @@
 #include "text/game_colors.h"
 #include "text/number_formatter.h"
 
-namespace {
-
-void SetText(const engine::Ref<engine::Label>& label, const std::string& text) {
-    if (auto* l = label.get()) l->SetText(text);
-}
-
-}  // namespace
-
 // --- Rows ---------------------------------------------------------------------------------
 
 PlayerManager* ListPopupRow::record() const { return owner_ ? owner_->record : nullptr; }

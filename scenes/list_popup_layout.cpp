@@ -26,17 +26,7 @@ void LayOutListPopup(ListPopup& popup, Object* panel) {
 
     popup.title_desc = MakeLabel(panel, "Subtitle", "", 60, 150, 880, 90, 36, palette::kMuted);
 
-    Object* list = MakeBox(panel, "List", 20, 255, kOfferRowWidth, 1360);
-    auto* scroll = list->AddComponent<ScrollView>();
-    Object* viewport = MakeFill(list, "Viewport");
-    Object* content = Object::Create("Content", viewport);
-    auto* contentRect = content->AddComponent<RectTransform>();
-    contentRect->StretchWidth(0, 0);
-    auto* layout = content->AddComponent<VerticalLayout>();
-    layout->spacing = 16;
-    scroll->viewport = viewport->GetComponent<RectTransform>();
-    scroll->content = contentRect;
-    scroll->verticalNormalizedPosition = 1;  // the first offer at the top
+    Object* content = MakeScrollList(panel, "List", 20, 255, kOfferRowWidth, 1360, 16);
     popup.scrollViewContent = content;
 
     Object* empty = MakeBox(panel, "EmptyList", 100, 560, 800, 520);

@@ -187,16 +187,7 @@ UpgradeEachFloorPopup* BuildUpgradeEachFloorPopup(Object* parent) {
     // The unlock list.
     popup->downPanelTitle =
         MakeLabel(panel, "DownPanelTitle", "", kInnerLeft, 995, kInnerWidth, 64, 44, palette::kInk, TextAlign::Left, true);
-    Object* list = MakeBox(panel, "UnlockList", kInnerLeft, 1070, kInnerWidth, 530);
-    auto* scroll = list->AddComponent<ScrollView>();
-    Object* viewport = MakeFill(list, "Viewport");
-    Object* content = Object::Create("Content", viewport);
-    auto* contentRect = content->AddComponent<RectTransform>();
-    contentRect->StretchWidth(0, 0);
-    auto* layout = content->AddComponent<VerticalLayout>();
-    layout->spacing = 14;
-    scroll->viewport = viewport->GetComponent<RectTransform>();
-    scroll->content = contentRect;
+    Object* content = MakeScrollList(panel, "UnlockList", kInnerLeft, 1070, kInnerWidth, 530, 14);
     popup->scrollViewContent = content;
     popup->itemOfListElementsToUnlockTemplate = [](Object* p) { return BuildItemOfListElementsToUnlock(p); };
     return popup;

@@ -42,6 +42,20 @@ Label* MakeLabel(Object* parent, const std::string& name, const std::string& tex
     return label;
 }
 
+Object* MakeScrollList(Object* parent, const std::string& name, float x, float y, float w, float h, float spacing) {
+    Object* list = MakeBox(parent, name, x, y, w, h);
+    auto* scroll = list->AddComponent<ScrollView>();
+    Object* viewport = MakeFill(list, "Viewport");
+    Object* content = Object::Create("Content", viewport);
+    auto* contentRect = content->AddComponent<RectTransform>();
+    contentRect->StretchWidth(0, 0);
+    content->AddComponent<VerticalLayout>()->spacing = spacing;
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    scroll->content = contentRect;
+    scroll->verticalNormalizedPosition = 1;
+    return content;
+}
+
 Button* MakeButton(Object* parent, const std::string& name, const std::string& sprite, float x, float y, float w,
                    float h, const std::string& caption, float captionSize, Color captionColor) {
     Object* o = MakeBox(parent, name, x, y, w, h);

@@ -34,6 +34,11 @@ engine::Label* MakeLabel(engine::Object* parent, const std::string& name, const 
                          float x, float y, float w, float h, float size = 40,
                          engine::Color color = palette::kInk,
                          engine::TextAlign align = engine::TextAlign::Center, bool bold = false);
+// A vertical scrolling list at (x, y): a ScrollView on the box, its viewport filling it, and a
+// content object that stacks its children top to bottom `spacing` apart. Returns the content;
+// the list starts at its top.
+engine::Object* MakeScrollList(engine::Object* parent, const std::string& name, float x, float y, float w, float h,
+                               float spacing);
 // A button with an image (the sprite) and, when `caption` is not empty, a child label
 // "Text" centred on it.
 engine::Button* MakeButton(engine::Object* parent, const std::string& name, const std::string& sprite,
