@@ -96,6 +96,16 @@ TEST(LanguageDatabases, EveryLanguageHasExactlyTheKeysOfEnglish) {
     }
 }
 
+// The language buttons are captioned with these: each its own, so none can be mistaken.
+TEST(LanguageDatabases, EveryLanguageHasADistinctNameOfItsOwn) {
+    std::set<std::string> names;
+    for (const SupportedLanguage& language : GameLanguages()) {
+        const std::string name = NativeName(language.language);
+        EXPECT_NE(name, "?") << language.jsonDatabase;
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    }
+}
+
 TEST(LanguageDatabases, EnglishHoldsEveryKeyTheGameLooksUp) {
     std::set<std::string> wanted(std::begin(kScreenKeys), std::end(kScreenKeys));
     for (int type = 0; type < Slot::kNumberOfTypes; ++type) {
