@@ -167,8 +167,11 @@ void GameManager::OnApplicationPause(bool paused) {
         return;
     }
     if (pauseBeacuseADS) {
-        // Back from a rewarded advert: not a return to the game.
+        // Back from a rewarded advert: not a return to the game, so no offline earnings. The
+        // periodic save goes on, though: left stopped, nothing played after an advert would
+        // be saved until the app next went to the background.
         pauseBeacuseADS = false;
+        StartPeriodicSave();
         return;
     }
     Log::Info("OnResume");

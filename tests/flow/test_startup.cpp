@@ -107,7 +107,7 @@ TEST(Lifecycle, PauseSavesAtOnceAndThePeriodicSaveRestartsFifteenSecondsAfterRes
     EXPECT_NE(saved(), atPause);
 }
 
-TEST(Lifecycle, ReturnFromAnAdvertOffersNothingAndRestartsNoSave) {
+TEST(Lifecycle, ReturnFromAnAdvertOffersNothingButSavesOnEveryFifteenSeconds) {
     GameRun run;
     run.h.Step();
     run.h.engine().NotifyPause(true);
@@ -116,7 +116,7 @@ TEST(Lifecycle, ReturnFromAnAdvertOffersNothingAndRestartsNoSave) {
     run.record().BoughtManager(0);
     run.h.engine().NotifyPause(false);
     EXPECT_FALSE(GameManager::pauseBeacuseADS);
-    EXPECT_FALSE(run.gm().periodicSaveRunning());
+    EXPECT_TRUE(run.gm().periodicSaveRunning()) << "what is played after the advert is saved too";
     run.h.Step();
     EXPECT_FALSE(OfflinePopupShown(run));
 }
