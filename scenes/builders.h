@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/object.h"
+#include "platform/ui.h"
 
 class SlotPanel;
 class BuySlotPanel;
@@ -23,6 +24,7 @@ class OfflineEarningDoubleAfterADSPopup;
 class NoAdvertMessage;
 class ManagersPopup;
 class UpgreadePopup;
+class LeaderboardPopup;
 
 namespace scenes {
 
@@ -55,6 +57,11 @@ NoAdvertMessage* BuildNoAdvertMessage(engine::Object* parent);
 // BuyByGoldButton}}.
 ManagersPopup* BuildManagersPopup(engine::Object* parent);
 UpgreadePopup* BuildUpgreadePopup(engine::Object* parent);
+// Object names: LeaderboardPopup/Panel/{Title, SignIn/List/Viewport/Content/Row..., NoSignIn/Text,
+// Close}.
+LeaderboardPopup* BuildLeaderboardPopup(engine::Object* parent);
+// The round button that opens `popup`, at (x, y) in `parent`; named "Leaderboard".
+engine::Button* BuildLeaderboardButton(engine::Object* parent, LeaderboardPopup* popup, float x, float y);
 
 // Whole scenes, registered with the engine under "Loading" and "Main".
 void BuildLoadingScene();

@@ -19,6 +19,7 @@
 #include "popups/big_upgrade_floors_popup.h"
 #include "popups/daily_reward_popup.h"
 #include "popups/extra_cash_popup.h"
+#include "popups/leaderboard_popup.h"
 #include "popups/managers_popup.h"
 #include "popups/no_advert_message.h"
 #include "popups/offline_earning.h"
@@ -136,9 +137,9 @@ void BuildTopBar(Object* canvas, GameManager* gm) {
     Object* bar = MakeBox(canvas, "TopBar", 0, 0, kCanvasWidth, kTopBarHeight);
     bar->AddComponent<Image>()->color = palette::kBar;
     MakeImage(bar, "CashIcon", "cash", 30, 25, 100, 100);
-    Label* cash = MakeLabel(bar, "Cash", "$0", 140, 20, 560, 110, 64, palette::kWhite, TextAlign::Left, true);
-    MakeImage(bar, "GoldIcon", "gold", 720, 35, 90, 80);
-    Label* gold = MakeLabel(bar, "Gold", "0", 820, 20, 240, 110, 56, palette::kGold, TextAlign::Left, true);
+    Label* cash = MakeLabel(bar, "Cash", "$0", 140, 20, 500, 110, 64, palette::kWhite, TextAlign::Left, true);
+    MakeImage(bar, "GoldIcon", "gold", 650, 35, 90, 80);
+    Label* gold = MakeLabel(bar, "Gold", "0", 750, 20, 190, 110, 56, palette::kGold, TextAlign::Left, true);
     gm->cashText = cash;
     gm->goldText = gold;
     auto* mainUI = MainUI::instance;
@@ -459,6 +460,11 @@ void BuildMainScene() {
     gm->upgreadePopup = BuildUpgreadePopup(popups);
     gm->optionsPopup = BuildOptionsPopup(popups);
     gm->noAdvertMessage = BuildNoAdvertMessage(popups);
+    // The leaderboard needs nothing of the controller: its button at the right end of the
+    // top bar opens it.
+    LeaderboardPopup* leaderboard = BuildLeaderboardPopup(popups);
+    leaderboard->clickSound = clickSound;
+    BuildLeaderboardButton(canvas->Find("TopBar"), leaderboard, 950, 15);
     BuildFirstTimeOverlay(gm);
 
     WireFloorRows({gm, gm->upgradeEachFloorPopup, reveal, gm->tasksPopup, gm->repairFinishPopup});

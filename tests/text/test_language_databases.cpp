@@ -42,6 +42,8 @@ const char* const kScreenKeys[] = {
     "ConfirmationPanel_Title",
     "OptionsPanel_title", "OptionsPanel_backButtonText", "OptionsPanel_exitButtonText",
     "OptionsPanel_selectLanguageText", "OptionsPanel_soundsText", "OptionsPanel_notificationText",
+    "OptionsPanel_homePageText", "OptionsPanel_privacyText",
+    "Leaderboard_Title", "Leaderboard_CurrentRun", "Leaderboard_Contract", "Leaderboard_NotSignedIn", "Leaderboard_Close",
     "FirstTime_Title", "FirstTime_Text",
     "DailyRewardPopup_Title", "DailyRewardPopup_ClaimButtonText", "DailyRewardPopup_Day",
     "SponsoredBreak_Title", "SponsoredBreak_Skip", "SponsoredBreak_Collect", "SponsoredBreak_NotAvailable",

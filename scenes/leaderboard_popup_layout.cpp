@@ -1,0 +1,88 @@
+// The leaderboard popup's layout, its row template and the main screen's leaderboard button.
+#include "popups/leaderboard_popup.h"
+#include "scenes/builders.h"
+#include "scenes/widgets.h"
+
+namespace scenes {
+namespace {
+
+using namespace engine;
+
+constexpr float kPanelWidth = 900;
+constexpr float kPanelHeight = 1300;
+constexpr float kRowHeight = 140;
+
+LeaderoardPanel* BuildLeaderboardRow(Object* parent) {
+    Object* row = Object::Create("Row", parent);
+    row->AddComponent<RectTransform>()->sizeDelta = {820, kRowHeight};
+    auto* background = row->AddComponent<Image>();
+    background->sprite = "task_line";
+    background->raycastTarget = false;
+    auto* panel = row->AddComponent<LeaderoardPanel>();
+    panel->background = background;
+    panel->numberText = MakeLabel(row, "Rank", "", 20, 18, 110, 100, 52, palette::kInk, TextAlign::Center, true);
+    panel->icon = MakeImage(row, "Icon", "icon_office", 140, 28, 84, 84);
+    panel->nameText = MakeLabel(row, "Name", "", 240, 18, 360, 100, 34, palette::kInk, TextAlign::Left);
+    panel->pointsText = MakeLabel(row, "Points", "", 600, 18, 195, 100, 44, palette::kInk, TextAlign::Right, true);
+    return panel;
+}
+
+// A panel of the popup's body that the popup shows or hides with its fade group.
+FadeGroup* MakeBodyPanel(Object* parent, const char* name) {
+    Object* body = MakeBox(parent, name, 40, 170, kPanelWidth - 80, kPanelHeight - 380);
+    auto* group = body->AddComponent<FadeGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    return group;
+}
+
+}  // namespace
+
+LeaderboardPopup* BuildLeaderboardPopup(Object* parent) {
+    Object* panel = MakePopupFrame(parent, "LeaderboardPopup", kPanelWidth, kPanelHeight);
+    Object* popup = panel->parent();
+    auto* leaderboard = popup->AddComponent<LeaderboardPopup>();
+    leaderboard->anim = popup->GetComponent<Animator>();
+    leaderboard->titleText =
+        MakeLabel(panel, "Title", "", 40, 20, kPanelWidth - 80, 110, 56, palette::kWhite, TextAlign::Center, true);
+
+    FadeGroup* signedIn = MakeBodyPanel(panel, "SignIn");
+    Object* list = MakeFill(&signedIn->object(), "List");
+    auto* scroll = list->AddComponent<ScrollView>();
+    Object* viewport = MakeFill(list, "Viewport");
+    Object* content = Object::Create("Content", viewport);
+    auto* contentRect = content->AddComponent<RectTransform>();
+    contentRect->StretchWidth(0, 0);
+    auto* layout = content->AddComponent<VerticalLayout>();
+    layout->spacing = 16;
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    scroll->content = contentRect;
+    leaderboard->signInPanel = signedIn;
+    leaderboard->scrollView = scroll;
+    leaderboard->scrollViewContent = content;
+    leaderboard->rowTemplate = BuildLeaderboardRow;
+
+    FadeGroup* notSignedIn = MakeBodyPanel(panel, "NoSignIn");
+    leaderboard->noSignInText =
+        MakeLabel(&notSignedIn->object(), "Text", "", 40, 360, kPanelWidth - 160, 300, 44, palette::kMuted);
+    leaderboard->noSignInPanel = notSignedIn;
+
+    Button* close = MakeButton(panel, "Close", "button_primary", 240, kPanelHeight - 180, 420, 130);
+    leaderboard->closeButtonText =
+        MakeLabel(&close->object(), "Text", "", 0, 0, 420, 130, 44, palette::kWhite, TextAlign::Center, true);
+    close->onClick += [leaderboard] { leaderboard->Hide(); };
+    return leaderboard;
+}
+
+Button* BuildLeaderboardButton(Object* parent, LeaderboardPopup* popup, float x, float y) {
+    Button* button = MakeButton(parent, "Leaderboard", "button_round", x, y, 120, 120);
+    MakeImage(&button->object(), "Icon", "icon_leaderboard", 14, 14, 92, 92);
+    Ref<LeaderboardPopup> target(popup);
+    button->onClick += [target] {
+        if (auto* p = target.get()) p->Show();
+    };
+    return button;
+}
+
+}  // namespace scenes
