@@ -35,10 +35,13 @@ void OptionsPopup::FillTexts() {
     SetKey(selectLanguage_text, "OptionsPanel_selectLanguageText");
     SetKey(sounds_text, "OptionsPanel_soundsText");
     SetKey(notification_text, "OptionsPanel_notificationText");
+    SetKey(homePage_text, "OptionsPanel_homePageText");
+    SetKey(privacy_text, "OptionsPanel_privacyText");
 }
 
 void OptionsPopup::ShowPopup() {
     PlayClick();
+    ShowNotificationSprite();  // the record may have been loaded or replaced since the last opening
     if (auto* a = animator.get()) a->SetTrigger("Show");
 }
 
@@ -62,6 +65,23 @@ void OptionsPopup::SelectLanguagePressed(int index) {
 
 void OptionsPopup::AddExtraMoney() {
     if (auto* record = PlayerManager::instance()) record->IncrementCashBy(1e9f);
+}
+
+void OptionsPopup::NotificationButtonPressed() {
+    PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr) return;
+    record->isNotification = !record->isNotification;
+    record->Save();
+    ShowNotificationSprite();
+}
+
+void OptionsPopup::ShowNotificationSprite() {
+    const PlayerManager* record = PlayerManager::instance();
+    auto* b = notificationButton.get();
+    if (record == nullptr || b == nullptr) return;
+    if (auto* image = b->object().GetComponent<engine::Image>()) {
+        image->sprite = record->isNotification ? notificationIsOn : notificationIsOff;
+    }
 }
 
 void OptionsPopup::PlayClick() {

@@ -1,5 +1,8 @@
-// The options popup: language, sound, quit and the developer's cash button.
+// The options popup: language, sound, notifications, the links, quit and the developer's
+// cash button.
 #pragma once
+
+#include <string>
 
 #include "platform/animator.h"
 #include "platform/event.h"
@@ -15,6 +18,11 @@ public:
         notification_text;
     engine::Ref<OpenCloseAudioSource> clickSound;  // handed over by the scene
     engine::ScopedConnection languageChange;        // FillTexts on a new language; set by the scene
+    // Captions of the link buttons (the links themselves are Url components).
+    engine::Ref<engine::Label> homePage_text, privacy_text;
+    // The notifications switch; its image shows whether the player wants notifications.
+    engine::Ref<engine::Button> notificationButton;
+    std::string notificationIsOn = "icon_notifications_on", notificationIsOff = "icon_notifications_off";
 
 
     void Start() override;
@@ -23,10 +31,13 @@ public:
     void ExitButtonPressed();
     void SelectLanguagePressed(int index);
     void AddExtraMoney();
+    // The notifications switch: turns the player record's isNotification over and saves it.
+    void NotificationButtonPressed();
     // Writes the popup's captions in the current language.
     void FillTexts();
 
 private:
     engine::Routine FillTextsOnceLoaded();
     void PlayClick();
+    void ShowNotificationSprite();
 };

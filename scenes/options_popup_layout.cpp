@@ -1,11 +1,12 @@
-// The options popup's layout: the language buttons, the sound switch, quit and the
-// developer's cash button.
+// The options popup's layout: the language buttons, the sound and notifications switches,
+// the link buttons, quit and the developer's cash button.
 #include <string>
 #include <vector>
 
 #include "platform/animator.h"
 #include "popups/options_popup.h"
 #include "popups/sound.h"
+#include "popups/url.h"
 #include "scenes/builders.h"
 #include "scenes/widgets.h"
 #include "text/localization_manager.h"
@@ -14,8 +15,23 @@ namespace scenes {
 
 using namespace engine;
 
+namespace {
+// The game's home page and its privacy notice.
+constexpr const char* kHomePageAddress = "https://storeys.example/";
+constexpr const char* kPrivacyNoticeAddress = "https://storeys.example/privacy";
+
+// A link button: a Url component on a button that opens its address; returns the caption.
+Label* MakeLinkButton(Object* panel, const char* name, const char* address, float x, float y) {
+    Button* button = MakeButton(panel, name, "button_secondary", x, y, 350, 110);
+    auto* url = button->object().AddComponent<Url>();
+    url->urlAddress = address;
+    button->onClick += [url] { url->OpenUrl(); };
+    return MakeLabel(&button->object(), "Text", "", 0, 0, 350, 110, 38, palette::kWhite, TextAlign::Center, true);
+}
+}  // namespace
+
 OptionsPopup* BuildOptionsPopup(Object* parent) {
-    Object* panel = MakePopupFrame(parent, "OptionsPopup", 860, 1100);
+    Object* panel = MakePopupFrame(parent, "OptionsPopup", 860, 1300);
     Object* popup = panel->parent();
     auto* options = popup->AddComponent<OptionsPopup>();
     options->animator = popup->GetComponent<Animator>();
@@ -41,14 +57,20 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
         if (BackgroundMusic::instance) BackgroundMusic::instance->OnChangeSoundButtonPressed();
     };
     if (BackgroundMusic::instance) BackgroundMusic::instance->soundButton = sound;
-    // No notifications in this build, so no caption for them either.
-    Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 660, 400, 110, "+$1.00Bi", 40, palette::kInk);
+    options->notification_text =
+        MakeLabel(panel, "NotificationCaption", "", 60, 620, 500, 110, 40, palette::kInk, TextAlign::Left);
+    Button* notifications = MakeButton(panel, "Notifications", "icon_notifications_on", 640, 610, 130, 130);
+    notifications->onClick += [options] { options->NotificationButtonPressed(); };
+    options->notificationButton = notifications;
+    options->homePage_text = MakeLinkButton(panel, "HomePage", kHomePageAddress, 60, 780);
+    options->privacy_text = MakeLinkButton(panel, "Privacy", kPrivacyNoticeAddress, 450, 780);
+    Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 940, 400, 110, "+$1.00Bi", 40, palette::kInk);
     cash->onClick += [options] { options->AddExtraMoney(); };
-    Button* back = MakeButton(panel, "Back", "button_primary", 60, 930, 350, 130);
+    Button* back = MakeButton(panel, "Back", "button_primary", 60, 1130, 350, 130);
     options->backButton_text =
         MakeLabel(&back->object(), "Text", "", 0, 0, 350, 130, 44, palette::kWhite, TextAlign::Center, true);
     back->onClick += [options] { options->BackButtonPressed(); };
-    Button* quit = MakeButton(panel, "Quit", "button_secondary", 450, 930, 350, 130);
+    Button* quit = MakeButton(panel, "Quit", "button_secondary", 450, 1130, 350, 130);
     options->_exitButton_text =
         MakeLabel(&quit->object(), "Text", "", 0, 0, 350, 130, 44, palette::kWhite, TextAlign::Center, true);
     quit->onClick += [options] { options->ExitButtonPressed(); };
