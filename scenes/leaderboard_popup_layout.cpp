@@ -11,6 +11,8 @@ using namespace engine;
 constexpr float kPanelWidth = 900;
 constexpr float kPanelHeight = 1300;
 constexpr float kRowHeight = 140;
+constexpr float kBodyWidth = kPanelWidth - 80;
+constexpr float kBodyHeight = kPanelHeight - 380;
 
 LeaderoardPanel* BuildLeaderboardRow(Object* parent) {
     Object* row = Object::Create("Row", parent);
@@ -29,7 +31,7 @@ LeaderoardPanel* BuildLeaderboardRow(Object* parent) {
 
 // A panel of the popup's body that the popup shows or hides with its fade group.
 FadeGroup* MakeBodyPanel(Object* parent, const char* name) {
-    Object* body = MakeBox(parent, name, 40, 170, kPanelWidth - 80, kPanelHeight - 380);
+    Object* body = MakeBox(parent, name, 40, 170, kBodyWidth, kBodyHeight);
     auto* group = body->AddComponent<FadeGroup>();
     group->alpha = 0;
     group->interactable = false;
@@ -48,18 +50,9 @@ LeaderboardPopup* BuildLeaderboardPopup(Object* parent) {
         MakeLabel(panel, "Title", "", 40, 20, kPanelWidth - 80, 110, 56, palette::kWhite, TextAlign::Center, true);
 
     FadeGroup* signedIn = MakeBodyPanel(panel, "SignIn");
-    Object* list = MakeFill(&signedIn->object(), "List");
-    auto* scroll = list->AddComponent<ScrollView>();
-    Object* viewport = MakeFill(list, "Viewport");
-    Object* content = Object::Create("Content", viewport);
-    auto* contentRect = content->AddComponent<RectTransform>();
-    contentRect->StretchWidth(0, 0);
-    auto* layout = content->AddComponent<VerticalLayout>();
-    layout->spacing = 16;
-    scroll->viewport = viewport->GetComponent<RectTransform>();
-    scroll->content = contentRect;
+    Object* content = MakeScrollList(&signedIn->object(), "List", 0, 0, kBodyWidth, kBodyHeight, 16);
     leaderboard->signInPanel = signedIn;
-    leaderboard->scrollView = scroll;
+    leaderboard->scrollView = content->parent()->parent()->GetComponent<ScrollView>();
     leaderboard->scrollViewContent = content;
     leaderboard->rowTemplate = BuildLeaderboardRow;
 
