@@ -47,7 +47,7 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
         const float x = 60 + kWidth * static_cast<float>(i % kPerRow) + 6;
         const float y = 250 + 100 * static_cast<float>(i / kPerRow);
         Button* b = MakeButton(panel, "Language" + std::to_string(i), "button_secondary", x, y, kWidth - 12, 90,
-                               NativeName(languages[i].language), 36);
+                               NativeName(languages[i].language), 30);
         const int index = static_cast<int>(i);
         b->onClick += [options, index] { options->SelectLanguagePressed(index); };
     }
