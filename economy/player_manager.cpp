@@ -5,6 +5,7 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "economy/catalogue.h"
 #include "economy/game_data.h"
@@ -12,6 +13,18 @@
 #include "economy/screen_hooks.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+
+namespace {
+
+// a + b, held at the limits of T instead of overflowing (a stored counter may sit at one).
+template <class T>
+T SaturatingAdd(T a, T b) {
+    T sum{};
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+
+}  // namespace
 
 std::unique_ptr<PlayerManager> PlayerManager::_instance;
 
@@ -58,7 +71,7 @@ void PlayerManager::Reset() {
     isNotification = true;
     cash = 0;
     gold = 50;
-    level += 1;
+    level = SaturatingAdd(level, 1);
     managerIsBought.assign(static_cast<std::size_t>(catalogue.numberOfManagers()), false);
     upgreadeIsBought.assign(static_cast<std::size_t>(catalogue.numberOfUpgreades()), false);
     dateLastPlayed = engine::DateTime{};
@@ -70,7 +83,7 @@ void PlayerManager::ResetContract() {
     cash = 0;
     XP = 0;
     boosterType = BoosterType::none;
-    level += 1;
+    level = SaturatingAdd(level, 1);
     managerIsBought.assign(static_cast<std::size_t>(catalogue.numberOfManagers()), false);
     upgreadeIsBought.assign(static_cast<std::size_t>(catalogue.numberOfUpgreades()), false);
     dateLastPlayed = engine::DateTime{};
@@ -99,8 +112,23 @@ void PlayerManager::IncrementCashBy(float amount) {
 
 void PlayerManager::DecrementCashBy(float amount) {
     cash -= amount;
-    pointsToLeaderboard += 1;
+    pointsToLeaderboard = SaturatingAdd<std::int64_t>(pointsToLeaderboard, 1);
     XP += amount / 1e9f;
+}
+
+void PlayerManager::IncrementSlotsCounter(int index, int amount) {
+    auto& counter = slotsCounter[static_cast<std::size_t>(index)];
+    counter = SaturatingAdd<std::int32_t>(counter, amount);
+}
+
+void PlayerManager::DecrementSlotsCounter(int index, int amount) {
+    auto& counter = slotsCounter[static_cast<std::size_t>(index)];
+    // -INT_MIN itself overflows: subtract in two steps.
+    if (amount == std::numeric_limits<int>::min()) {
+        counter = SaturatingAdd<std::int32_t>(SaturatingAdd<std::int32_t>(counter, std::numeric_limits<int>::max()), 1);
+        return;
+    }
+    counter = SaturatingAdd<std::int32_t>(counter, -amount);
 }
 
 // --- Totals and the contract ----------------------------------------------------------------

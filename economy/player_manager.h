@@ -82,9 +82,10 @@ public:
     float GetUpgreadeCost(int index) const { return upgreadesCost[static_cast<std::size_t>(index)]; }
     float GetBuildingMapCost(int index) const { return buildingMapCost[static_cast<std::size_t>(index)]; }
 
-    // Units produced per floor since the last contract.
-    void IncrementSlotsCounter(int index, int amount) { slotsCounter[static_cast<std::size_t>(index)] += amount; }
-    void DecrementSlotsCounter(int index, int amount) { slotsCounter[static_cast<std::size_t>(index)] -= amount; }
+    // Units produced per floor since the last contract. The counters, like the spending
+    // counter and the contract level, stop at their type's limits instead of wrapping.
+    void IncrementSlotsCounter(int index, int amount);
+    void DecrementSlotsCounter(int index, int amount);
     int GetValueSlotsCounter(int index) const { return slotsCounter[static_cast<std::size_t>(index)]; }
 
     // Totals and the contract.

@@ -1,5 +1,7 @@
 // The boosters: double profit for fifteen minutes of wall-clock time, and the stock of
 // one-tap extra-cash payouts.
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "economy/catalogue.h"
@@ -74,7 +76,8 @@ void GameManager::OnADSBoosterExtraCashButtonPressed() {
 void GameManager::BoosterExtraCash_ActionAfterFinishedAdvert() {
     PlayerManager* record = PlayerManager::instance();
     if (record == nullptr) return;
-    ++record->extraCashBoosterCounter;
+    // A stored counter may already sit at the top.
+    if (record->extraCashBoosterCounter < std::numeric_limits<std::int32_t>::max()) ++record->extraCashBoosterCounter;
     if (auto* popup = adBoosterExtraCashCounterPopup.get()) {
         if (auto* a = popup->GetComponent<engine::Animator>()) a->SetTrigger("Show");
     }

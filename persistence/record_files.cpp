@@ -1,4 +1,4 @@
-// Backups, setting aside unreadable files, and fitting loaded records to the catalogue.
+// Backups, and setting aside files that cannot be read or used.
 #include "persistence/record_files.h"
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "economy/game_data.h"
 #include "economy/player_manager.h"
 #include "persistence/binary_serializer.h"
+#include "persistence/record_fit.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
@@ -37,6 +38,11 @@ std::unique_ptr<T> RecordFile<T>::LoadOne(const std::string& file, bool& unreada
     if (unreadable) return nullptr;
     auto loaded = BinarySerializer::TryLoad<T>(file);
     if (loaded.found == BinarySerializer::Found::Unreadable) SetAside(file, unreadable);
+    // A record that decodes but cannot be used is as damaged as one that does not decode.
+    if (loaded.record && accept_ && !accept_(*loaded.record, file)) {
+        SetAside(file, unreadable);
+        return nullptr;
+    }
     return std::move(loaded.record);
 }
 
@@ -84,60 +90,21 @@ bool RecordFile<T>::Save(const T& record) {
 template class RecordFile<PlayerManager>;
 template class RecordFile<SettingsGame>;
 
-std::string FitToCatalogue(PlayerManager& p, const GameData& catalogue) {
-    std::string changed;
-    auto note = [&changed](const std::string& what, std::size_t had, std::size_t now) {
-        changed += (changed.empty() ? "" : ", ") + what + " " + std::to_string(had) + " -> " + std::to_string(now);
-    };
-    const auto floors = catalogue.slots.size();
-    for (std::size_t i = 0; i < p.slots.size(); ++i) {
-        const auto type = static_cast<std::size_t>(static_cast<std::uint32_t>(p.slots[i].type));
-        if (type < floors) continue;
-        if (i >= floors) {
-            note("slots", p.slots.size(), i);
-            p.slots.resize(i);
-            break;
-        }
-        note("slots[" + std::to_string(i) + "].type", type, i);
-        p.slots[i].type = static_cast<Slot::Type>(i);
+bool PlayerFileStore::Accept(PlayerManager& record, const std::string& file) {
+    if (GameData::instance == nullptr) return true;
+    const RecordFit fit = FitToCatalogue(record, *GameData::instance);
+    if (!fit.usable()) {
+        engine::Log::Warning("Cannot use " + file + ": " + fit.beyondRepair);
+        return false;
     }
-    if (p.slots.size() < floors) {
-        note("slots", p.slots.size(), floors);
-        for (std::size_t i = p.slots.size(); i < floors; ++i) p.slots.emplace_back(catalogue.slots[i].type);
-    }
-    auto grow = [&](auto& list, std::size_t size, auto value, const char* what) {
-        if (list.size() >= size) return;
-        note(what, list.size(), size);
-        list.resize(size, value);
-    };
-    grow(p.slotsCounter, floors, 0, "slotsCounter");
-    grow(p.buyButtonParamsToUnlock, floors, BuyButtonParamsToUnlock{}, "buyButtonParamsToUnlock");
-    grow(p.managerIsBought, catalogue.managers.size(), false, "managerIsBought");
-    grow(p.upgreadeIsBought, catalogue.upgreades.size(), false, "upgreadeIsBought");
-    auto prices = [&](std::vector<float>& list, const auto& records, const char* what) {
-        if (list.size() >= records.size()) return;
-        note(what, list.size(), records.size());
-        for (std::size_t i = list.size(); i < records.size(); ++i) list.push_back(records[i].cost);
-    };
-    prices(p.managersCost, catalogue.managers, "managersCost");
-    prices(p.upgreadesCost, catalogue.upgreades, "upgreadesCost");
-    prices(p.buildingMapCost, catalogue.buildingMapData, "buildingMapCost");
-    if (p.buildingMapIsBought.size() < catalogue.buildingMapData.size()) {
-        note("buildingMapIsBought", p.buildingMapIsBought.size(), catalogue.buildingMapData.size());
-        for (std::size_t i = p.buildingMapIsBought.size(); i < catalogue.buildingMapData.size(); ++i) {
-            p.buildingMapIsBought.push_back(catalogue.buildingMapData[i].isActive);
-        }
-    }
-    return changed;
-}
-
-std::unique_ptr<PlayerManager> PlayerFileStore::Load() {
-    auto record = file_.Load();
-    if (record && GameData::instance) {
-        const std::string changed = FitToCatalogue(*record, *GameData::instance);
-        if (!changed.empty()) engine::Log::Warning(file_.name() + " did not fit the catalogue; completed " + changed);
-    }
-    return record;
+    if (fit.repairs.empty()) return true;
+    // A damaged file can break many rules at once; the first ones tell the story.
+    constexpr std::size_t kListed = 20;
+    std::string list;
+    for (std::size_t i = 0; i < fit.repairs.size() && i < kListed; ++i) list += (i ? ", " : "") + fit.repairs[i];
+    if (fit.repairs.size() > kListed) list += " and " + std::to_string(fit.repairs.size() - kListed) + " more";
+    engine::Log::Warning(file + " did not fit the catalogue; repaired " + list);
+    return true;
 }
 
 }  // namespace save

@@ -1,8 +1,9 @@
 // The files behind the two records, with their safety nets: every save first keeps the
-// previous one as "<name>.backup"; a file that cannot be read is kept aside as
+// previous one as "<name>.backup"; a file that cannot be read or used is kept aside as
 // "<name>.unreadable-<UTC time>" (never overwritten), and the backup is loaded in its place.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,11 @@ namespace save {
 template <class T>
 class RecordFile {
 public:
-    explicit RecordFile(std::string name) : name_(std::move(name)) {}
+    // Decides whether a decoded record can be used (it may repair it first); false treats
+    // the file as damaged. Logs why itself.
+    using Accept = std::function<bool(T& record, const std::string& file)>;
+
+    explicit RecordFile(std::string name, Accept accept = {}) : name_(std::move(name)), accept_(std::move(accept)) {}
 
     const std::string& name() const { return name_; }
     std::string backupName() const { return name_ + ".backup"; }
@@ -25,8 +30,9 @@ public:
     // A readable record may be stored: the file or its backup exists and is not known to be
     // unreadable.
     bool Exists() const;
-    // The record from the file, else from the backup; null when neither can be read. An
-    // unreadable file is set aside first, with a warning that names where it went.
+    // The record from the file, else from the backup; null when neither can be read and
+    // accepted. An unreadable or refused file is set aside first, with a warning that names
+    // where it went.
     std::unique_ptr<T> Load();
     // Keeps the file as the backup, then replaces it. False (logged) when the write failed.
     bool Save(const T& record);
@@ -36,27 +42,25 @@ private:
     void SetAside(const std::string& file, bool& unreadable);
 
     std::string name_;
+    Accept accept_;
     // An unreadable file that could not be renamed: it stays, but counts as absent until a
     // save replaces it.
     bool fileUnreadable_ = false;
     bool backupUnreadable_ = false;
 };
 
-// Makes a loaded player record safe to use with the catalogue in `catalogue`: per-floor and
-// per-record lists shorter than the catalogue's are completed as a new record would have them,
-// and a floor whose type names no catalogue record takes its index as type (or, past the
-// catalogue's last floor, is dropped with the floors after it). Returns what was changed (""
-// when nothing was).
-std::string FitToCatalogue(PlayerManager& record, const GameData& catalogue);
-
+// The player record's file. A loaded record is fitted to the catalogue in play (see
+// record_fit.h), with a warning that lists the repairs; one beyond repair is refused like a
+// file that cannot be read, so the backup is loaded in its place.
 class PlayerFileStore final : public PlayerStore {
 public:
     bool Exists() override { return file_.Exists(); }
-    std::unique_ptr<PlayerManager> Load() override;
+    std::unique_ptr<PlayerManager> Load() override { return file_.Load(); }
     void Save(const PlayerManager& record) override { file_.Save(record); }
 
 private:
-    RecordFile<PlayerManager> file_{"PlayerManager"};
+    static bool Accept(PlayerManager& record, const std::string& file);
+    RecordFile<PlayerManager> file_{"PlayerManager", &PlayerFileStore::Accept};
 };
 
 class SettingsFileStore final : public SettingsStore {

@@ -58,6 +58,33 @@ TEST_F(PlayerRecord, SpendingRuleAndCashAnimation) {
     EXPECT_EQ(p.pointsToLeaderboard, 1) << "gold is not counted";
 }
 
+TEST_F(PlayerRecord, CountersFromAStoredRecordStopAtTheirLimits) {
+    PlayerManager& p = player();
+    p.pointsToLeaderboard = INT64_MAX;
+    p.IncrementCashBy(10);
+    p.DecrementCashBy(5);
+    EXPECT_EQ(p.pointsToLeaderboard, INT64_MAX);
+
+    p.slotsCounter[0] = INT32_MAX;
+    p.IncrementSlotsCounter(0, 1);
+    EXPECT_EQ(p.slotsCounter[0], INT32_MAX);
+    p.slotsCounter[1] = INT32_MIN;
+    p.DecrementSlotsCounter(1, 3);
+    EXPECT_EQ(p.slotsCounter[1], INT32_MIN);
+    p.slotsCounter[1] = 5;
+    p.DecrementSlotsCounter(1, INT32_MIN);
+    EXPECT_EQ(p.slotsCounter[1], INT32_MAX);
+
+    // A cycle's count at the limit, and a contract at the last contract level.
+    p.slotsCounter[0] = INT32_MAX;
+    floor(0).StartProducingOrSpeedUp();
+    harness.StepSeconds(floor(0).timeToProduce() + 0.1f);
+    EXPECT_EQ(p.slotsCounter[0], INT32_MAX);
+    p.level = INT32_MAX;
+    p.ResetContract();
+    EXPECT_EQ(p.level, INT32_MAX);
+}
+
 TEST_F(PlayerRecord, ContractTargetsFollowTheFibonacciNumbers) {
     PlayerManager& p = player();
     const float want[] = {1e9f, 2e9f, 3e9f, 5e9f, 8e9f, 13e9f};

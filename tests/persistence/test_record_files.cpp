@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "economy/game_data.h"
 #include "economy/ms.h"
@@ -16,6 +18,7 @@
 #include "persistence/record_files.h"
 #include "persistence/settings_game.h"
 #include "platform/file_io.h"
+#include "platform/float_text.h"
 #include "platform/harness.h"
 #include "tests/persistence/nrbf_test_bytes.h"
 #include "tests/persistence/peer_dump.h"
@@ -248,6 +251,138 @@ TEST_F(RecordFiles, ALoadedRecordIsFittedToTheCatalogue) {
     EXPECT_EQ(loaded.managersCost.back(), catalogue.managers.back().cost);
     EXPECT_EQ(loaded.buildingMapIsBought.size(), catalogue.buildingMapData.size());
     EXPECT_TRUE(h.log().Contains("did not fit the catalogue", LogLevel::Warning));
+}
+
+TEST_F(RecordFiles, ASaveLongerThanTheCatalogueAndShortFlagListsAreFittedExactly) {
+    const GameData& catalogue = *GameData::instance;
+    const std::size_t floors = catalogue.slots.size();
+    // 150 floors whose extra ones name floors the catalogue has; 100 renovations.
+    auto p = sample::Player(150);
+    for (std::size_t i = floors; i < 150; ++i) p->slots[i].type = static_cast<Slot::Type>(i % floors);
+    p->buyButtonParamsToUnlock.resize(floors);
+    // Floor 0 bought its first piece and stored too short a piece list; floor 1 bought every
+    // piece and stored too short a milestone list.
+    p->slots[0].hasUnlockedElemenet.assign(1, true);
+    p->slots[0].hasRechedMilestone.assign(catalogue.slots[0].milestoneMultipliers.size(), false);
+    p->slots[1].hasUnlockedElemenet.assign(static_cast<std::size_t>(catalogue.slots[1].numberOfInteriorElements()), true);
+    p->slots[1].hasRechedMilestone.assign(1, false);
+    Put(File("PlayerManager"), save::EncodePlayer(*p));
+    DataManager::Verify();
+    PlayerManager& loaded = *PlayerManager::instance();
+    ASSERT_EQ(loaded.slots.size(), floors);
+    EXPECT_EQ(loaded.slotsCounter.size(), floors);
+    EXPECT_EQ(loaded.buyButtonParamsToUnlock.size(), floors);
+    EXPECT_EQ(loaded.managerIsBought.size(), catalogue.managers.size());
+    EXPECT_EQ(loaded.upgreadeIsBought.size(), catalogue.upgreades.size());
+    EXPECT_EQ(loaded.buildingMapCost.size(), catalogue.buildingMapData.size());
+    for (std::size_t i = 0; i < floors; ++i) {
+        const SlotData& record = catalogue.slots[i];
+        EXPECT_EQ(loaded.slots[i].hasUnlockedElemenet.size(), static_cast<std::size_t>(record.numberOfInteriorElements()));
+        EXPECT_EQ(loaded.slots[i].hasRechedMilestone.size(), record.milestoneMultipliers.size());
+    }
+    EXPECT_TRUE(h.log().Contains("slots 150 entries -> 100", LogLevel::Warning));
+
+    // The completed lists act as a new floor's: a milestone waits for its piece, and the
+    // milestones past the stored list are still reached.
+    for (Slot* s : {&loaded.slots[0], &loaded.slots[1]}) {
+        s->level = 1;
+        s->UpdateLevelBy(s->maxLevel() - 1);
+    }
+    EXPECT_TRUE(loaded.slots[0].hasRechedMilestone[0]) << "piece 0 was bought";
+    EXPECT_FALSE(loaded.slots[0].hasRechedMilestone[1]) << "piece 1 was not";
+    EXPECT_TRUE(loaded.slots[1].hasRechedMilestone.back()) << "every piece was bought";
+}
+
+// Values that decode but break a rule of the catalogue: each is repaired to the nearest sound
+// value, and the warning names the field and both values.
+TEST_F(RecordFiles, DamagedValuesAreRepairedWithAWarningNamingFieldAndValue) {
+    const GameData& catalogue = *GameData::instance;
+    const int top = catalogue.slots[3].maxLevel;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::function<void(PlayerManager&)> damage;
+        std::function<bool(const PlayerManager&)> repaired;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {[](PlayerManager& p) { p.slots[3].type = static_cast<Slot::Type>(7); },
+         [](const PlayerManager& p) { return p.slots[3].type == static_cast<Slot::Type>(3); }, "slots[3].type 7 -> 3"},
+        {[](PlayerManager& p) { p.slots[3].level = INT32_MIN; }, [](const PlayerManager& p) { return p.slots[3].level == 1; },
+         "slots[3].level -2147483648 -> 1"},
+        {[](PlayerManager& p) { p.slots[3].level = 5000; },
+         [top](const PlayerManager& p) { return p.slots[3].level == top; }, "slots[3].level 5000 -> " + std::to_string(top)},
+        {[](PlayerManager& p) { p.slots[3].numberOfBuilding = 4; },
+         [](const PlayerManager& p) { return p.slots[3].numberOfBuilding == 1; }, "slots[3].numberOfBuilding 4 -> 1"},
+        {[](PlayerManager& p) { p.slots[3].managerType = static_cast<Slot::ManagerType>(9); },
+         [](const PlayerManager& p) { return p.slots[3].managerType == Slot::ManagerType::None; },
+         "slots[3].managerType 9 -> 0"},
+        {[](PlayerManager& p) { p.slots[3].bulkLevelUpIndex = 1 << 20; },
+         [](const PlayerManager& p) { return p.slots[3].bulkLevelUpIndex == 3; }, "slots[3].bulkLevelUpIndex 1048576 -> 3"},
+        {[](PlayerManager& p) { p.boosterType = static_cast<BoosterType>(-8); },
+         [](const PlayerManager& p) { return p.boosterType == BoosterType::none; }, "boosterType -8 -> 5"},
+        {[nan](PlayerManager& p) { p.slots[3].upgradeProfitMultiplier = nan; },
+         [](const PlayerManager& p) { return p.slots[3].upgradeProfitMultiplier == 1; },
+         "slots[3].upgradeProfitMultiplier NaN -> 1"},
+        {[](PlayerManager& p) { p.slots[3].contractProfitMultiplier = 3e38f; },
+         [](const PlayerManager& p) { return p.slots[3].contractProfitMultiplier == 1; },
+         "slots[3].contractProfitMultiplier 3E+38 -> 1"},
+        {[inf](PlayerManager& p) { p.slots[3].adBoosterMultiplier = inf; },
+         [](const PlayerManager& p) { return p.slots[3].adBoosterMultiplier == 1; },
+         "slots[3].adBoosterMultiplier Infinity -> 1"},
+        {[](PlayerManager& p) { p.slots[3].costReductionMultiplier = -4; },
+         [](const PlayerManager& p) { return p.slots[3].costReductionMultiplier == 0; },
+         "slots[3].costReductionMultiplier -4 -> 0"},
+        {[](PlayerManager& p) { p.slots[3].numberOfLevelToUpgreadeBy = INT32_MAX; },
+         [](const PlayerManager& p) { return p.slots[3].numberOfLevelToUpgreadeBy == -1; },
+         "slots[3].numberOfLevelToUpgreadeBy 2147483647 -> -1"},
+        {[nan](PlayerManager& p) { p.maxTimeOfflineEarning = nan; },
+         [](const PlayerManager& p) { return p.maxTimeOfflineEarning == 3600; }, "maxTimeOfflineEarning NaN -> 3600"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& f : fs::directory_iterator(h.dataDir())) fs::remove(f.path());
+        Restart();
+        PlayerManager p;  // a sound record, as a new game makes it
+        c.damage(p);
+        Put(File("PlayerManager"), save::EncodePlayer(p));
+        h.log().Clear();
+        DataManager::Verify();
+        ASSERT_NE(PlayerManager::instance(), nullptr) << c.logged;
+        EXPECT_TRUE(c.repaired(*PlayerManager::instance())) << c.logged;
+        EXPECT_TRUE(h.log().Contains(c.logged, LogLevel::Warning)) << c.logged;
+        EXPECT_TRUE(KeptAside(h.dataDir(), "PlayerManager").empty()) << c.logged;
+    }
+}
+
+TEST_F(RecordFiles, ARecordBeyondRepairIsKeptAsideAndTheBackupLoaded) {
+    const auto good = save::EncodePlayer(*sample::Player(100));
+    for (const float cash : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+        for (const auto& f : fs::directory_iterator(h.dataDir())) fs::remove(f.path());
+        Restart();
+        auto damaged = sample::Player(100);
+        damaged->cash = cash;
+        const auto bytes = save::EncodePlayer(*damaged);
+        Put(File("PlayerManager"), bytes);
+        Put(File("PlayerManager.backup"), good);
+        h.log().Clear();
+        DataManager::Verify();
+        ASSERT_NE(PlayerManager::instance(), nullptr);
+        EXPECT_EQ(PlayerManager::instance()->cash, 1234567.5f) << "the backup's record";
+        EXPECT_TRUE(h.log().Contains("Cannot use PlayerManager: cash is " + engine::FloatToText(cash), LogLevel::Warning));
+        const auto aside = KeptAside(h.dataDir(), "PlayerManager");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(FileBytes(aside[0]), bytes);
+    }
+    // With the backup beyond repair too, the game starts fresh.
+    for (const auto& f : fs::directory_iterator(h.dataDir())) fs::remove(f.path());
+    Restart();
+    auto damaged = sample::Player(100);
+    damaged->gold = std::numeric_limits<float>::infinity();
+    Put(File("PlayerManager"), save::EncodePlayer(*damaged));
+    Put(File("PlayerManager.backup"), save::EncodePlayer(*damaged));
+    DataManager::Verify();
+    ASSERT_NE(PlayerManager::instance(), nullptr);
+    EXPECT_EQ(PlayerManager::instance()->gold, 50.0f);
 }
 
 }  // namespace
