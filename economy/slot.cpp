@@ -5,6 +5,7 @@
 // powers and logarithms are taken in double and rounded to float.
 #include "economy/slot.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cctype>
@@ -154,7 +155,7 @@ void Slot::StartProducingOrSpeedUp() {
             engine::Log::Error("Slot " + name() + ": no task runner (MS) to produce on");
             return;
         }
-        cycle_.handle = MS::instance->StartRoutine(ProduceUnit());
+        cycle_.handle = MS::instance->StartRoutine(ProduceUnit(false));
         return;
     }
     ScreenHooks::current().TurnSpeedUpEffect(index());
@@ -163,28 +164,41 @@ void Slot::StartProducingOrSpeedUp() {
     timer -= valueOfSpeedUp;
 }
 
-engine::Routine Slot::ProduceUnit() {
-    isProducing = true;
-    const float length = timeToProduce();
-    timeToProduceThisUnit = length;
-    timer = length;
-    for (;;) {
-        timer -= engine::Time::deltaTime();
-        if (!(timer > 0)) break;
-        ScreenHooks::current().OnUpdateUI();
-        co_await engine::NextFrame{};
-    }
-    OnUnitProduced.Invoke();
-    // Someone who cleared isProducing meanwhile (the contract) cancelled the pay.
-    if (isProducing) {
-        if (PlayerManager* player = Player()) {
-            player->IncrementCashBy(profit());
-            player->IncrementSlotsCounter(index(), 1);
+engine::Routine Slot::ProduceUnit(bool forManager) {
+    float step = engine::Time::deltaTime();
+    for (int paidThisFrame = 0;;) {
+        isProducing = true;
+        const float length = timeToProduce();
+        timeToProduceThisUnit = length;
+        timer = length;
+        for (;;) {
+            timer -= step;
+            if (!(timer > 0)) break;
+            ScreenHooks::current().OnUpdateUI();
+            co_await engine::NextFrame{};
+            step = engine::Time::deltaTime();
+            paidThisFrame = 0;
         }
+        // The part of the last step this cycle did not need (an overshoot by a tap is not
+        // time and is dropped).
+        const float unused = std::isnan(timer) ? 0.0f : std::min(step, -timer);
+        OnUnitProduced.Invoke();
+        // Someone who cleared isProducing meanwhile (the contract) cancelled the pay.
+        if (isProducing) {
+            if (PlayerManager* player = Player()) {
+                player->IncrementCashBy(profit());
+                player->IncrementSlotsCounter(index(), 1);
+            }
+        }
+        ScreenHooks::current().OnUpdateUI();
+        timer = 0;
+        isProducing = false;
+        // A manager's floor goes straight on with that time, so every cycle that ends within
+        // a frame is paid, however short; the bound keeps a cycle far shorter than a frame
+        // from looping for ever (the rest of such a frame is lost).
+        if (!forManager || !managerIsWorking() || !(unused > 0) || ++paidThisFrame >= kMostCyclesPerFrame) co_return;
+        step = unused;
     }
-    ScreenHooks::current().OnUpdateUI();
-    timer = 0;
-    isProducing = false;
 }
 
 // --- Profit -------------------------------------------------------------------------------
@@ -384,9 +398,10 @@ engine::Routine Slot::ManagerLoop() {
             continue;
         }
         if (MS::instance == nullptr) co_return;
-        cycle_.handle = MS::instance->StartRoutine(ProduceUnit());
-        // The next cycle starts in the frame after this one ended, so each frame's time
-        // counts for one cycle only, however short the cycles are.
+        // The managed cycles run back to back, each frame's time shared out among them; they
+        // come back here once a cycle ends exactly at a frame's end (or the bound is met),
+        // and the next cycle starts with the next frame.
+        cycle_.handle = MS::instance->StartRoutine(ProduceUnit(true));
         if (cycle_.handle.running()) co_await cycle_.handle;
         else co_await engine::NextFrame{};
     }

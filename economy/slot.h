@@ -134,8 +134,12 @@ public:
     std::string timeDisplayString() const;
     // The tap on the floor's icon: starts a cycle when idle, cuts the timer when producing.
     void StartProducingOrSpeedUp();
-    // One production cycle, as a timed task on MS.
-    engine::Routine ProduceUnit();
+    // One production cycle, as a timed task on MS. For the manager, the cycles go on back
+    // to back while its loop runs: the time of a frame that one cycle does not need counts
+    // for the next, and every cycle that ends within a frame is paid, at most
+    // kMostCyclesPerFrame of them.
+    engine::Routine ProduceUnit(bool forManager = false);
+    static constexpr int kMostCyclesPerFrame = 1000;
 
     // Profit.
     float profit() const;

@@ -7,7 +7,8 @@
 namespace {
 
 // Floor 0: one-second cycles at every level, a quarter second cut per tap. Floor 1: open,
-// with a cycle far shorter than a frame.
+// with a cycle far shorter than a frame. Floors 3 and 4: open, with cycles of 0.1 and 0.2 s,
+// a few frames long.
 class SlotProduction : public EconomyTest {
 protected:
     void EditCatalogue(Catalogue& c) override {
@@ -17,13 +18,17 @@ protected:
         c.slots[1].isUnlocked = true;
         c.slots[1].initialTime = 1e-3f;
         c.slots[1].timeMultiplier = 0.5f;
+        for (int i : {3, 4}) {
+            c.slots[static_cast<std::size_t>(i)].isUnlocked = true;
+            c.slots[static_cast<std::size_t>(i)].initialTime = 0.1f * static_cast<float>(i - 2);
+            c.slots[static_cast<std::size_t>(i)].timeMultiplier = 1;
+        }
     }
     void SetUp() override {
         EconomyTest::SetUp();
-        floor(0).OnUnitProduced += [this] { ++produced[0]; };
-        floor(1).OnUnitProduced += [this] { ++produced[1]; };
+        for (int i = 0; i < 5; ++i) floor(i).OnUnitProduced += [this, i] { ++produced[i]; };
     }
-    int produced[2] = {0, 0};
+    int produced[5] = {0, 0, 0, 0, 0};
 };
 
 TEST_F(SlotProduction, CyclePaysOnceAtItsEndWithTheMultipliersOfThatMoment) {
@@ -89,9 +94,8 @@ TEST_F(SlotProduction, HiredManagerRunsCyclesWithoutTaps) {
     EXPECT_EQ(hired, 1) << "only a floor that had no manager announces one";
     EXPECT_TRUE(s.managerIsWorking());
 
-    Frames(600);  // ten seconds
-    EXPECT_GE(produced[0], 9);
-    EXPECT_LE(produced[0], 10);
+    Frames(601);  // ten seconds and a frame
+    EXPECT_EQ(produced[0], 10);
     EXPECT_EQ(player().GetValueSlotsCounter(0), produced[0]);
     EXPECT_FLOAT_EQ(player().cash, s.profit() * static_cast<float>(produced[0]));
 
@@ -103,16 +107,36 @@ TEST_F(SlotProduction, HiredManagerRunsCyclesWithoutTaps) {
     EXPECT_FALSE(s.isProducing);
 }
 
-TEST_F(SlotProduction, ManagedFloorMakesAtMostOneUnitAFrame) {
-    // Started three times, the floor still runs one loop: no second cycle in the same frame.
+TEST_F(SlotProduction, ManagedShortCyclesLoseNoTimeBetweenThem) {
+    // Each cycle ends part-way through a frame; the rest of that frame counts for the next
+    // cycle, so ten seconds give every unit they hold.
+    for (int i : {3, 4}) floor(i).AssignManager(Slot::ManagerType::AutoRun);
+    Frames(601);
+    EXPECT_EQ(produced[3], 100);
+    EXPECT_EQ(produced[4], 50);
+    EXPECT_FLOAT_EQ(player().cash, floor(3).profit() * 100 + floor(4).profit() * 50);
+}
+
+TEST_F(SlotProduction, ManagedFloorPaysEveryCycleWithinAFrameUpToABound) {
+    // Started three times, the floor still runs one loop; a 0.5 ms cycle ends some 33 times
+    // a frame and each of them is paid.
     Slot& s = floor(1);
     s.AssignManager(Slot::ManagerType::AutoRun);
     s.ManagerStartsWorking();
     s.ManagerStartsWorking();
     Frames(60);
-    EXPECT_GE(produced[1], 59);
-    EXPECT_LE(produced[1], 61);
-    EXPECT_FLOAT_EQ(player().cash, s.profit() * static_cast<float>(produced[1]));
+    const int expected = static_cast<int>(1.0 / static_cast<double>(s.timeToProduce()));
+    EXPECT_GE(produced[1], expected - 1);
+    EXPECT_LE(produced[1], expected + 1);
+    EXPECT_EQ(player().GetValueSlotsCounter(1), produced[1]);
+
+    // A cycle far below a microsecond stops at the bound in each frame instead of looping
+    // for ever.
+    s.level = 40;
+    produced[1] = 0;
+    Frames(10);
+    EXPECT_GE(produced[1], 10 * Slot::kMostCyclesPerFrame);
+    EXPECT_LE(produced[1], 11 * Slot::kMostCyclesPerFrame);
 }
 
 TEST_F(SlotProduction, ManagerWaitsForACycleStartedByATap) {
