@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class PlayerManager;
 
@@ -19,6 +20,9 @@ public:
     virtual std::unique_ptr<PlayerManager> Load();
     // Stores the record under the name "PlayerManager", replacing what was stored.
     virtual void Save(const PlayerManager& record);
+    // Why the last save failed, in a few words for the player ("Read-only file system");
+    // empty once a save succeeds (and before the first).
+    virtual std::string SaveProblem() { return {}; }
 
     // The installed store, or one that keeps nothing.
     static PlayerStore& current();

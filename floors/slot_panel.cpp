@@ -88,7 +88,7 @@ void SlotPanel::Initialize(Slot& floor) {
 
 bool SlotPanel::MakeInterior(Slot& floor) {
     if (interiors.empty()) {
-        engine::Log::Error("Interiors is equal null");
+        engine::Log::Error("Interiors is equal null (floor " + floor.name() + ")");
         return false;
     }
     const auto type = static_cast<std::size_t>(floor.index());

@@ -48,6 +48,13 @@ void GameManager::CreateSlotPanels() {
             row = slotPanelTemplate(content);
             auto* panel = row->GetComponent<SlotPanel>();
             panel->Initialize(slot);
+            if (!panel->bound()) {
+                // An unbound row knows no building and would stand in the first one's tower.
+                engine::Log::Error("CreateSlotPanels: the row of floor " + std::to_string(index) + " (" + slot.name() +
+                                   ") could not be made and is not shown");
+                row->Destroy();
+                continue;
+            }
             panels[static_cast<std::size_t>(index)].slotPanel = panel;
             if (auto* background = panel->slotImageBackgroundGO.get()) {
                 SetImage(background, PictureFor(slotPanelSprites, numberOfBuilding));

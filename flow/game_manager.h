@@ -80,6 +80,9 @@ public:
     // Top and bottom bars.
     engine::Ref<engine::Label> cashText;
     engine::Ref<engine::Label> goldText;
+    // A lasting notice on the main screen while saves fail (shown by the refresh), and its text.
+    engine::Ref<engine::Object> saveProblemNotice;
+    engine::Ref<engine::Label> saveProblemText;
     engine::Ref<engine::Button> adBoosterButton;
     engine::Ref<engine::Label> adBoosterTimerText;
     engine::Ref<engine::Label> adBoosterExtraCashCounter;
@@ -226,6 +229,7 @@ private:
     void RefreshListPopups(float cash);
     void SubscribeToPopupCloses();
     void UnsubscribeFromPopupCloses();
+    void RefreshSaveProblem();
 
     Hooks hooks_{*this};
     AdvertHooks adverts_{*this};

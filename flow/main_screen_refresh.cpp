@@ -6,6 +6,8 @@
 #include "economy/catalogue.h"
 #include "economy/game_data.h"
 #include "economy/player_manager.h"
+#include "economy/player_store.h"
+#include "economy/string_lookup.h"
 #include "floors/buy_slot_panel.h"
 #include "floors/slot_panel.h"
 #include "flow/game_manager.h"
@@ -28,6 +30,7 @@ void GameManager::UpdateUI() {
     if (auto* l = goldText.get()) l->SetText(NumberFormatter::ToString(record->gold, false, false, true));
     if (auto* l = adBoosterExtraCashCounter.get()) l->SetText(std::to_string(record->extraCashBoosterCounter));
     UpdateStatusExtraCashButton(record->extraCashBoosterCounter);
+    RefreshSaveProblem();
     RefreshBoosterButton();
     RefreshRows();
     RefreshBadges();
@@ -38,6 +41,18 @@ void GameManager::UpdateUI() {
             b->object().SetActive(popup->typeOfUpgradeSystem == TypeOfUpgradeSystem::SIMPLE);
         }
     }
+}
+
+void GameManager::RefreshSaveProblem() {
+    engine::Object* notice = saveProblemNotice.get();
+    engine::Label* label = saveProblemText.get();
+    if (notice == nullptr || label == nullptr) return;
+    // Play goes on when saves fail, so the player must know that nothing is kept.
+    const std::string problem = PlayerStore::current().SaveProblem();
+    notice->SetActive(!problem.empty());
+    if (problem.empty()) return;
+    const std::string text = StringLookup::Lookup("MainScreen_CannotSave") + " " + problem;
+    if (label->text() != text) label->SetText(text);
 }
 
 void GameManager::RefreshBoosterButton() {

@@ -25,9 +25,9 @@ public:
     // Replaces what is stored under `filename` with `data`: written to a temporary file that is
     // flushed and renamed over the old one, so a crash leaves the old file or the new one,
     // never half of either. On failure logs an error naming the file, keeps the old file and
-    // returns false.
+    // returns false, with the system's reason in `reason` when given ("No space left on device").
     template <class T>
-    static bool Save(const std::string& filename, const T& data);
+    static bool Save(const std::string& filename, const T& data, std::string* reason = nullptr);
 
     static bool FileExists(const std::string& filename);
 

@@ -82,7 +82,8 @@ bool RecordFile<T>::Save(const T& record) {
             backupUnreadable_ = false;
         }
     }
-    if (!BinarySerializer::Save(name_, record)) return false;
+    if (!BinarySerializer::Save(name_, record, &saveProblem_)) return false;
+    saveProblem_.clear();
     fileUnreadable_ = false;
     return true;
 }

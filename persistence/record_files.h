@@ -34,8 +34,10 @@ public:
     // accepted. An unreadable or refused file is set aside first, with a warning that names
     // where it went.
     std::unique_ptr<T> Load();
-    // Keeps the file as the backup, then replaces it. False (logged) when the write failed.
+    // Keeps the file as the backup, then replaces it. False (logged) when the write failed;
+    // saveProblem() then says why, until a save succeeds.
     bool Save(const T& record);
+    const std::string& saveProblem() const { return saveProblem_; }
 
 private:
     std::unique_ptr<T> LoadOne(const std::string& file, bool& unreadable);
@@ -43,6 +45,7 @@ private:
 
     std::string name_;
     Accept accept_;
+    std::string saveProblem_;
     // An unreadable file that could not be renamed: it stays, but counts as absent until a
     // save replaces it.
     bool fileUnreadable_ = false;
@@ -57,6 +60,7 @@ public:
     bool Exists() override { return file_.Exists(); }
     std::unique_ptr<PlayerManager> Load() override { return file_.Load(); }
     void Save(const PlayerManager& record) override { file_.Save(record); }
+    std::string SaveProblem() override { return file_.saveProblem(); }
 
 private:
     static bool Accept(PlayerManager& record, const std::string& file);

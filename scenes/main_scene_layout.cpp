@@ -148,6 +148,19 @@ void BuildTopBar(Object* canvas, GameManager* gm) {
     mainUI->cashTextTopButtonAnimator = pulse;
 }
 
+// A band under the top bar, over the tower, while saves fail; it takes no taps.
+void BuildSaveProblemNotice(Object* canvas, GameManager* gm) {
+    Object* band = MakeBox(canvas, "SaveProblem", 0, kTopBarHeight, kCanvasWidth, 72);
+    auto* background = band->AddComponent<Image>();
+    background->color = palette::kRed;
+    background->raycastTarget = false;
+    Label* text = MakeLabel(band, "Text", "", 20, 6, kCanvasWidth - 40, 60, 30, palette::kWhite);
+    text->SetBold(true);
+    band->SetActive(false);
+    gm->saveProblemNotice = band;
+    gm->saveProblemText = text;
+}
+
 void BuildBottomBar(Object* canvas, GameManager* gm) {
     // Hung from the canvas's bottom edge: it grows upwards when a banner needs room below its
     // buttons, which keep their place at its top.
@@ -446,6 +459,7 @@ void BuildMainScene() {
     BuildFloorList(canvas, gm);
     BuildTopBar(canvas, gm);
     BuildBottomBar(canvas, gm);
+    BuildSaveProblemNotice(canvas, gm);
 
     Object* popups = Object::Create("Popups");
     popups->AddComponent<RectTransform>()->Stretch();

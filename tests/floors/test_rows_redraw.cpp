@@ -252,6 +252,28 @@ TEST(RowBinding, AMadeRowStartsAHiredManagerAndClearsAStaleCycle) {
     EXPECT_TRUE(bar.isProducing);
 }
 
+TEST(RowBinding, ARowThatFailsToBindIsNotShownAndTheErrorNamesTheFloor) {
+    RowRun run;
+    run.floor(15).SetUnlocked();
+    auto made = run.gm().slotPanelTemplate;
+    run.gm().slotPanelTemplate = [made](engine::Object* parent) {
+        engine::Object* row = made(parent);
+        row->GetComponent<SlotPanel>()->interiors.clear();
+        return row;
+    };
+    run.gm().DestroySlotPanels();
+    run.h.log().Clear();
+    run.gm().CreateSlotPanels();
+    run.Frames(2);
+    EXPECT_TRUE(run.h.log().Contains("Interiors is equal null (floor Office_2)", engine::LogLevel::Error));
+    EXPECT_TRUE(run.h.log().Contains("row of floor 15 (Office_2) could not be made", engine::LogLevel::Error));
+    EXPECT_FALSE(run.gm().panels[15].isFloorRow());
+    // Building 1's tower shows no row of another building's floor.
+    std::vector<SlotPanel*> rows;
+    run.gm().scrollViewContent->GetComponentsInChildren(rows, false);
+    EXPECT_TRUE(rows.empty());
+}
+
 TEST(RowBinding, ATemplateWithoutInteriorsLeavesTheRowUnbound) {
     RowRun run;
     engine::Object* made = scenes::BuildSlotPanelRow(run.gm().scrollViewContent.get());
@@ -260,7 +282,7 @@ TEST(RowBinding, ATemplateWithoutInteriorsLeavesTheRowUnbound) {
     run.h.log().Clear();
 
     row->Initialize(run.floor(0));
-    EXPECT_TRUE(run.h.log().Contains("Interiors is equal null", engine::LogLevel::Error));
+    EXPECT_TRUE(run.h.log().Contains("Interiors is equal null (floor Bar)", engine::LogLevel::Error));
     EXPECT_FALSE(row->bound());
     EXPECT_FALSE(row->interior);
     // The main-screen refresh still calls it every frame.

@@ -2,10 +2,14 @@
 // extra-cash buttons, the badges and the buy rows' interactable rule.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "economy/player_manager.h"
 #include "floors/buy_slot_panel.h"
 #include "floors/slot_panel.h"
 #include "flow/game_manager.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
 #include "tests/flow/game_run.h"
 
 namespace {
@@ -149,4 +153,23 @@ TEST_F(MainScreen, FourTapsOnTheBulkButtonComeBackToTheFirstOption) {
     }
     EXPECT_EQ(run.gm().bulkSimpleTypeButton->object().GetComponent<engine::Image>()->sprite,
               run.gm().bulkButtonSprites[0]);
+}
+
+TEST_F(MainScreen, ALastingNoticeSaysWhileSavesFailAndGoesOnceOneSucceeds) {
+    engine::Object& notice = *run.gm().saveProblemNotice;
+    EXPECT_FALSE(notice.activeSelf());
+    // A file where the data folder should be: every save fails.
+    const std::filesystem::path blocker = run.h.dataDir() / "blocker";
+    ASSERT_TRUE(engine::WriteFileAtomically(blocker, "x"));
+    engine::Paths::SetDataDirectory(blocker);
+    run.h.StepSeconds(16);  // the periodic save
+    EXPECT_TRUE(run.h.log().Contains("Cannot save PlayerManager", engine::LogLevel::Error));
+    EXPECT_TRUE(notice.activeSelf());
+    EXPECT_EQ(run.gm().saveProblemText->text(), "Your progress cannot be saved: Not a directory");
+    run.h.StepSeconds(5);
+    EXPECT_TRUE(notice.activeSelf()) << "it lasts";
+
+    engine::Paths::SetDataDirectory(run.h.dataDir());
+    run.h.StepSeconds(16);
+    EXPECT_FALSE(notice.activeSelf());
 }

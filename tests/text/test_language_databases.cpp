@@ -49,6 +49,7 @@ const char* const kScreenKeys[] = {
     "SponsoredBreak_Title", "SponsoredBreak_Skip", "SponsoredBreak_Collect", "SponsoredBreak_NotAvailable",
     "SponsoredBreak_Tip0", "SponsoredBreak_Tip1", "SponsoredBreak_Tip2", "SponsoredBreak_Tip3",
     "SponsoredBreak_Tip4", "SponsoredBreak_Tip5",
+    "MainScreen_CannotSave",
 };
 
 // The seven panels of the introduction and the guided steps share Tutorial_0 to Tutorial_6.
