@@ -150,11 +150,11 @@ void BuildTopBar(Object* canvas, GameManager* gm) {
 
 // A band under the top bar, over the tower, while saves fail; it takes no taps.
 void BuildSaveProblemNotice(Object* canvas, GameManager* gm) {
-    Object* band = MakeBox(canvas, "SaveProblem", 0, kTopBarHeight, kCanvasWidth, 72);
+    Object* band = MakeBox(canvas, "SaveProblem", 0, kTopBarHeight, kCanvasWidth, 84);
     auto* background = band->AddComponent<Image>();
     background->color = palette::kRed;
     background->raycastTarget = false;
-    Label* text = MakeLabel(band, "Text", "", 20, 6, kCanvasWidth - 40, 60, 30, palette::kWhite);
+    Label* text = MakeLabel(band, "Text", "", 20, 6, kCanvasWidth - 40, 72, 28, palette::kWhite);  // two lines fit
     text->SetBold(true);
     band->SetActive(false);
     gm->saveProblemNotice = band;
