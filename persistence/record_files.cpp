@@ -91,6 +91,8 @@ bool RecordFile<T>::Save(const T& record) {
 template class RecordFile<PlayerManager>;
 template class RecordFile<SettingsGame>;
 
+std::unique_ptr<PlayerManager> PlayerFileStore::Load() { return file_.Load(); }
+
 bool PlayerFileStore::Accept(PlayerManager& record, const std::string& file) {
     if (GameData::instance == nullptr) return true;
     const RecordFit fit = FitToCatalogue(record, *GameData::instance);

@@ -58,7 +58,7 @@ private:
 class PlayerFileStore final : public PlayerStore {
 public:
     bool Exists() override { return file_.Exists(); }
-    std::unique_ptr<PlayerManager> Load() override { return file_.Load(); }
+    std::unique_ptr<PlayerManager> Load() override;
     void Save(const PlayerManager& record) override { file_.Save(record); }
     std::string SaveProblem() override { return file_.saveProblem(); }
 
