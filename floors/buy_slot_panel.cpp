@@ -34,6 +34,7 @@ void BuySlotPanel::Initialize(std::int32_t building, const std::string& name, fl
     cost = price;
     timerToUnlock = renovationTime;
     object().SetName("BuySlotPanel_" + _name);
+    if (record == nullptr) record = PlayerManager::instance();
     if (auto* label = costText.get()) label->SetText(NumberFormatter::ToString(cost, false, true, true));
     if (auto* button = buyButton.get()) button->onClick += [this] { OnBuyButtonPressed(); };
     if (auto* button = ButtonOf(adsButton)) button->onClick += [this] { OnAdsButtonPressed(); };
@@ -105,7 +106,6 @@ std::string BuySlotPanel::FormatTimeLeft(float seconds) {
 }
 
 BuyButtonParamsToUnlock* BuySlotPanel::params() const {
-    PlayerManager* record = PlayerManager::instance();
     if (record == nullptr || index < 0 || static_cast<std::size_t>(index) >= record->buyButtonParamsToUnlock.size()) {
         return nullptr;
     }

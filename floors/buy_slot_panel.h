@@ -14,6 +14,7 @@
 #include "popups/floor_for_sale.h"
 
 struct BuyButtonParamsToUnlock;
+class PlayerManager;
 class TasksPopup;
 class RepairFinishPopup;
 class FloorUnlock;
@@ -42,6 +43,7 @@ public:
     engine::Ref<engine::Label> unlockButtonText;  // the unlock button's caption
 
     // ---- handed over by the scene builder that makes the row ----
+    PlayerManager* record = nullptr;              // the run's player record (taken in Initialize if unset)
     engine::Ref<TasksPopup> tasksPopup;
     engine::Ref<RepairFinishPopup> repairFinishPopup;
     FloorUnlock* floorUnlock = nullptr;           // turns the row into a floor row

@@ -39,7 +39,7 @@ void InteriorElement::Buy(Slot& slot, int index) {
     } else {
         engine::Log::Warning("Interior of " + slot.name() + ": no reveal popup in the scene");
     }
-    if (PlayerManager* record = PlayerManager::instance()) record->DecrementCashBy(price);
+    if (record != nullptr) record->DecrementCashBy(price);
     status = InteriorElementStatus::BOUGHT;
     slot.SetUnlockedObject(index);
     TurnOnElement();

@@ -12,6 +12,7 @@
 class Slot;
 class InteriorElementUI;
 class RefreshRequest;
+class PlayerManager;
 class BigUpgradeFloorsForAnimationPopup;
 
 class InteriorElement : public InteriorPiece {
@@ -21,6 +22,7 @@ public:
     // Handed over by the row that made the piece: the refresh after a purchase and the
     // reveal popup (the scene's one when unset).
     RefreshRequest* refresh = nullptr;
+    PlayerManager* record = nullptr;  // pays for the piece
     engine::Ref<BigUpgradeFloorsForAnimationPopup> revealPopup;
 
     // The key of the piece's display name.

@@ -41,7 +41,6 @@ void InteriorElementUI::Update() {
     }
     if (bought || !levelReached) return;
 
-    const PlayerManager* record = PlayerManager::instance();
     const bool affordable = record != nullptr && record->cash >= element->price;
     if (affordable) {
         if (anim) {

@@ -11,6 +11,7 @@
 
 class Slot;
 class InteriorElement;
+class PlayerManager;
 
 class InteriorElementUI : public engine::Component {
 public:
@@ -24,6 +25,7 @@ public:
     bool isActive = false;                       // on, and following the floor every frame
     engine::Ref<InteriorElement> interiorElement;  // the piece of the parent object
     Slot* slot = nullptr;
+    const PlayerManager* record = nullptr;       // its cash decides; handed over by the row
     int index = 0;
     bool playAvailableAnimation = false;         // the available animation was started last
 

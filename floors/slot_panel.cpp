@@ -10,6 +10,7 @@
 #include "economy/slot.h"
 #include "economy/string_lookup.h"
 #include "floors/interior_element.h"
+#include "floors/interior_element_ui.h"
 #include "floors/row_requests.h"
 #include "persistence/settings_game.h"
 #include "platform/engine.h"
@@ -38,6 +39,7 @@ void SetFill(const engine::Ref<engine::Image>& image, float amount) {
 
 void SlotPanel::Initialize(Slot& floor) {
     slot = &floor;
+    if (record == nullptr) record = PlayerManager::instance();
     // Rows are found by path in scripts and tests, like the buy rows.
     object().SetName("SlotPanel_" + floor.name());
     if (!MakeInterior(floor)) {
@@ -57,7 +59,6 @@ void SlotPanel::Initialize(Slot& floor) {
         if (auto* picture = iconImage->object().GetComponent<engine::Image>()) picture->sprite = floor.image();
     }
 
-    PlayerManager* record = PlayerManager::instance();
     if (record != nullptr && record->HasBoughtManager(index)) {
         SetVisibleManagerIcon();
         floor.ManagerStartsWorking();
@@ -111,6 +112,8 @@ bool SlotPanel::MakeInterior(Slot& floor) {
         if (InteriorElement* element = piece.get()) {
             element->refresh = refresh;
             element->revealPopup = revealPopup;
+            element->record = record;
+            if (InteriorElementUI* marker = element->interiorElementUI.get()) marker->record = record;
         }
     }
     panel->Initialize(floor);
@@ -128,7 +131,7 @@ void SlotPanel::Refresh() {
     SetText(levelText, std::to_string(slot->level));
     RefreshUpgradeButton();
     RefreshProfitAndProgress();
-    if (PlayerManager* record = PlayerManager::instance())
+    if (record != nullptr)
         SetText(counter, "Counter: " + std::to_string(record->GetValueSlotsCounter(slot->index())));
     SetText(timeText, slot->timeDisplayString());
 }
@@ -140,7 +143,6 @@ void SlotPanel::RefreshUpgradeButton() {
         engine::Log::Info("SlotPanel: " + slot->name() + " is at its maximum level " + std::to_string(slot->level));
         return;
     }
-    const PlayerManager* record = PlayerManager::instance();
     const float cash = record != nullptr ? record->cash : 0.0f;
     const bool simple = simpleUpgradeSystem();
 
@@ -171,7 +173,6 @@ bool SlotPanel::SomeInteriorElementAffordable(float cash) const {
 }
 
 void SlotPanel::RefreshProfitAndProgress() {
-    const PlayerManager* record = PlayerManager::instance();
     const bool managed = record != nullptr && record->HasBoughtManager(slot->index());
     const float cycle = slot->timeToProduce();
     const float profit = slot->profit();

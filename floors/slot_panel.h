@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 
 class Slot;
+class PlayerManager;
 class UpgradeEachFloorPopup;
 class BigUpgradeFloorsForAnimationPopup;
 class BulkOption;
@@ -54,6 +55,7 @@ public:
     engine::Ref<UpgradeEachFloorPopup> upgradeEachFloorPopup;
 
     // ---- handed over by the scene builder that makes the row ----
+    PlayerManager* record = nullptr;             // the run's player record (taken when binding if unset)
     const BulkOption* bulkOption = nullptr;      // the SIMPLE system's global option
     const RowSprites* rowSprites = nullptr;      // the building's row background
     RefreshRequest* refresh = nullptr;           // a main-screen refresh

@@ -18,7 +18,9 @@
 #include "popups/daily_reward_popup.h"
 #include "popups/offline_earning.h"
 #include "popups/options_popup.h"
+#include "popups/tasks_popup.h"
 #include "popups/tutorial_manager.h"
+#include "popups/upgrade_each_floor_popup.h"
 #include "services/analytics.h"
 #include "services/analytics_file.h"
 #include "text/localization_manager.h"
@@ -100,6 +102,9 @@ void GameManager::Initialize(bool enteredGameNow) {
         daily->ShowPopup();
     }
     PlayerManager* record = PlayerManager::instance();
+    // The popups read the record while open; they are handed it once it exists.
+    if (auto* popup = upgradeEachFloorPopup.get()) popup->record = record;
+    if (auto* popup = tasksPopup.get()) popup->record = record;
     const float earning = record ? record->DetermineEarningSinceLastPlay() : 0;
     if (earning > 0 && enteredGameNow) {
         if (auto* popup = offlineEarningPopup.get()) {

@@ -48,8 +48,7 @@ void ItemOfListElementsToUnlock::UpdateStatusOfButton(int level) {
     if (slot->GetMilestoneLevelTarget(index) > level) return;
     SetText(lockedPanel_LevelText, NumberFormatter::ToString(element->price, false, true, false));
     SetText(lockedPanel_ToUnlockText, StringLookup::Lookup("to_buy_text"));
-    const PlayerManager* player = PlayerManager::instance();
-    if (player != nullptr && player->cash >= element->price) SetClickable(true, "PlayAvailableAnim");
+    if (record != nullptr && record->cash >= element->price) SetClickable(true, "PlayAvailableAnim");
     else SetClickable(false, "StopAvailableAnim");
 }
 

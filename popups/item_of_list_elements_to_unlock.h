@@ -11,6 +11,7 @@
 
 class Slot;
 class InteriorPiece;
+class PlayerManager;
 
 class ItemOfListElementsToUnlock : public engine::Component {
 public:
@@ -30,6 +31,7 @@ public:
 
     // ---- what the item stands for ----
     Slot* slot = nullptr;  // floors live in the player record
+    const PlayerManager* record = nullptr;  // its cash decides; handed over by the popup
     engine::Ref<InteriorPiece> interiorElement;
     int index = 0;
 

@@ -19,7 +19,6 @@ void TaskPanel::Update() {
                     }
                 }
             }
-            const PlayerManager* record = PlayerManager::instance();
             const float cash = record ? record->cash : 0.0f;
             if (auto* label = info.get()) {
                 label->SetText(NumberFormatter::ToString(cash, false, true, true) + "/ " +

@@ -13,6 +13,7 @@
 #include "popups/icon_and_name.h"
 
 class FloorPictures;
+class PlayerManager;
 
 class TaskPanel : public engine::Component {
 public:
@@ -25,6 +26,7 @@ public:
     bool status = false;  // the task is met; false until the line's first frame says otherwise
     bool iconIsSet = false;
     const FloorPictures* floorPictures = nullptr;  // the floor lines' pictures, from the popup
+    const PlayerManager* record = nullptr;         // a cash line's cash, from the popup
 
     void Initialize(const TaskToBildFloor& newTask) { task = newTask; }
     void Update() override;

@@ -1,6 +1,7 @@
 // The tasks popup: one line per task of the list shown, and a build button that follows them.
 #include "popups/tasks_popup.h"
 
+#include "economy/player_manager.h"
 #include "economy/string_lookup.h"
 #include "economy/tasks_manager.h"
 #include "platform/log.h"
@@ -15,6 +16,7 @@ void TasksPopup::Update() {
 
 void TasksPopup::Show(TasksManager* tasks) {
     tasksManager = tasks;
+    if (record == nullptr) record = PlayerManager::instance();
     if (auto* a = animator.get()) a->SetTrigger("Show");
     isShowed = true;
     RefreshLanguage();
@@ -26,6 +28,7 @@ void TasksPopup::Show(TasksManager* tasks) {
             TaskPanel* line = taskPanelTemplate(parent);
             line->task = task;
             line->floorPictures = floorPictures;
+            line->record = record;
             currentTasks.emplace_back(line);
         }
     }

@@ -15,6 +15,7 @@
 class TaskPanel;
 class TasksManager;
 class FloorPictures;
+class PlayerManager;
 
 // Makes one task line under `parent` and returns it.
 using TaskLineTemplate = std::function<TaskPanel*(engine::Object* parent)>;
@@ -32,6 +33,8 @@ public:
     engine::Ref<engine::Label> buildButton_Text;
     // Handed over by the scene and passed on to every line: the floors' pictures.
     const FloorPictures* floorPictures = nullptr;
+    // The run's player record, handed over by the controller (taken at Show when unset).
+    const PlayerManager* record = nullptr;
     engine::ScopedConnection languageChange;  // RefreshLanguage on a new language; set by the scene
 
     void Awake() override;

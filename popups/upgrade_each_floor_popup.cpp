@@ -27,11 +27,6 @@ constexpr const char* kGainOpen = "<color=#8FFF64>";
 constexpr const char* kGainClose = "</color>";
 constexpr int kMaxOption = 3;
 
-float Cash() {
-    const PlayerManager* player = PlayerManager::instance();
-    return player ? player->cash : 0.0f;
-}
-
 using engine::SetText;
 
 void SetKey(const engine::Ref<engine::Label>& label, const char* key) { SetText(label, StringLookup::Lookup(key)); }
@@ -81,6 +76,7 @@ void UpgradeEachFloorPopup::Show(Slot& floor, InteriorPieces* interior) {
         engine::PlayerPrefs::SetInt(kTutorialKey, 1);
     }
     slot = &floor;
+    if (record == nullptr) record = PlayerManager::instance();
     SetUpButton();
     SetUpButtons(slot->bulkLevelUpIndex);
     SetUpTexts(slot->bulkLevelUpIndex);
@@ -99,6 +95,7 @@ void UpgradeEachFloorPopup::Show(Slot& floor, InteriorPieces* interior) {
                 if (itemObject) itemObject->Destroy();
                 break;
             }
+            item->record = record;
             item->Initialize(floor, *element, static_cast<int>(i));
             itemsOfListElementsToUnlock.emplace_back(item);
         }
@@ -169,6 +166,8 @@ void UpgradeEachFloorPopup::Func_ClearListOfObjectsToUnlock() {
 void UpgradeEachFloorPopup::PlayUpgreadeParticle() {
     if (auto* effect = upgreadeButtonParticleSystem.get()) effect->Play();
 }
+
+float UpgradeEachFloorPopup::Cash() const { return record != nullptr ? record->cash : 0.0f; }
 
 void UpgradeEachFloorPopup::SetUpButton() {
     if (typeOfUpgradeSystem != TypeOfUpgradeSystem::ADVANCED || slot == nullptr) return;

@@ -21,6 +21,7 @@ class Slot;
 class InteriorPieces;
 class ItemOfListElementsToUnlock;
 class FloorRowRedraw;
+class PlayerManager;
 
 enum class TypeOfUpgradeSystem : std::int32_t { ADVANCED = 0, SIMPLE = 1 };
 
@@ -46,6 +47,8 @@ public:
     engine::Ref<engine::Image> floorIcon;
     // Handed over by the scene: redraws the floor's row after an upgrade.
     FloorRowRedraw* rowRedraw = nullptr;
+    // The run's player record, handed over by the controller (taken at Show when unset).
+    PlayerManager* record = nullptr;
     engine::ScopedConnection languageChange;  // RefreshLanguage on a new language; set by the scene
 
     // ---- state ----
@@ -87,6 +90,7 @@ public:
     static std::string SpeedGainText(float speedPerLevel, int levels);
 
 private:
+    float Cash() const;
     void SetUpButton();
     void SetUpButtons(int index);
     void SetUpTexts(int index);

@@ -6,6 +6,7 @@
 
 #include "economy/game_data.h"
 #include "economy/ms.h"
+#include "economy/player_manager.h"
 #include "floors/blocky_panel.h"
 #include "floors/buy_slot_panel.h"
 #include "floors/slot_panel.h"
@@ -356,6 +357,7 @@ void WireFloorRows(const RowWiring& wiring) {
     gm->slotPanelTemplate = [wiring](Object* parent) {
         Object* row = BuildSlotPanelRow(parent);
         if (auto* panel = row->GetComponent<SlotPanel>()) {
+            panel->record = PlayerManager::instance();
             panel->upgradeEachFloorPopup = wiring.upgradePopup;
             panel->revealPopup = wiring.revealPopup;
             panel->bulkOption = wiring.gm;
@@ -370,6 +372,7 @@ void WireFloorRows(const RowWiring& wiring) {
     gm->buySlotPanelTemplate = [wiring](Object* parent) {
         Object* row = BuildBuySlotPanelRow(parent);
         if (auto* buy = row->GetComponent<BuySlotPanel>()) {
+            buy->record = PlayerManager::instance();
             buy->tasksPopup = wiring.tasksPopup;
             buy->repairFinishPopup = wiring.finishPopup;
             buy->floorUnlock = wiring.gm;
