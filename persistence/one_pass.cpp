@@ -95,29 +95,46 @@ constexpr std::size_t kEnumClassOf = StoredClassIndex(std::get<I>(StoredClass<Re
 
 // --- Writing ------------------------------------------------------------------------------
 
+// Little-endian stores at a cursor, which they return advanced.
+[[gnu::always_inline]] inline std::uint8_t* Put8(std::uint8_t* p, std::uint8_t v) {
+    *p = v;
+    return p + 1;
+}
+template <class T>
+[[gnu::always_inline]] inline std::uint8_t* Put(std::uint8_t* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+    return p + sizeof v;
+}
+[[gnu::always_inline]] inline std::uint8_t* PutBytes(std::uint8_t* p, std::string_view s) {
+    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
 class Writer {
 public:
-    explicit Writer(std::size_t estimate) : out_(estimate) {}
+    explicit Writer(std::size_t estimate) : out_(estimate), classes_(Classes()) {}
 
     template <class Record>
     std::vector<std::uint8_t> Run(const Record& root) {
-        Room(17 + 6 + kLibraryName.size());
-        U8(Code(RecordType::SerializedStreamHeader));
-        I32(kRootId);
-        I32(-1);
-        I32(1);
-        I32(0);
+        std::uint8_t* p = Room(17 + 10 + kLibraryName.size());
+        p = Put8(p, Code(RecordType::SerializedStreamHeader));
+        p = Put<std::int32_t>(p, kRootId);
+        p = Put<std::int32_t>(p, -1);
+        p = Put<std::int32_t>(p, 1);
+        p = Put<std::int32_t>(p, 0);
         counter_ = kRootId;
-        U8(Code(RecordType::BinaryLibrary));
-        I32(++counter_);
-        String(kLibraryName);
+        p = Put8(p, Code(RecordType::BinaryLibrary));
+        p = Put<std::int32_t>(p, ++counter_);
+        std::string prefixed;
+        PutString(prefixed, kLibraryName);
+        p = PutBytes(p, prefixed);
+        Done(p);
         WriteObject<Record>(*this, &root, kRootId);
         for (std::size_t next = 0; next < queue_.size(); ++next) {
-            const Pending p = queue_[next];
-            p.write(*this, p.object, p.id);
+            const Pending pending = queue_[next];
+            pending.write(*this, pending.object, pending.id);
         }
-        Room(1);
-        U8(Code(RecordType::MessageEnd));
+        Done(Put8(Room(1), Code(RecordType::MessageEnd)));
         out_.resize(size_);
         return std::move(out_);
     }
@@ -130,86 +147,75 @@ private:
         std::int32_t id;
     };
 
-    // Room for n more bytes; everything written goes through a Room call first.
-    void Room(std::size_t n) {
+    // A cursor with room for n bytes at the end of what is written; Done takes it back.
+    std::uint8_t* Room(std::size_t n) {
         if (size_ + n > out_.size()) [[unlikely]] out_.resize(std::max(2 * out_.size(), size_ + n));
+        return out_.data() + size_;
     }
-    void U8(std::uint8_t v) { out_[size_++] = v; }
-    template <class T>
-    void Le(T v) {
-        std::memcpy(out_.data() + size_, &v, sizeof v);
-        size_ += sizeof v;
-    }
-    void I32(std::int32_t v) { Le(v); }
-    void Bytes(std::string_view s) {
-        std::memcpy(out_.data() + size_, s.data(), s.size());
-        size_ += s.size();
-    }
-    void String(std::string_view s) {
-        auto n = static_cast<std::uint32_t>(s.size());
-        do {
-            const auto b = static_cast<std::uint8_t>(n & 0x7F);
-            n >>= 7;
-            U8(n ? static_cast<std::uint8_t>(b | 0x80) : b);
-        } while (n);
-        Bytes(s);
-    }
+    void Done(const std::uint8_t* p) { size_ = static_cast<std::size_t>(p - out_.data()); }
 
     // The record that opens an object of a stored class: the full class record for the
-    // first of its class, a pointer back to that one after.
-    void ClassHeader(std::size_t cls, std::int32_t id) {
-        const std::string& description = Classes().description[cls];
-        Room(9 + description.size());
-        if (classIds_[cls] != 0) {
-            U8(Code(RecordType::ClassWithId));
-            I32(id);
-            I32(classIds_[cls]);
-            return;
-        }
+    // first of its class, a pointer back to that one after. Needs 9 bytes at p, and makes
+    // room for `more` after it when it writes the full record.
+    [[gnu::always_inline]] std::uint8_t* ClassHeader(std::uint8_t* p, std::size_t cls, std::int32_t id,
+                                                      std::size_t more) {
+        if (classIds_[cls] == 0) [[unlikely]] return FirstHeader(p, cls, id, more);
+        p = Put8(p, Code(RecordType::ClassWithId));
+        p = Put(p, id);
+        return Put(p, classIds_[cls]);
+    }
+    [[gnu::noinline]] std::uint8_t* FirstHeader(std::uint8_t* p, std::size_t cls, std::int32_t id, std::size_t more) {
+        const std::string& description = classes_.description[cls];
+        Done(p);
+        p = Room(5 + description.size() + more);
         classIds_[cls] = id;
-        U8(Code(RecordType::ClassWithMembersAndTypes));
-        I32(id);
-        Bytes(description);
+        p = Put8(p, Code(RecordType::ClassWithMembersAndTypes));
+        p = Put(p, id);
+        return PutBytes(p, description);
     }
 
     template <class T>
-    static void Bare(Writer& w, const T& v) {
+    [[gnu::always_inline]] static std::uint8_t* Bare(std::uint8_t* p, const T& v) {
         if constexpr (std::is_same_v<T, bool>) {
-            w.U8(v ? 1 : 0);
+            return Put8(p, v ? 1 : 0);
         } else if constexpr (std::is_same_v<T, engine::DateTime>) {
-            w.Le(v.ToBinaryRaw());
+            return Put(p, v.ToBinaryRaw());
         } else {
-            w.Le(v);
+            return Put(p, v);
         }
     }
 
     // A class object's header and members; the objects its members refer to are queued.
     template <class Record>
     static void WriteObject(Writer& w, const void* object, std::int32_t id) {
-        w.ClassHeader(kClassOf<Record>, id);
-        w.Members(*static_cast<const Record*>(object));
+        std::uint8_t* p = w.Room(9 + kMembersRoom<Record>);
+        p = w.ClassHeader(p, kClassOf<Record>, id, kMembersRoom<Record>);
+        w.Done(w.Members(p, *static_cast<const Record*>(object)));
     }
 
+    // A bare member takes 8 bytes at most, a reference 5, an enumeration value a class
+    // header and 4.
     template <class Record>
-    void Members(const Record& record) {
-        // Bare members take at most 8 bytes, references 5.
-        Room(8 * kFieldCount<Record>);
+    static constexpr std::size_t kMembersRoom = 13 * kFieldCount<Record>;
+
+    template <class Record>
+    [[gnu::always_inline]] std::uint8_t* Members(std::uint8_t* p, const Record& record) {
         ForEachField<Record>([&](auto i, const auto& f) {
             using F = std::remove_cvref_t<decltype(f)>;
             const auto& v = record.*f.member;
             if constexpr (F::kind == FieldKind::Primitive) {
-                Bare(*this, v);
+                p = Bare(p, v);
             } else if constexpr (F::kind == FieldKind::Enum) {
-                ClassHeader(kEnumClassOf<Record, i>, -++counter_);
-                Room(4 + 8 * kFieldCount<Record>);
-                Le(static_cast<std::int32_t>(v));
+                p = ClassHeader(p, kEnumClassOf<Record, i>, -++counter_, kMembersRoom<Record>);
+                p = Put(p, static_cast<std::int32_t>(v));
             } else {
-                U8(Code(RecordType::MemberReference));
-                I32(++counter_);
                 constexpr PrimitiveType primitive = std::get<i>(StoredClass<Record>::fields).stored.primitive;
+                p = Put8(p, Code(RecordType::MemberReference));
+                p = Put(p, ++counter_);
                 queue_.push_back({&WriteArray<typename F::Type, F::kind == FieldKind::Records, primitive>, &v, counter_});
             }
         });
+        return p;
     }
 
     // An array member: bare values, or records (by reference, or in place for value types).
@@ -219,40 +225,43 @@ private:
         using T = typename Vector::value_type;
         const auto length = static_cast<std::int32_t>(v.size());
         if constexpr (!records) {
-            w.Room(10 + v.size() * sizeof(T));
-            w.U8(Code(RecordType::ArraySinglePrimitive));
-            w.I32(id);
-            w.I32(length);
-            w.U8(static_cast<std::uint8_t>(primitive));
+            std::uint8_t* p = w.Room(10 + v.size() * sizeof(T));
+            p = Put8(p, Code(RecordType::ArraySinglePrimitive));
+            p = Put(p, id);
+            p = Put(p, length);
+            p = Put8(p, static_cast<std::uint8_t>(primitive));
             if constexpr (std::is_same_v<T, bool>) {
-                for (bool b : v) w.U8(b ? 1 : 0);
-            } else if (!v.empty()) {
-                w.Bytes({reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)});
+                for (bool b : v) *p++ = b ? 1 : 0;
+            } else {
+                p = PutBytes(p, {reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)});
             }
+            w.Done(p);
         } else {
-            const std::string& element = Classes().typeInfo[kClassOf<T>];
-            w.Room(14 + element.size() + 5 * v.size());
-            w.U8(Code(RecordType::BinaryArray));
-            w.I32(id);
-            w.U8(0);  // a single-dimension array
-            w.I32(1);
-            w.I32(length);
-            w.Bytes(element);
-            for (const T& e : v) {
-                if constexpr (StoredClass<T>::valueType) {
-                    WriteObject<T>(w, &e, -++w.counter_);
-                } else {
-                    w.Room(5);
-                    w.U8(Code(RecordType::MemberReference));
-                    w.I32(++w.counter_);
+            const std::string& element = w.classes_.typeInfo[kClassOf<T>];
+            std::uint8_t* p = w.Room(14 + element.size() + 5 * v.size());
+            p = Put8(p, Code(RecordType::BinaryArray));
+            p = Put(p, id);
+            p = Put8(p, 0);  // a single-dimension array
+            p = Put<std::int32_t>(p, 1);
+            p = Put(p, length);
+            p = PutBytes(p, element);
+            if constexpr (StoredClass<T>::valueType) {
+                w.Done(p);
+                for (const T& e : v) WriteObject<T>(w, &e, -++w.counter_);
+            } else {
+                for (const T& e : v) {
+                    p = Put8(p, Code(RecordType::MemberReference));
+                    p = Put(p, ++w.counter_);
                     w.queue_.push_back({&WriteObject<T>, &e, w.counter_});
                 }
+                w.Done(p);
             }
         }
     }
 
     std::vector<std::uint8_t> out_;
     std::size_t size_ = 0;
+    const ClassBytes& classes_;
     std::int32_t counter_ = 0;
     std::array<std::int32_t, kStoredClassCount> classIds_{};
     std::vector<Pending> queue_;
