@@ -93,6 +93,22 @@ constexpr std::size_t kClassOf = StoredClassIndex(StoredClass<Record>::name);
 template <class Record, std::size_t I>
 constexpr std::size_t kEnumClassOf = StoredClassIndex(std::get<I>(StoredClass<Record>::fields).stored.className);
 
+// The queue of objects still to write or read: kept from one save or load to the next on
+// the same thread, as saves come every few seconds; a large one is given back.
+template <class Pending>
+std::vector<Pending>& Scratch() {
+    thread_local std::vector<Pending> queue;
+    queue.clear();
+    return queue;
+}
+template <class Pending>
+void Release(std::vector<Pending>& queue) {
+    if (queue.capacity() > 4096) {
+        queue.clear();
+        queue.shrink_to_fit();
+    }
+}
+
 // --- Writing ------------------------------------------------------------------------------
 
 // Little-endian stores at a cursor, which they return advanced.
@@ -112,7 +128,8 @@ template <class T>
 
 class Writer {
 public:
-    explicit Writer(std::size_t estimate) : out_(estimate), classes_(Classes()) {}
+    Writer(std::size_t estimate) : out_(estimate), classes_(Classes()), queue_(Scratch<Pending>()) {}
+    ~Writer() { Release(queue_); }
 
     template <class Record>
     std::vector<std::uint8_t> Run(const Record& root) {
@@ -264,14 +281,15 @@ private:
     const ClassBytes& classes_;
     std::int32_t counter_ = 0;
     std::array<std::int32_t, kStoredClassCount> classIds_{};
-    std::vector<Pending> queue_;
+    std::vector<Pending>& queue_;
 };
 
 // --- Reading ------------------------------------------------------------------------------
 
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> in) : in_(in) { queue_.reserve(in.size() / 64 + 16); }
+    explicit Reader(std::span<const std::uint8_t> in) : in_(in), queue_(Scratch<Pending>()) {}
+    ~Reader() { Release(queue_); }
 
     template <class Record>
     nrbf::Result<std::unique_ptr<Record>> Run(std::unique_ptr<Record> root) {
@@ -495,7 +513,7 @@ private:
     std::optional<nrbf::Error> error_;
     std::int32_t counter_ = 0;
     std::array<std::int32_t, kStoredClassCount> classIds_{};
-    std::vector<Pending> queue_;
+    std::vector<Pending>& queue_;
 };
 
 }  // namespace
