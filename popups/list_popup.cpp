@@ -168,8 +168,12 @@ void ListPopup::ExitButtonPressed() {
 }
 
 void ListPopup::RefreshBuyButtons(float cash) {
+    // Rows of the other buildings are never shown (the next Display rebuilds the list), so
+    // only the building's own rows follow the cash.
     for (const auto& ref : panels) {
-        if (ListPopupRow* row = ref.get()) row->RefreshBuyButtonStatus(row->cost <= cash);
+        if (ListPopupRow* row = ref.get(); row && row->numberOfBuilding == shownBuilding_) {
+            row->RefreshBuyButtonStatus(row->cost <= cash);
+        }
     }
 }
 

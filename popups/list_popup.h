@@ -138,7 +138,8 @@ public:
     bool GetStatus() const;
     // The close button: Hide, the click sound, then OnPopupClose.
     void ExitButtonPressed();
-    // Every row's cash button against the player's cash (the main screen's refresh).
+    // The cash buttons of the building's rows against the player's cash (the main screen's
+    // refresh).
     void RefreshBuyButtons(float cash);
     // The titles, the empty-list line and every row's texts in the current language.
     void RefreshLanguage();
