@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/prefs.h"
 #include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/scroll_input.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui.h"
 
@@ -236,6 +237,54 @@ TEST_F(Backend, AClickInTheWindowPressesTheButtonAtThatCanvasPoint) {
     engine->Tick(1.0 / 60);
     engine->Tick(1.0 / 60);
     EXPECT_EQ(presses, 2) << "a touch is a press";
+}
+
+// The wheel, and a touchpad's two-finger scroll (the same event in small fractions), move the
+// scroll view under the mouse, gliding: the tower scrolls without a drag.
+TEST_F(Backend, TheWheelAndTheTouchpadScrollTheViewUnderTheMouse) {
+    Object* view = Object::Create("View");
+    view->AddComponent<RectTransform>()->PlaceTopLeft(0, 0, 1080, 1200);
+    auto* scroll = view->AddComponent<ScrollView>();
+    Object* viewport = Object::Create("Viewport", view);
+    viewport->AddComponent<RectTransform>()->Stretch();
+    Object* content = Object::Create("Content", viewport);
+    auto* rect = content->AddComponent<RectTransform>();
+    rect->StretchWidth(0, 0);
+    auto* layout = content->AddComponent<VerticalLayout>();
+    scroll->viewport = viewport->GetComponent<RectTransform>();
+    scroll->content = rect;
+    for (int i = 0; i < 20; ++i) Object::Create("Row", content)->AddComponent<RectTransform>()->sizeDelta = {0, 200};
+    layout->Apply();
+    engine->Tick(1.0 / 60);
+    const auto offset = [&] { return (1 - scroll->verticalNormalizedPosition) * scroll->scrollRange(); };
+
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = SDL_GetWindowID(backend.window());
+    move.motion.x = 270;
+    move.motion.y = 200;  // the middle of the view, at the window's half scale
+    SDL_PushEvent(&move);
+    const auto wheel = [&](float y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = SDL_GetWindowID(backend.window());
+        e.wheel.y = static_cast<Sint32>(y);
+        e.wheel.preciseY = y;
+        SDL_PushEvent(&e);
+        engine->Tick(1.0 / 60);
+    };
+    const auto glide = [&] {
+        for (int i = 0; i < 120; ++i) engine->Tick(1.0 / 60);
+    };
+    wheel(-1);  // one notch towards the player: further down the tower
+    glide();
+    EXPECT_NEAR(offset(), ScrollRouter::kWheelStep, 8);
+    for (int i = 0; i < 4; ++i) wheel(-0.25f);
+    glide();
+    EXPECT_NEAR(offset(), 2 * ScrollRouter::kWheelStep, 16) << "four quarter steps of a touchpad make a notch";
+    wheel(3);
+    glide();
+    EXPECT_NEAR(offset(), 0, 1) << "back up to the top";
 }
 
 TEST_F(Backend, AScreenshotIsThePictureOfTheCanvas) {
