@@ -39,6 +39,8 @@ void BuySlotPanel::Initialize(std::int32_t building, const std::string& name, fl
     if (auto* button = buyButton.get()) button->onClick += [this] { OnBuyButtonPressed(); };
     if (auto* button = ButtonOf(adsButton)) button->onClick += [this] { OnAdsButtonPressed(); };
     if (auto* button = ButtonOf(finishRepairButton)) button->onClick += [this] { OnFinishRepairButtonPressed(); };
+    // "Tap to finish early": the site board opens the finish popup too.
+    if (auto* button = ButtonOf(renovationBoard)) button->onClick += [this] { OnFinishRepairButtonPressed(); };
     RefreshLanguageBuySlotPanel();
 }
 
@@ -73,37 +75,36 @@ void BuySlotPanel::SetUpUnlockingIsActive() {
 }
 
 void BuySlotPanel::Update() {
-    const BuyButtonParamsToUnlock* p = params();
+    BuyButtonParamsToUnlock* p = params();
     const bool renovating = p != nullptr && p->unlockingIsActive;
     if (renovating) {
         engine::SetGroupShown(timerToUnlockUI.get(), true);
-        // Unsigned on purpose: a clock set back before the start wraps to a huge elapsed
-        // time, so the renovation counts as over at once.
         const std::uint64_t now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
+        // A clock that reads earlier than the start counts as no time passed: the renovation
+        // goes on from now rather than wrapping round to "over".
+        if (now < p->unlockSlotStartDateTime) p->unlockSlotStartDateTime = now;
         const std::uint64_t elapsedMs = (now - p->unlockSlotStartDateTime) / 10'000;
         secondsLeft = (timerToUnlock * 1000.0f - static_cast<float>(elapsedMs)) / 1000.0f;
-        if (auto* label = timerToUnlock_text.get()) label->SetText(FormatTimeLeft(secondsLeft));
+        if (auto* label = timerToUnlock_text.get()) label->SetText(engine::CountdownText(secondsLeft));
         if (auto* fill = progressBarFill.get()) {
             const float progress = timerToUnlock > 0 ? (timerToUnlock - secondsLeft) / timerToUnlock : 1.0f;
             fill->fillAmount = std::isnan(progress) ? 1.0f : std::clamp(progress, 0.0f, 1.0f);
         }
+        // Once it is over the board shows only the unlock button: no timer, nothing to pay.
+        ShowRenovationBoard(!RenovationOver());
     }
     if ((renovating && secondsLeft <= 0) || afterBooster) ShowUnlockButton();
 }
 
-void BuySlotPanel::OnDestroy() { OnBuyBusinessButtonPressed.Clear(); }
+bool BuySlotPanel::RenovationOver() const { return afterBooster || (nowIsUnlocking() && secondsLeft <= 0); }
 
-std::string BuySlotPanel::FormatTimeLeft(float seconds) {
-    // The whole-number fields are 32-bit; beyond that (only a clock set far back gets
-    // there) there is no sensible time to show.
-    constexpr float kLimit = 2'147'483'520.0f;  // the largest float below 2^31
-    if (!(seconds > -kLimit && seconds < kLimit)) return "0:00:00";
-    const int hours = static_cast<int>(seconds) / 3600;
-    const float rest = seconds - static_cast<float>(hours * 3600);
-    const int minutes = static_cast<int>(rest) / 60;
-    const int secs = static_cast<int>(std::round(std::fmod(rest, 60.0f)));
-    return std::to_string(hours) + ":" + engine::TwoDigits(minutes) + ":" + engine::TwoDigits(secs);
+void BuySlotPanel::ShowRenovationBoard(bool shown) {
+    engine::SetGroupShown(renovationBoard.get(), shown);
+    engine::SetGroupShown(adsButton.get(), shown);
+    engine::SetGroupShown(finishRepairButton.get(), shown);
 }
+
+void BuySlotPanel::OnDestroy() { OnBuyBusinessButtonPressed.Clear(); }
 
 BuyButtonParamsToUnlock* BuySlotPanel::params() const {
     if (record == nullptr || index < 0 || static_cast<std::size_t>(index) >= record->buyButtonParamsToUnlock.size()) {
@@ -137,6 +138,7 @@ void BuySlotPanel::OnFinishRepairButtonPressed() {
         engine::Log::Warning("BuySlotPanel: the scene has no finish popup");
         return;
     }
+    if (RenovationOver()) return;
     popup->ShowPopup(this, secondsLeft);
 }
 

@@ -33,6 +33,7 @@ public:
     engine::Ref<engine::FadeGroup> availableRectangle;  // highlight while the floor can be bought
     engine::Ref<engine::Button> buyButton;              // opens the floor's tasks
     engine::Ref<engine::FadeGroup> timerToUnlockUI;     // the renovation panel
+    engine::Ref<engine::FadeGroup> renovationBoard;     // its site board: title, timer, bar, hint
     engine::Ref<engine::Label> timerToUnlock_text;
     engine::Ref<engine::Image> progressBarFill;
     engine::Ref<engine::FadeGroup> unlockButton;        // its object also carries the Button
@@ -79,10 +80,9 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // "h:mm:ss" of a renovation's seconds left, the way the timer label writes it. Negative
-    // values (the renovation ended and the floor is not opened yet) keep their signs per
-    // field, "0:-01:-05"; a value too large for whole-number fields reads "0:00:00".
-    static std::string FormatTimeLeft(float secondsLeft);
+    // The renovation is over (its time ran out or it was finished early) and the floor only
+    // waits for the unlock.
+    bool RenovationOver() const override;
 
     // The tasks popup's build button raises OnBuyBusinessButtonPressed; the paid finish
     // popup counts the renovation as over (afterBooster).
@@ -94,6 +94,7 @@ public:
 
 private:
     BuyButtonParamsToUnlock* params() const;
+    void ShowRenovationBoard(bool shown);
     void OnBuyButtonPressed();
     void OnAdsButtonPressed();
     void OnFinishRepairButtonPressed();

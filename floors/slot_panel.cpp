@@ -140,7 +140,11 @@ void SlotPanel::RefreshUpgradeButton() {
     if (!slot->upgreadeLevelExists()) {
         SetAlpha(upgradeArrow, 0);
         SetText(upgreadeCostText, "---");
-        engine::Log::Info("SlotPanel: " + slot->name() + " is at its maximum level " + std::to_string(slot->level));
+        // Once when it gets there, not on every redraw.
+        if (loggedTopLevel_ != slot->level) {
+            engine::Log::Info("SlotPanel: " + slot->name() + " is at its maximum level " + std::to_string(slot->level));
+            loggedTopLevel_ = slot->level;
+        }
         return;
     }
     const float cash = record != nullptr ? record->cash : 0.0f;

@@ -89,6 +89,7 @@ public:
     void IconButton_OnPressed();
 
 private:
+    int loggedTopLevel_ = -1;  // the top level already logged for this floor
     bool MakeInterior(Slot& floor);
     bool simpleUpgradeSystem() const;
     bool SomeInteriorElementAffordable(float cash) const;

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "popups/daily_reward_popup.h"
 #include "popups/offline_earning.h"
 #include "popups/options_popup.h"
@@ -99,7 +100,9 @@ void GameManager::Initialize(bool enteredGameNow) {
         }
         settings->FirstTimeSetter(false);
     } else if (auto* daily = dailyRewardPopup.get(); daily && daily->IsDue()) {
-        daily->ShowPopup();
+        ShowWhenFree([this] {
+            if (auto* popup = dailyRewardPopup.get()) popup->ShowPopup();
+        });
     }
     PlayerManager* record = PlayerManager::instance();
     // The popups read the record while open; they are handed it once it exists.
@@ -109,7 +112,9 @@ void GameManager::Initialize(bool enteredGameNow) {
     if (earning > 0 && enteredGameNow) {
         if (auto* popup = offlineEarningPopup.get()) {
             popup->Initialize(earning);
-            popup->Display();
+            ShowWhenFree([this] {
+                if (auto* offline = offlineEarningPopup.get()) offline->Display();
+            });
         }
     }
     if (enteredGameNow) {
@@ -134,17 +139,76 @@ void GameManager::Update() {
         UpdateUI();
         shouldUpdateUIThisFrame = false;
     }
+    ShowNextQueuedPopup();
     // While the app is paused (an advert covers it) its keys are the advert's, not the game's.
     if (appPaused_) return;
-    if (engine::Input::GetKeyDown(engine::Key::Escape)) {
-        if (auto* options = optionsPopup.get()) options->ShowPopup();
-    }
+    if (engine::Input::GetKeyDown(engine::Key::Escape)) OnBackKey();
     PlayerManager* record = PlayerManager::instance();
-    if (record == nullptr) return;
-    // Developer shortcuts, in every build.
+    if (record == nullptr || !developerAids) return;
     if (engine::Input::GetKeyDown(engine::Key::Space)) record->IncrementCashBy(1e14f);
     if (engine::Input::GetKeyDown(engine::Key::Z)) BoosterX2_ActionAfterFinishedAdvert();
     if (engine::Input::GetKeyDown(engine::Key::X)) record->DecrementCashBy(record->cash);
+}
+
+namespace {
+
+// Open, opening or still closing: anything but hidden at rest.
+bool PopupShows(const engine::Object* popup) {
+    if (popup == nullptr || !popup->activeInHierarchy()) return false;
+    if (const auto* animator = popup->GetComponent<engine::Animator>(); animator && animator->currentState() == "Show") {
+        return true;
+    }
+    const auto* group = popup->GetComponent<engine::FadeGroup>();
+    return group != nullptr && group->alpha > 0;
+}
+
+// The welcome card: its fade group alone tells (its animator keeps its last state).
+bool WelcomeShows(const engine::Object* overlay) {
+    if (overlay == nullptr || !overlay->activeInHierarchy()) return false;
+    const auto* group = overlay->GetComponent<engine::FadeGroup>();
+    return group != nullptr && group->alpha > 0;
+}
+
+}  // namespace
+
+bool GameManager::AnyPopupOpen() const {
+    if (WelcomeShows(firstTimeCanvas.get())) return true;
+    for (const StackedPopup& entry : popupStack) {
+        if (PopupShows(entry.popup.get())) return true;
+    }
+    return false;
+}
+
+void GameManager::ShowWhenFree(std::function<void()> show) {
+    popupQueue_.push_back(std::move(show));
+    ShowNextQueuedPopup();
+}
+
+void GameManager::ShowNextQueuedPopup() {
+    // A popup asked to show in this frame starts its animation only at the frame's end.
+    if (popupQueue_.empty() || queueShowFrame_ == engine::Time::frameCount() || AnyPopupOpen()) return;
+    std::function<void()> show = std::move(popupQueue_.front());
+    popupQueue_.erase(popupQueue_.begin());
+    queueShowFrame_ = engine::Time::frameCount();
+    show();
+}
+
+void GameManager::OnBackKey() {
+    // Under the welcome card there is nothing to go back to.
+    if (WelcomeShows(firstTimeCanvas.get())) return;
+    for (auto it = popupStack.rbegin(); it != popupStack.rend(); ++it) {
+        const engine::Object* popup = it->popup.get();
+        if (popup == nullptr || !popup->activeInHierarchy()) continue;
+        const auto* animator = popup->GetComponent<engine::Animator>();
+        const bool open = animator ? animator->currentState() == "Show" : PopupShows(popup);
+        if (!open) continue;
+        // The topmost open popup decides: its own close button, or nothing when it waits
+        // for an answer.
+        if (auto* back = it->back.get()) back->Press();
+        return;
+    }
+    if (AnyPopupOpen()) return;  // one is still fading out
+    if (auto* options = optionsPopup.get()) options->ShowPopup();
 }
 
 void GameManager::StartPeriodicSave() {
@@ -187,7 +251,9 @@ void GameManager::OnApplicationPause(bool paused) {
     if (earning > 0) {
         if (auto* popup = offlineEarningPopup.get()) {
             popup->Initialize(earning);
-            popup->Display();
+            ShowWhenFree([this] {
+                if (auto* offline = offlineEarningPopup.get()) offline->Display();
+            });
         }
     }
 }

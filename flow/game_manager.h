@@ -76,6 +76,16 @@ public:
     engine::Ref<ManagersPopup> managersPopup;
     engine::Ref<UpgreadePopup> upgreadePopup;
     engine::Ref<engine::Object> BlockImage;
+    // The popups in drawing order (the topmost last), each with the button that closes it
+    // (none: the popup waits for its answer). The back key and the queue of popups that open
+    // on their own read it.
+    struct StackedPopup {
+        engine::Ref<engine::Object> popup;
+        engine::Ref<engine::Button> back;
+    };
+    std::vector<StackedPopup> popupStack;
+    // The developer's keys (Space, Z, X); only in a run started with --developer.
+    bool developerAids = false;
 
     // Top and bottom bars.
     engine::Ref<engine::Label> cashText;
@@ -238,4 +248,15 @@ private:
     engine::RoutineHandle periodicSave_;
     bool registered_ = false;
     bool appPaused_ = false;  // between a pause and the next resume
+    // Popups that open on their own (daily reward, income while away), one at a time.
+    std::vector<std::function<void()>> popupQueue_;
+    int queueShowFrame_ = -1;  // the frame the last of them was shown in
+
+    // Shown now when no popup stands open, else after the open ones have closed.
+    void ShowWhenFree(std::function<void()> show);
+    void ShowNextQueuedPopup();
+    // Some popup of the stack is open or still fading, or the welcome card covers the screen.
+    bool AnyPopupOpen() const;
+    // The back key: closes the topmost open popup, or opens the options when none is open.
+    void OnBackKey();
 };

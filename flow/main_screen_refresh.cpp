@@ -18,7 +18,6 @@
 namespace {
 
 using engine::SetAlpha;
-using engine::TwoDigits;
 
 }  // namespace
 
@@ -69,14 +68,9 @@ void GameManager::RefreshBoosterButton() {
     }
     if (button && button->interactable) button->interactable = false;
     secondsLeft = record.BoosterSecondsLeft();
-    const long hours = static_cast<long>(secondsLeft) / 3600;
-    secondsLeft = secondsLeft - static_cast<float>(hours * 3600);
-    const long minutes = static_cast<long>(secondsLeft) / 60;
-    // The seconds are the float remainder rounded half away from zero, so 59.6 s reads "60".
-    const long seconds = std::lround(std::fmod(secondsLeft, 60.0f));
     if (label) {
         label->SetAlignment(engine::TextAlign::Center);
-        label->SetText(std::to_string(hours) + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds));
+        label->SetText(engine::CountdownText(secondsLeft));
     }
 }
 

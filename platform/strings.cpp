@@ -13,6 +13,12 @@ std::string TwoDigits(std::int64_t value) {
     return value < 0 ? "-" + digits : digits;
 }
 
+std::string CountdownText(double secondsLeft) {
+    if (!(secondsLeft > 0 && secondsLeft < 2'147'483'647.0)) return "0:00:00";
+    const auto whole = static_cast<std::int64_t>(secondsLeft);
+    return std::to_string(whole / 3600) + ":" + TwoDigits(whole / 60 % 60) + ":" + TwoDigits(whole % 60);
+}
+
 std::string UpperCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;

@@ -11,4 +11,6 @@ public:
     virtual void RequestPurchase() = 0;
     // The finish popup, paid: the renovation counts as over from now on.
     virtual void FinishRenovationEarly() = 0;
+    // The renovation needs no finishing any more: nothing may be charged for it.
+    virtual bool RenovationOver() const = 0;
 };

@@ -35,7 +35,8 @@ void RepairFinishPopup::FinishButton_OnPressed() {
     if (record == nullptr || record->gold < static_cast<float>(valueOfCost)) return;
     // The row may have gone with a rebuilt list while the popup stood open: then there is
     // nothing left to finish and nothing is charged.
-    if (FloorForSale* row = buySlotPanel.get()) {
+    // Nor is a floor whose renovation is already over charged again.
+    if (FloorForSale* row = buySlotPanel.get(); row != nullptr && !row->RenovationOver()) {
         row->FinishRenovationEarly();
         record->DecrementGoldBy(static_cast<float>(valueOfCost));
     }

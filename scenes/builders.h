@@ -63,6 +63,11 @@ LeaderboardPopup* BuildLeaderboardPopup(engine::Object* parent);
 // The round button that opens `popup`, at (x, y) in `parent`; named "Leaderboard".
 engine::Button* BuildLeaderboardButton(engine::Object* parent, LeaderboardPopup* popup, float x, float y);
 
+// The developer's aids (the cash button of the options popup, the controller's keys): only
+// in a run started with --developer. Read when the main scene is built.
+void SetDeveloperAids(bool on);
+bool DeveloperAids();
+
 // Whole scenes, registered with the engine under "Loading" and "Main".
 void BuildLoadingScene();
 void BuildMainScene();

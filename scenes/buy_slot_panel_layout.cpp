@@ -25,6 +25,8 @@ void BuildRenovationPanel(Object* row, BuySlotPanel* buy) {
     MakeImage(panel, "Scaffold", "renovation_scaffold", 0, 0, kCanvasWidth, kRowHeight);
 
     Object* board = &MakeImage(panel, "Board", "renovation_card", 250, 14, 580, 302)->object();
+    buy->renovationBoard = board->AddComponent<FadeGroup>();
+    board->AddComponent<Button>();  // "Tap to finish early"
     buy->FloorRenovationText = MakeLabel(board, "Title", "", 30, 46, 520, 54, 34, palette::kInk, TextAlign::Center, true);
     MakeImage(board, "Clock", "icon_clock", 116, 104, 68, 68);
     buy->timerToUnlock_text = MakeLabel(board, "Timer", "", 196, 98, 300, 80, 62, palette::kInk, TextAlign::Left, true);

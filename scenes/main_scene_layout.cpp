@@ -177,7 +177,9 @@ void BuildBottomBar(Object* canvas, GameManager* gm) {
     // Double profit: the button carries its own countdown.
     Button* x2 = MakeButton(bar, "BoosterX2", "button_secondary", 20, 10, 230, 140);
     MakeImage(&x2->object(), "Icon", "icon_x2", 10, 25, 90, 90);
-    Label* timer = MakeLabel(&x2->object(), "Timer", "2x\nprofit", 95, 5, 130, 130, 34, palette::kWhite);
+    // The countdown stands over the button, not in it: a running booster's button cannot be
+    // pressed and is drawn dimmed, and the time left must stay easy to read.
+    Label* timer = MakeLabel(bar, "BoosterX2Timer", "2x\nprofit", 20 + 95, 10 + 5, 130, 130, 34, palette::kWhite);
     timer->SetBold(true);
     gm->adBoosterButton = x2;
     gm->adBoosterTimerText = timer;
@@ -426,6 +428,13 @@ void WirePopups(GameManager* gm, OpenCloseAudioSource* clickSound) {
 
 }  // namespace
 
+namespace {
+bool g_developerAids = false;
+}  // namespace
+
+void SetDeveloperAids(bool on) { g_developerAids = on; }
+bool DeveloperAids() { return g_developerAids; }
+
 void BuildMainScene() {
     // Holders that live for the whole run (each survives scene loads; a second copy goes).
     MakeHolder<GameData>("GameData");
@@ -486,6 +495,16 @@ void BuildMainScene() {
 
     WireFloorRows({gm, gm->upgradeEachFloorPopup, reveal, gm->tasksPopup, gm->repairFinishPopup});
     WirePopups(gm, clickSound);
+    // The back key closes a popup the way its own close button does.
+    for (std::size_t i = 0; i < popups->childCount(); ++i) {
+        Object* popup = popups->child(i);
+        Button* back = nullptr;
+        for (const char* name : {"Panel/Close", "Panel/CloseButton", "Panel/Back", "Panel/Collect"}) {
+            if (Object* o = popup->Find(name); o != nullptr && (back = o->GetComponent<Button>()) != nullptr) break;
+        }
+        gm->popupStack.push_back({popup, back});
+    }
+    gm->developerAids = DeveloperAids();
 
     controllerObject->SetActive(true);
 }

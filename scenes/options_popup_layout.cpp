@@ -1,5 +1,5 @@
 // The options popup's layout: the language buttons, the sound and notifications switches,
-// the link buttons, quit and the developer's cash button.
+// the link buttons, quit and, only with --developer, the developer's cash button.
 #include <string>
 #include <vector>
 
@@ -64,8 +64,10 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     options->notificationButton = notifications;
     options->homePage_text = MakeLinkButton(panel, "HomePage", kHomePageAddress, 60, 780);
     options->privacy_text = MakeLinkButton(panel, "Privacy", kPrivacyNoticeAddress, 450, 780);
-    Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 940, 400, 110, "+$1.00Bi", 40, palette::kInk);
-    cash->onClick += [options] { options->AddExtraMoney(); };
+    if (DeveloperAids()) {
+        Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 940, 400, 110, "+$1.00Bi", 40, palette::kInk);
+        cash->onClick += [options] { options->AddExtraMoney(); };
+    }
     Button* back = MakeButton(panel, "Back", "button_primary", 60, 1130, 350, 130);
     options->backButton_text =
         MakeLabel(&back->object(), "Text", "", 0, 0, 350, 130, 44, palette::kWhite, TextAlign::Center, true);

@@ -268,7 +268,9 @@ void BuildLeftColumn(Object* row, SlotPanel* panel) {
     burst->duration = 0.45f;
     burst->speed = 380;
     panel->speedUpEffect = burst;
-    speedUp->AddComponent<AudioSource>()->clip = "speed_up";
+    auto* tapSound = speedUp->AddComponent<AudioSource>();
+    tapSound->clip = "tap";
+    tapSound->volume = 0.5f;
 
     Image* manager = MakeImage(row, "ManagerIcon", "manager_portrait", 34, 60, 76, 76);
     panel->managerIcon = manager;

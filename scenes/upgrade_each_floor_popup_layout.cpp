@@ -177,7 +177,9 @@ UpgradeEachFloorPopup* BuildUpgradeEachFloorPopup(Object* parent) {
     popup->upgradeButton = upgrade;
     popup->upgradeButton_Text =
         MakeLabel(&upgrade->object(), "Text", "", 0, 0, 540, 136, 60, palette::kWhite, TextAlign::Center, true);
-    upgrade->object().AddComponent<AudioSource>()->clip = "upgrade";
+    auto* levelUpSound = upgrade->object().AddComponent<AudioSource>();
+    levelUpSound->clip = "levelup";
+    levelUpSound->volume = 0.5f;
     auto* particles = MakeFill(&upgrade->object(), "Particles")->AddComponent<ParticleEffect>();
     particles->color = palette::kGold;
     particles->count = 24;

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     // The file stores, the text lookup and the screen hooks, for the whole run; they go in
     // reverse order when main returns, after the engine.
     scenes::GameWiring wiring;
+    scenes::SetDeveloperAids(options->developer);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 

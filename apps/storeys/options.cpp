@@ -57,9 +57,11 @@ std::string Usage() {
            "  --scene NAME           the scene to open (Loading, Main, Gallery)\n"
            "  --renderer KIND        auto (the GPU's, unless there is none), software or accelerated\n"
            "  --adverts MODE         sponsored breaks: ready (the default), none, fail-load or fail-show\n"
+           "  --developer            the developer's aids: a cash button in the options, keys\n"
+           "                         Space (cash), Z (double profit) and X (spend all cash)\n"
            "  --version              the game's version\n"
            "  --help                 this text\n"
-           "keys: Escape options, F11 full screen, wheel or touchpad to scroll the tower\n"
+           "keys: Escape closes a popup or opens the options, F11 full screen, wheel or touchpad to scroll the tower\n"
            "exit status: 0 after a normal quit, 1 when a script fails, 2 for bad options,\n"
            "3 when the game's content is missing or its catalogue fails its checks\n";
 }
@@ -83,6 +85,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--developer") {
+            o.developer = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--data-dir" || a == "--content-dir" || a == "--script" || a == "--screenshot-dir" ||

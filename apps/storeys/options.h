@@ -23,6 +23,7 @@ struct Options {
     std::string scene;                    // empty: the first scene
     std::string renderer = "auto";        // auto, software or accelerated
     SponsoredBreakService::Mode adverts = SponsoredBreakService::Mode::ready;
+    bool developer = false;               // the developer's aids: cash button, keys Space, Z, X
     bool help = false;
     bool version = false;
 };

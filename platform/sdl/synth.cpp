@@ -54,6 +54,21 @@ std::vector<std::int16_t> Click() {
     return m.Samples();
 }
 
+// A soft, short tick for a tap on a floor: lower and quieter than the popups' click.
+std::vector<std::int16_t> Tap() {
+    Mix m(0.06);
+    m.Note(0, 0.05, 1100, 0.22, 0.002, 0.045, 0.3, 1400);
+    return m.Samples();
+}
+
+// Two rising notes a fifth apart for a purchase.
+std::vector<std::int16_t> Buy() {
+    Mix m(0.45);
+    m.Note(0, 0.1, NoteHz(79), 0.25, 0.003, 0.07, 0.4);     // G5
+    m.Note(0.1, 0.32, NoteHz(86), 0.25, 0.003, 0.28, 0.4);  // D6
+    return m.Samples();
+}
+
 std::vector<std::int16_t> Coin() {
     Mix m(0.4);
     m.Note(0, 0.09, NoteHz(83), 0.35, 0.003, 0.02, 0.5);      // B5
@@ -97,13 +112,15 @@ void PutU16(std::string& out, std::uint16_t v) {
 }  // namespace
 
 const std::vector<std::string>& BuiltInSounds() {
-    static const std::vector<std::string> names{"click", "coin", "levelup", "music"};
+    static const std::vector<std::string> names{"click", "tap", "coin", "buy", "levelup", "music"};
     return names;
 }
 
 std::vector<std::int16_t> SynthesiseSound(std::string_view name) {
     if (name == "click") return Click();
+    if (name == "tap") return Tap();
     if (name == "coin") return Coin();
+    if (name == "buy") return Buy();
     if (name == "levelup") return LevelUp();
     if (name == "music") return Tune();
     return {};

@@ -1,5 +1,5 @@
-// The game's built-in sounds, synthesised at start: a click, a coin, a level-up jingle and
-// a gentle looping tune. Files under content/audio with the same names take their place.
+// The game's built-in sounds, synthesised at start: a click, a tap, a coin, a purchase, a
+// level-up jingle and a gentle looping tune. Files under content/audio with the same names take their place.
 #pragma once
 
 #include <cstdint>

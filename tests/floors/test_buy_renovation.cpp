@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/strings.h"
 #include "services/orvin_ads_manager.h"
 #include "tests/floors/test_buy_run.h"
 #include "tests/services/analytics_lines.h"
@@ -15,28 +16,16 @@ const std::string kFinishPopup = "Popups/RepairFinishPopup/Panel/";
 float Fill(BuySlotPanel* row) { return row->progressBarFill->fillAmount; }
 std::string Timer(BuySlotPanel* row) { return row->timerToUnlock_text->text(); }
 bool UnlockShown(BuySlotPanel* row) { return row->unlockButton->alpha == 1.0f && row->unlockButton->interactable; }
+// The site board with its timer, and the advert and gold buttons beside it.
+bool BoardShown(BuySlotPanel* row) {
+    return row->renovationBoard->alpha == 1.0f && row->adsButton->interactable && row->finishRepairButton->interactable;
+}
+bool BoardGone(BuySlotPanel* row) {
+    return row->renovationBoard->alpha == 0.0f && row->adsButton->alpha == 0.0f && !row->adsButton->interactable &&
+           row->finishRepairButton->alpha == 0.0f && !row->finishRepairButton->interactable;
+}
 
 }  // namespace
-
-TEST(BuyRenovationTime, FieldsKeepTheirOwnSignsAndRoundTheSeconds) {
-    struct Case {
-        float seconds;
-        const char* want;
-    };
-    for (const Case& c : std::initializer_list<Case>{
-             {600, "0:10:00"},
-             {7509, "2:05:09"},
-             {10800, "3:00:00"},
-             {299.5f, "0:04:60"},   // the seconds round up to 60
-             {0, "0:00:00"},
-             {-5.3f, "0:00:-05"},  // past the end, before the unlock
-             {-65, "0:-01:-05"},
-             {-3700, "-1:-01:-40"},
-             {-1.8e12f, "0:00:00"},  // a clock set far back: beyond whole-number fields
-         }) {
-        EXPECT_EQ(BuySlotPanel::FormatTimeLeft(c.seconds), c.want) << c.seconds;
-    }
-}
 
 TEST(BuyRenovationGold, PriceFollowsTheTableAndHalfTheSecondsBeyondAnHour) {
     struct Case {
@@ -102,11 +91,30 @@ TEST(BuyRow, ARenovationCountsDownOnTheDeviceClock) {
     EXPECT_FLOAT_EQ(Fill(row), 0.5f);
     EXPECT_FALSE(UnlockShown(row));
 
-    run.h.AdvanceClock(305.3);
+    EXPECT_TRUE(BoardShown(row));
+
+    run.h.AdvanceClock(299.5);
     run.h.Step();
-    EXPECT_EQ(Timer(row), "0:00:-05") << "the timer runs on until the unlock is tapped";
+    EXPECT_EQ(Timer(row), "0:00:00") << "never a rounded-up 60";
+    run.h.AdvanceClock(5.8);
+    run.h.Step();
+    EXPECT_EQ(Timer(row), "0:00:00") << "a due renovation reads no negative time";
     EXPECT_FLOAT_EQ(Fill(row), 1);
     EXPECT_TRUE(UnlockShown(row));
+    EXPECT_TRUE(BoardGone(row)) << "only the unlock button is left";
+}
+
+TEST(BuyRow, ANewRenovationsTimerNeverReadsSixtySeconds) {
+    BuyRun run;
+    run.Buy(1);
+    BuySlotPanel* row = run.row(1);
+    const float time = row->timerToUnlock;
+    run.h.Step();
+    EXPECT_EQ(Timer(row), engine::CountdownText(time));
+    run.h.AdvanceClock(0.5);
+    run.h.Step();
+    EXPECT_EQ(Timer(row), engine::CountdownText(time - 1)) << "the seconds are cut, not rounded up";
+    EXPECT_EQ(Timer(row).find(":60"), std::string::npos);
 }
 
 TEST(BuyRow, AHiddenBuildingsRenovationIsPickedUpWhenShownAndPricedInGold) {
@@ -135,15 +143,20 @@ TEST(BuyRow, AHiddenBuildingsRenovationIsPickedUpWhenShownAndPricedInGold) {
     EXPECT_EQ(run.h.Text(kFinishPopup + "Finish"), "Finish now");
 }
 
-TEST(BuyRow, SettingTheClockBackEndsTheRenovationAtOnce) {
+TEST(BuyRow, AClockSetBackCountsAsNoTimePassedAndTheRenovationGoesOnFromNow) {
     BuyRun run;
-    run.Buy(1);
-    run.h.AdvanceClock(-60);
+    run.Buy(6);  // 600 s
+    run.h.AdvanceClock(100);
     run.h.Step();
-    BuySlotPanel* row = run.row(1);
-    EXPECT_TRUE(UnlockShown(row));
-    EXPECT_EQ(Timer(row), "0:00:00");
-    EXPECT_FLOAT_EQ(Fill(row), 1);
+    run.h.AdvanceClock(-3600);
+    run.h.Step();
+    BuySlotPanel* row = run.row(6);
+    EXPECT_FALSE(UnlockShown(row));
+    EXPECT_EQ(Timer(row), "0:10:00");
+    EXPECT_FLOAT_EQ(Fill(row), 0);
+    run.h.AdvanceClock(60);
+    run.h.Step();
+    EXPECT_EQ(Timer(row), "0:09:00") << "counting from the moment the clock read earlier";
 }
 
 TEST(BuyRow, GoldFinishesOnlyWhenItCoversThePrice) {
@@ -160,12 +173,32 @@ TEST(BuyRow, GoldFinishesOnlyWhenItCoversThePrice) {
     EXPECT_FALSE(run.row(6)->afterBooster);
     EXPECT_EQ(run.finishPopup().animator->currentState(), "Show") << "stays open";
 
-    run.record().gold = 50;
+    run.record().gold = 55;
     ASSERT_TRUE(run.h.Press(kFinishPopup + "Finish"));
-    EXPECT_FLOAT_EQ(run.record().gold, 0);
+    EXPECT_FLOAT_EQ(run.record().gold, 5);
     run.h.Step();
     EXPECT_TRUE(UnlockShown(run.row(6))) << "with 500 s still on the clock";
     EXPECT_NE(run.finishPopup().animator->currentState(), "Show");
+
+    // Finished: the board shows only the unlock button, and nothing charges the floor again.
+    run.Settle();
+    EXPECT_TRUE(BoardGone(run.row(6)));
+    EXPECT_FALSE(run.h.Press(run.rowPath(6) + "/RenovationPanel/FinishButton"));
+    EXPECT_FALSE(run.h.Press(run.rowPath(6) + "/RenovationPanel/Board"));
+    run.finishPopup().ShowPopup(run.row(6), 0.5f);  // a popup left over from before
+    run.Settle();
+    ASSERT_TRUE(run.h.Press(kFinishPopup + "Finish"));
+    run.Settle();
+    EXPECT_FLOAT_EQ(run.record().gold, 5);
+}
+
+TEST(BuyRow, TappingTheSiteBoardOpensTheFinishPopup) {
+    BuyRun run;
+    run.Buy(6);
+    run.h.Step();
+    EXPECT_EQ(run.h.Text(run.rowPath(6) + "/RenovationPanel/Board/Hint"), "Tap to finish early");
+    ASSERT_TRUE(run.h.Press(run.rowPath(6) + "/RenovationPanel/Board"));
+    EXPECT_EQ(run.finishPopup().valueOfCost, 50);
 }
 
 TEST(BuyRow, TheBackButtonClosesTheFinishPopupWithoutEffect) {
@@ -195,7 +228,7 @@ TEST(BuyRow, AnAdvertRequestNamesTheFloorAndItsRewardShowsTheUnlockButtonNextFra
     EXPECT_FALSE(UnlockShown(run.row(6)));
     run.h.Step();
     EXPECT_TRUE(UnlockShown(run.row(6)));
-    EXPECT_EQ(Timer(run.row(6)), "0:10:00") << "the timer keeps running on screen";
+    EXPECT_TRUE(BoardGone(run.row(6))) << "finished: only the unlock button";
 }
 
 TEST(BuyRow, UnlockingPutsTheFloorRowWhereTheBuyRowStoodAndLightsTheNextFloor) {

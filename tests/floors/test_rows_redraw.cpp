@@ -40,7 +40,7 @@ TEST(RowTopLevel, ShowsDashesAndNoArrowWhileProfitAndTimerKeepMoving) {
     const std::string timeBefore = row.timeText->text();
     const float fillBefore = row.progressBarFill->fillAmount;
     const int linesBefore = LinesContaining(run.h.log(), "maximum level");
-    EXPECT_GE(linesBefore, 1);
+    EXPECT_EQ(linesBefore, 1);
 
     run.StartBooster();
     run.Frames(90);
@@ -49,8 +49,8 @@ TEST(RowTopLevel, ShowsDashesAndNoArrowWhileProfitAndTimerKeepMoving) {
     EXPECT_EQ(row.profitText->text(), NumberFormatter::ToString(bar.profit(), true, true, true));
     EXPECT_EQ(row.upgreadeCostText->text(), "---");
     EXPECT_EQ(row.upgradeArrow->alpha, 0.0f);
-    // One line per redraw, so it keeps coming.
-    EXPECT_GE(LinesContaining(run.h.log(), "maximum level"), linesBefore + 90);
+    // Logged once when the floor got there, not on every redraw.
+    EXPECT_EQ(LinesContaining(run.h.log(), "maximum level"), 1);
 }
 
 TEST(RowSimpleSystem, CashEqualToTheCostEnablesTheButtonAndLightsTheArrow) {

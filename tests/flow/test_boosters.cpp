@@ -122,6 +122,7 @@ TEST(DoubleProfit, ARestartKeepsARunningBoosterAndEndsOneWhoseTimeRanOutWhileClo
 
 TEST(DoubleProfit, KeysDuringABreakDoNotReachTheGameUnderIt) {
     BoosterRun b;
+    b.run.gm().developerAids = true;
     ASSERT_TRUE(b.run.h.Press("Canvas/BottomBar/BoosterX2"));
     b.run.h.PressKey(engine::Key::Escape);
     b.run.h.PressKey(engine::Key::Z);

@@ -117,11 +117,16 @@ TEST_F(MainScreen, TheDoubleProfitButtonCountsDownWhileTheBoosterRunsAndComesBac
     EXPECT_EQ(label.text(), "2x\nprofit");
     EXPECT_TRUE(button.interactable);
 
+    run.gm().developerAids = true;
     run.h.PressKey(engine::Key::Z);  // the developer's booster
     run.h.Step(2);
     EXPECT_EQ(label.text(), "0:15:00");
     EXPECT_FALSE(button.interactable);
-    run.h.AdvanceClock(60);
+    EXPECT_NE(label.object().parent(), &button.object()) << "the countdown is not dimmed with the button";
+    run.h.AdvanceClock(0.5);
+    run.h.Step();
+    EXPECT_EQ(label.text(), "0:14:59") << "never 0:14:60";
+    run.h.AdvanceClock(59.5);
     run.h.Step();
     EXPECT_EQ(label.text(), "0:14:00");
 

@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "popups/daily_reward_popup.h"
 #include "popups/offline_earning.h"
 #include "popups/tutorial_manager.h"
 #include "tests/flow/game_run.h"
@@ -71,6 +72,10 @@ TEST(StartUp, ALaterRunOffersTheIncomeOfSelfRunningFloorsFromTheirTimeAway) {
         later.clockUtcTicks = engine::FakeClock().UtcNowTicks() + 2 * 3600 * engine::kTicksPerSecond;
         GameRun second(later);
         second.h.Step();
+        // The daily reward comes first; the income while away waits for its claim.
+        second.h.StepSeconds(0.3f);
+        ASSERT_TRUE(second.gm().dailyRewardPopup->claimButton->Press());
+        second.h.StepSeconds(0.5f);
         ASSERT_TRUE(OfflinePopupShown(second));
         EXPECT_FLOAT_EQ(second.gm().offlineEarningPopup->GetCalculatedOfflineEarningValue(), expected);
         EXPECT_FALSE(OverlayShowing(second));

@@ -22,6 +22,28 @@ TEST(Strings, TwoDigitsPadsTheMagnitudeAndKeepsTheSign) {
     }
 }
 
+TEST(Strings, ACountdownNeverReadsSixtySecondsOrANegativePart) {
+    struct Case {
+        double seconds;
+        const char* want;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {600, "0:10:00"},
+             {7509, "2:05:09"},
+             {10800, "3:00:00"},
+             {899.5, "0:14:59"},  // a booster half a second in
+             {299.5, "0:04:59"},
+             {59.98, "0:00:59"},
+             {0, "0:00:00"},
+             {-5.3, "0:00:00"},  // run out: the ready state, not "0:00:-05"
+             {-65, "0:00:00"},
+             {-1.8e12, "0:00:00"},
+             {1.8e12, "0:00:00"},  // beyond whole-number fields
+         }) {
+        EXPECT_EQ(engine::CountdownText(c.seconds), c.want) << c.seconds;
+    }
+}
+
 TEST(Strings, UpperCaseTouchesOnlyAsciiLetters) {
     EXPECT_EQ(engine::UpperCase("Shop_2"), "SHOP_2");
     EXPECT_EQ(engine::UpperCase("ice-cream é"), "ICE-CREAM é");
