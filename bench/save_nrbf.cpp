@@ -4,7 +4,9 @@
 //
 // In the same run, when Mono is installed, the platform serializer's peer program
 // (tests/interop/SavePeer.cs, bench mode: timed in-process after a warm-up) serializes and
-// deserializes the same record, and the ratios are printed after the table.
+// deserializes the same record, and the ratios are printed after the table. On a busy
+// machine, run with --benchmark_repetitions=5: the fastest repetition counts, as the
+// fastest of the peer's five windows does.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -74,15 +76,20 @@ void BM_PlayerFromGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerFromGraph);
 
-// Keeps the time per iteration of each benchmark run while the console shows them.
+// Keeps the time per iteration of each benchmark, the fastest of its repetitions (on a
+// shared machine the others were slowed by someone else), while the console shows them.
 class Recorder : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanoseconds;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * Scale(run.time_unit);
+            // With --benchmark_report_aggregates_only only the aggregates come: the median.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred && run.iterations > 0) {
+                const double ns = run.GetAdjustedCPUTime() * Scale(run.time_unit);
+                auto [at, added] = nanoseconds.emplace(run.run_name.function_name + "/" + run.run_name.args, ns);
+                if (!added && ns < at->second) at->second = ns;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -123,7 +130,10 @@ void PrintRatios(const Recorder& ours) {
     for (int floors : kFloorCounts) {
         const auto save = ours.nanoseconds.find("BM_SavePlayerRecord/" + std::to_string(floors));
         const auto load = ours.nanoseconds.find("BM_LoadPlayerRecord/" + std::to_string(floors));
-        if (save == ours.nanoseconds.end() || load == ours.nanoseconds.end()) continue;
+        if (save == ours.nanoseconds.end() || load == ours.nanoseconds.end()) {
+            std::printf("%5d floors: not measured here (see --benchmark_filter)\n", floors);
+            continue;
+        }
         double serialize = 0, deserialize = 0;
         if (!PlatformTimes(floors, serialize, deserialize)) {
             std::printf("%d floors: the peer program gave no figures\n", floors);

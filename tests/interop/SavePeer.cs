@@ -301,14 +301,19 @@ public static class SavePeer {
         return o.ToString();
     }
 
-    // Timed after a warm-up of a third as long, so the runtime has compiled and settled.
+    // Timed after a warm-up of a third as long, so the runtime has compiled and settled: the
+    // fastest of five windows, as the other side reports its fastest repetition.
     static double NanosecondsPerRun(Action run, double seconds) {
         var warm = Stopwatch.StartNew();
         while (warm.Elapsed.TotalSeconds < seconds / 3) run();
-        var watch = Stopwatch.StartNew();
-        long runs = 0;
-        while (watch.Elapsed.TotalSeconds < seconds) { run(); runs++; }
-        return watch.Elapsed.TotalMilliseconds * 1e6 / runs;
+        double best = double.MaxValue;
+        for (int window = 0; window < 5; window++) {
+            var watch = Stopwatch.StartNew();
+            long runs = 0;
+            while (watch.Elapsed.TotalSeconds < seconds / 5) { run(); runs++; }
+            best = Math.Min(best, watch.Elapsed.TotalMilliseconds * 1e6 / runs);
+        }
+        return best;
     }
 
     static void Bench(int floors, double seconds) {
