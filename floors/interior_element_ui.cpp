@@ -35,7 +35,7 @@ void InteriorElementUI::Update() {
     const bool levelReached = slot->level >= milestoneLevel;
     if (!bought && !levelReached) {
         if (icon) icon->sprite = hammerIcon;
-        if (firstTextInfo) firstTextInfo->SetText(std::to_string(milestoneLevel) + " lvl");
+        if (firstTextInfo) firstTextInfo->SetText(std::to_string(milestoneLevel) + " " + StringLookup::Lookup("Level_short"));
         if (secondTextInfo) secondTextInfo->SetText(StringLookup::Lookup("to_unlock_text"));
         TurnOnUiElements(false);
     }

@@ -132,7 +132,7 @@ void SlotPanel::Refresh() {
     RefreshUpgradeButton();
     RefreshProfitAndProgress();
     if (record != nullptr)
-        SetText(counter, "Counter: " + std::to_string(record->GetValueSlotsCounter(slot->index())));
+        SetText(counter, StringLookup::Lookup("SlotPanel_counterText") + " " + std::to_string(record->GetValueSlotsCounter(slot->index())));
     SetText(timeText, slot->timeDisplayString());
 }
 

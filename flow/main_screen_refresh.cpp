@@ -62,7 +62,7 @@ void GameManager::RefreshBoosterButton() {
         if (button && !button->interactable) button->interactable = true;
         if (label) {
             label->SetBold(false);
-            label->SetText("2x\nprofit");
+            label->SetText(StringLookup::Lookup("Booster_x2Text"));
         }
         return;
     }

@@ -64,7 +64,7 @@ void ItemOfListElementsToUnlock::ShowLockedFace() {
     SetFace(lockedPanel, true);
     SetFace(availablePanel, false);
     if (auto* image = object().GetComponent<engine::Image>()) image->sprite = lockedPanelSprite;
-    SetText(lockedPanel_LevelText, std::to_string(slot->GetMilestoneLevelTarget(index)) + " lvl");
+    SetText(lockedPanel_LevelText, std::to_string(slot->GetMilestoneLevelTarget(index)) + " " + StringLookup::Lookup("Level_short"));
     SetText(lockedPanel_ToUnlockText, StringLookup::Lookup("to_unlock_text"));
     InteriorPiece* element = interiorElement.get();
     if (element == nullptr) return;

@@ -1,7 +1,8 @@
-// The welcome-back popup. Its texts are fixed English texts.
+// The welcome-back popup.
 #include "popups/offline_earning.h"
 
 #include "economy/player_manager.h"
+#include "economy/string_lookup.h"
 #include "platform/object.h"
 #include "popups/screen_requests.h"
 #include "text/number_formatter.h"
@@ -11,12 +12,12 @@ void OfflineEarning::Awake() { anim = object().GetComponent<engine::Animator>();
 void OfflineEarning::Initialize(float amount) {
     offlineEarning = amount;
     using engine::SetText;
-    SetText(titleText, "Welcome back!");
-    SetText(description_one, "You earn");
+    SetText(titleText, StringLookup::Lookup("OfflineEarning_title"));
+    SetText(description_one, StringLookup::Lookup("OfflineEarning_youEarn"));
     SetText(descriptionMoneyText, NumberFormatter::ToString(amount, true, true, true));
-    SetText(description_two, "when you weren't in your business!");
-    SetText(collectText_one, "Collect");
-    SetText(collectText_two, "Double up!");
+    SetText(description_two, StringLookup::Lookup("OfflineEarning_away"));
+    SetText(collectText_one, StringLookup::Lookup("OfflineEarning_collect"));
+    SetText(collectText_two, StringLookup::Lookup("OfflineEarning_doubleUp"));
 }
 
 void OfflineEarning::ExitButtonPressed() {

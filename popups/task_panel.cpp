@@ -2,6 +2,7 @@
 #include "popups/task_panel.h"
 
 #include "economy/player_manager.h"
+#include "economy/string_lookup.h"
 #include "economy/tasks_manager.h"
 #include "platform/float_text.h"
 #include "popups/screen_requests.h"
@@ -31,7 +32,7 @@ void TaskPanel::Update() {
             SetFloorIcon();
             task.CurrentValueOfCollection = TasksManager::UnitsOfFloor(task.IndexOfFloor);
             if (auto* label = info.get()) {
-                label->SetText("Entity: " + NumberFormatter::ToString(task.ValueToCollect, false, false, false) + "(" +
+                label->SetText(StringLookup::Lookup("Task_entityText") + " " + NumberFormatter::ToString(task.ValueToCollect, false, false, false) + "(" +
                                NumberFormatter::ToString(task.CurrentValueOfCollection, false, false, false) + ")");
             }
             SetStatus(task.CurrentValueOfCollection >= task.ValueToCollect);
@@ -40,7 +41,7 @@ void TaskPanel::Update() {
             SetFloorIcon();
             task.CurrentValueOfCollection = TasksManager::LevelOfFloor(task.IndexOfFloor);
             if (auto* label = info.get()) {
-                label->SetText("Level: " + engine::FloatToText(task.ValueToCollect) + "(" +
+                label->SetText(StringLookup::Lookup("Task_levelText") + " " + engine::FloatToText(task.ValueToCollect) + "(" +
                                engine::FloatToText(task.CurrentValueOfCollection) + ")");
             }
             SetStatus(task.CurrentValueOfCollection >= task.ValueToCollect);

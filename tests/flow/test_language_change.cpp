@@ -6,6 +6,7 @@
 #include "floors/buy_slot_panel.h"
 #include "floors/slot_panel.h"
 #include "flow/game_manager.h"
+#include "popups/offline_earning.h"
 #include "popups/options_popup.h"
 #include "popups/repair_finish_popup.h"
 #include "popups/tasks_popup.h"
@@ -55,6 +56,26 @@ TEST_F(LanguageChange, ReachesEveryRowAndEveryOpenPopup) {
     EXPECT_EQ(gm.tasksPopup->title->text(), "Nächste Etage bauen");
     EXPECT_EQ(gm.repairFinishPopup->title->text(), "Renovierung abschließen");
     EXPECT_EQ(gm.optionsPopup->_options_title->text(), "Optionen");
+}
+
+TEST_F(LanguageChange, TheFixedTextsOfRowsTasksTheBoosterAndTheWelcomeBackFollowToo) {
+    GameManager& gm = run.gm();
+    ASSERT_EQ(gm.adBoosterTimerText->text(), "2x\nprofit");
+    ChooseLanguage(1);
+    run.h.Step();
+    EXPECT_EQ(gm.adBoosterTimerText->text(), "2x\nGewinn");
+    EXPECT_EQ(floorRow(0).counter->text().rfind("Zähler: ", 0), 0u) << floorRow(0).counter->text();
+    gm.tasksPopup->Show(buyRow(1).object().GetComponent<TasksManager>());
+    run.h.Step();
+    std::vector<engine::Label*> labels;
+    gm.tasksPopup->object().GetComponentsInChildren(labels, true);
+    std::string all;
+    for (const engine::Label* label : labels) all += label->text() + "|";
+    EXPECT_NE(all.find("Einheiten: "), std::string::npos) << all;
+    EXPECT_EQ(all.find("Entity"), std::string::npos) << all;
+    gm.offlineEarningPopup->Initialize(100);
+    EXPECT_EQ(gm.offlineEarningPopup->titleText->text(), "Willkommen zurück!");
+    EXPECT_EQ(gm.offlineEarningPopup->collectText_one->text(), "Einsammeln");
 }
 
 TEST_F(LanguageChange, ADestroyedRowListensNoMore) {

@@ -23,6 +23,9 @@ namespace {
 const char* const kScreenKeys[] = {
     "ManagerData_Discount", "ManagerData_Runs", "UpgradePanel_UpgradeAll", "UpgradePanel_Value",
     "TasksPopup_Title", "TasksPopup_buildButtonText",
+    "Task_entityText", "Task_levelText", "SlotPanel_counterText", "Level_short", "Booster_x2Text",
+    "OfflineEarning_title", "OfflineEarning_youEarn", "OfflineEarning_away", "OfflineEarning_collect",
+    "OfflineEarning_doubleUp",
     "BlockyPanelText",
     "ConfirmationPanel_RandomBonus", "NoButtonText", "YesButtonText",
     "Slot_TapToSpeedUp",
