@@ -27,7 +27,7 @@ using namespace engine;
 constexpr float kRoomLeft = 250;
 constexpr float kRoomRight = 830;
 constexpr float kFloorLine = 297;
-constexpr float kMarkerWidth = 116, kMarkerHeight = 58;
+constexpr float kMarkerWidth = 176, kMarkerHeight = 56;
 
 struct Placement {
     float x, y, w, h;
@@ -172,11 +172,14 @@ InteriorElementUI* BuildMarker(Object* piece, const Placement& p) {
     marker->AddComponent<Image>()->sprite = "interior_marker";
     ui->panel = marker->AddComponent<FadeGroup>();
     ui->hammerIcon = "interior_hammer";
-    ui->icon = MakeImage(marker, "Icon", "interior_hammer", 5, 7, 26, 26);
-    ui->firstTextInfo = MakeLabel(marker, "First", "", 30, 3, 84, 28, 19, palette::kInk, TextAlign::Center, true);
+    ui->icon = MakeImage(marker, "Icon", "interior_hammer", 6, 9, 38, 38);
+    // One line at a readable size: the price or the level; the hammer says what it is for.
+    ui->firstTextInfo = MakeLabel(marker, "First", "", 46, 4, kMarkerWidth - 52, 48, 28, palette::kInk,
+                                  TextAlign::Center, true);
     ui->firstTextInfo->SetWrap(false);
-    ui->secondTextInfo = MakeLabel(marker, "Second", "", 3, 29, kMarkerWidth - 6, 17, 14, palette::kMuted);
+    ui->secondTextInfo = MakeLabel(marker, "Second", "", 3, 29, kMarkerWidth - 6, 17, 28, palette::kMuted);
     ui->secondTextInfo->SetWrap(false);
+    ui->secondTextInfo->object().SetActive(false);
     Object* hit = MakeFill(marker, "Button");
     ui->actionButton = hit->AddComponent<Button>();
     ui->actionButton->onClick += [ref = Ref<InteriorElementUI>(ui)] {
@@ -319,7 +322,7 @@ void BuildRightColumn(Object* row, SlotPanel* panel) {
 
     MakeImage(row, "TimePill", "row_time_pill", 850, 128, 176, 36);
     MakeImage(row, "Clock", "icon_clock", 852, 126, 40, 40);
-    panel->timeText = MakeLabel(row, "Time", "00:00:00", 890, 128, 132, 36, 26, palette::kWhite, TextAlign::Center, true);
+    panel->timeText = MakeLabel(row, "Time", "00:00:00", 884, 126, 144, 40, 28, palette::kWhite, TextAlign::Center, true);
 
     Button* upgrade = MakeButton(row, "UpgradeButton", "button_primary", 836, 172, 204, 96, " ", 34);
     panel->upgreadeButton = upgrade;
@@ -328,11 +331,13 @@ void BuildRightColumn(Object* row, SlotPanel* panel) {
     effect->color = palette::kGreen;
     panel->upgradeEffect = effect;
 
-    Object* arrow = MakeBox(row, "UpgradeArrow", 986, 146, 60, 60);
+    // On the upgrade button's corner, clear of the time pill above it.
+    Object* arrow = MakeBox(row, "UpgradeArrow", 994, 176, 42, 42);
     panel->upgradeArrow = AddGroup(arrow, 0);
-    MakeImage(arrow, "Image", "icon_upgrades", 0, 0, 60, 60);
+    MakeImage(arrow, "Image", "icon_upgrades", 0, 0, 42, 42);
 
-    panel->counter = MakeLabel(row, "Counter", "", 836, 298, 204, 30, 22, palette::kWhite, TextAlign::Center, true);
+    // Above the floor slab, under the upgrade button.
+    panel->counter = MakeLabel(row, "Counter", "", 800, 267, 250, 31, 28, palette::kWhite, TextAlign::Center, true);
 }
 
 }  // namespace

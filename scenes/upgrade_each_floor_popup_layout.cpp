@@ -70,7 +70,7 @@ Object* BuildItemOfListElementsToUnlock(Object* parent) {
     item->lockedPanel_Icon = MakeImage(lockedObject, "Icon", "", 30, 24, 96, 96);
     item->lockedPanel_Icon->preserveAspect = true;
     item->lockedPanel_NameText =
-        MakeLabel(lockedObject, "Name", "", 160, 18, 380, 62, 38, palette::kInk, TextAlign::Left, true);
+        MakeLabel(lockedObject, "Name", "", 160, 14, 380, 70, 34, palette::kInk, TextAlign::Left, true);
     item->lockedPanel_ValueText =
         MakeLabel(lockedObject, "Value", "", 160, 78, 380, 52, 34, palette::kMuted, TextAlign::Left, true);
     Object* glowObject = MakeBox(lockedObject, "Glow", 556, 2, 294, 146);

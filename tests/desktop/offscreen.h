@@ -40,6 +40,7 @@ public:
 
     void Draw(engine::Engine& engine) { canvas_->Draw(engine.sceneRoot(), engine.persistentRoot()); }
     engine::CanvasRenderer& canvas() { return *canvas_; }
+    SDL_Renderer* renderer() { return renderer_; }
     const engine::RenderCounters& counters() const { return canvas_->counters(); }
 
     // The first output position (x, y) whose colour differs from the other bitmap's, or
