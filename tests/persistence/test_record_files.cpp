@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "persistence/data_manager.h"
 #include "persistence/record_codec.h"
 #include "persistence/record_files.h"
+#include "persistence/record_fit.h"
 #include "persistence/settings_game.h"
 #include "platform/file_io.h"
 #include "platform/float_text.h"
@@ -383,6 +385,59 @@ TEST_F(RecordFiles, ARecordBeyondRepairIsKeptAsideAndTheBackupLoaded) {
     DataManager::Verify();
     ASSERT_NE(PlayerManager::instance(), nullptr);
     EXPECT_EQ(PlayerManager::instance()->gold, 50.0f);
+}
+
+// Bit flips of a played game's save: whatever decodes either loads sound (fitting it again
+// changes nothing) and any change from the file's values is announced, or is kept aside with
+// the backup loaded in its place.
+TEST_F(RecordFiles, EveryDecodableBitFlipLoadsSoundAndAnnouncedOrIsKeptAside) {
+    PlayerManager played;
+    played.cash = 123456.75f;
+    played.gold = 80;
+    for (int i = 0; i < 12; ++i) {
+        played.slots[static_cast<std::size_t>(i)].SetUnlocked();
+        played.slots[static_cast<std::size_t>(i)].UpdateLevelBy(30 - 2 * i);
+    }
+    played.BoughtManager(0);
+    played.slots[0].AssignManager(Slot::ManagerType::AutoRun);
+    played.slots[0].ManagerStopWorking();
+    played.ReloadData();
+    const auto good = save::EncodePlayer(played);
+
+    std::uint64_t state = 0x2545F4914F6CDD1DULL;
+    int decodable = 0, loadedAsIs = 0, repaired = 0, keptAside = 0;
+    for (int n = 0; n < 2048; ++n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        auto bytes = good;
+        bytes[(state >> 33) % bytes.size()] ^= static_cast<std::uint8_t>(1u << ((state >> 20) % 8));
+        auto decoded = save::DecodePlayer(bytes);
+        if (!decoded) continue;
+        ++decodable;
+        for (const auto& f : fs::directory_iterator(h.dataDir())) fs::remove(f.path());
+        Restart();
+        Put(File("PlayerManager"), bytes);
+        Put(File("PlayerManager.backup"), good);
+        h.log().Clear();
+        DataManager::Verify();
+        PlayerManager& loaded = *PlayerManager::instance();
+        if (!KeptAside(h.dataDir(), "PlayerManager").empty()) {
+            ++keptAside;
+            EXPECT_EQ(save::EncodePlayer(loaded), good) << "flip " << n << ": the backup";
+            continue;
+        }
+        const auto asLoaded = save::EncodePlayer(loaded);
+        EXPECT_TRUE(save::FitToCatalogue(loaded, *GameData::instance).repairs.empty()) << "flip " << n;
+        (*decoded)->ReloadData();  // prices always come from the catalogue
+        if (asLoaded == save::EncodePlayer(**decoded)) {
+            ++loadedAsIs;
+        } else {
+            ++repaired;
+            EXPECT_TRUE(h.log().Contains("did not fit the catalogue", LogLevel::Warning)) << "flip " << n;
+        }
+    }
+    EXPECT_GT(repaired, 0);
+    std::printf("2048 bit flips: %d decodable, %d loaded as they are, %d repaired with a warning, %d kept aside\n",
+                decodable, loadedAsIs, repaired, keptAside);
 }
 
 }  // namespace
