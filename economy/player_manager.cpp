@@ -106,7 +106,8 @@ void PlayerManager::ReloadData() {
 // --- Money --------------------------------------------------------------------------------
 
 void PlayerManager::IncrementCashBy(float amount) {
-    cash += amount;
+    // Cash stops at the largest float: an infinite total could not be stored and read back.
+    cash = std::min(cash + amount, std::numeric_limits<float>::max());
     ScreenHooks::current().PlayTopCashAnim();
 }
 

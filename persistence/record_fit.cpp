@@ -68,7 +68,8 @@ private:
         Fit("managerIsBought", p_.managerIsBought, c_.managers.size(), [](std::size_t) { return false; });
         Fit("managersCost", p_.managersCost, c_.managers.size(), [&](std::size_t i) { return c_.managers[i].cost; });
         Fit("upgreadeIsBought", p_.upgreadeIsBought, c_.upgreades.size(), [](std::size_t) { return false; });
-        Fit("upgreadesCost", p_.upgreadesCost, c_.upgreades.size(), [&](std::size_t i) { return c_.upgreades[i].cost; });
+        Fit("upgreadesCost", p_.upgreadesCost, c_.upgreades.size(),
+            [&](std::size_t i) { return c_.upgreades[i].cost; });
         Fit("buildingMapIsBought", p_.buildingMapIsBought, c_.buildingMapData.size(),
             [&](std::size_t i) { return c_.buildingMapData[i].isActive; });
         Fit("buildingMapCost", p_.buildingMapCost, c_.buildingMapData.size(),
@@ -80,12 +81,16 @@ private:
         const SlotData& record = c_.slots[i];
         const std::string at = "slots[" + std::to_string(i) + "].";
         if (s.type != record.type) Set(at + "type", s.type, record.type);
-        if (s.numberOfBuilding != record.numberOfBuilding) Set(at + "numberOfBuilding", s.numberOfBuilding, record.numberOfBuilding);
-        Fit(at + "hasUnlockedElemenet", s.hasUnlockedElemenet, static_cast<std::size_t>(record.numberOfInteriorElements()),
-            [](std::size_t) { return false; });
+        if (s.numberOfBuilding != record.numberOfBuilding) {
+            Set(at + "numberOfBuilding", s.numberOfBuilding, record.numberOfBuilding);
+        }
+        const auto pieces = static_cast<std::size_t>(record.numberOfInteriorElements());
+        Fit(at + "hasUnlockedElemenet", s.hasUnlockedElemenet, pieces, [](std::size_t) { return false; });
         Fit(at + "hasRechedMilestone", s.hasRechedMilestone, record.milestoneMultipliers.size(),
             [](std::size_t) { return false; });
-        if (s.level < 1 || s.level > record.maxLevel) Set(at + "level", s.level, std::clamp(s.level, 1, record.maxLevel));
+        if (s.level < 1 || s.level > record.maxLevel) {
+            Set(at + "level", s.level, std::clamp(s.level, 1, record.maxLevel));
+        }
         const auto manager = static_cast<std::int32_t>(s.managerType);
         if (manager < 0 || manager > static_cast<std::int32_t>(Slot::ManagerType::ReduceCost)) {
             Set(at + "managerType", s.managerType, Slot::ManagerType::None);
@@ -94,18 +99,20 @@ private:
             Set(at + "bulkLevelUpIndex", s.bulkLevelUpIndex,
                 std::clamp(s.bulkLevelUpIndex, 0, Constant::NUMBER_BULK_UPGREADE_OPTIONS - 1));
         }
-        if (!(s.valueOfSpeedUp > 0 && s.valueOfSpeedUp <= kFloatMax)) Set(at + "valueOfSpeedUp", s.valueOfSpeedUp, record.valueOfSpeedUp);
+        if (!(s.valueOfSpeedUp > 0 && s.valueOfSpeedUp <= kFloatMax)) {
+            Set(at + "valueOfSpeedUp", s.valueOfSpeedUp, record.valueOfSpeedUp);
+        }
         if (!(s.costReductionMultiplier >= 0 && s.costReductionMultiplier <= 1)) {
             Set(at + "costReductionMultiplier", s.costReductionMultiplier,
                 std::isnan(s.costReductionMultiplier) ? 0.0f : std::clamp(s.costReductionMultiplier, 0.0f, 1.0f));
         }
         FitMultipliers(s, record, at);
-        // A purchase buys what was priced last: the levels must still fit under the top,
-        // and their price must be a real one.
-        const bool noneSet = s.numberOfLevelToUpgreadeBy == -1 && s.costToUpgreadeByXLevels == -1;
-        const bool levelsFit = s.numberOfLevelToUpgreadeBy >= 1 && s.numberOfLevelToUpgreadeBy <= record.maxLevel - s.level;
+        // A purchase buys what was priced last: levels priced (none at the top level) must
+        // still fit under the top, at a real price.
+        const int levels = s.numberOfLevelToUpgreadeBy;
+        const bool levelsFit = levels <= record.maxLevel - s.level;
         const bool priceReal = s.costToUpgreadeByXLevels >= 0 && s.costToUpgreadeByXLevels <= kFloatMax;
-        if (!noneSet && !(levelsFit && priceReal)) {
+        if (levels > 0 && !(levelsFit && priceReal)) {
             Set(at + "numberOfLevelToUpgreadeBy", s.numberOfLevelToUpgreadeBy, -1);
             Set(at + "costToUpgreadeByXLevels", s.costToUpgreadeByXLevels, -1.0f);
         }
@@ -113,7 +120,9 @@ private:
 
     void FitMultipliers(Slot& s, const SlotData& record, const std::string& at) {
         const float booster = p_.isBooster ? 2.0f : 1.0f;
-        if (s.adBoosterMultiplier != 1 && s.adBoosterMultiplier != 2) Set(at + "adBoosterMultiplier", s.adBoosterMultiplier, booster);
+        if (s.adBoosterMultiplier != 1 && s.adBoosterMultiplier != 2) {
+            Set(at + "adBoosterMultiplier", s.adBoosterMultiplier, booster);
+        }
         // The milestone multiplier is the last reached milestone's (they replace each other).
         bool known = s.milestoneProfitMultiplier == 1;
         float reached = 1;
@@ -126,10 +135,11 @@ private:
                                    std::pair{"contractProfitMultiplier", &s.contractProfitMultiplier}}) {
             if (!(*field > 0 && *field <= kFloatMax)) Set(at + name, *field, 1.0f);
         }
-        // Together they must leave the profit of the floor's last level finite.
-        const double top = static_cast<double>(record.initialProfit) * record.maxLevel * s.milestoneProfitMultiplier *
+        // Together they must leave the floor's profit finite, booster included: an infinite
+        // payout would make the cash infinite.
+        const double now = static_cast<double>(record.initialProfit) * s.level * s.milestoneProfitMultiplier *
                            s.upgradeProfitMultiplier * s.contractProfitMultiplier * 2;
-        if (!(top <= kFloatMax)) {
+        if (!(now <= kFloatMax)) {
             Set(at + "upgradeProfitMultiplier", s.upgradeProfitMultiplier, 1.0f);
             Set(at + "contractProfitMultiplier", s.contractProfitMultiplier, 1.0f);
         }
@@ -137,7 +147,9 @@ private:
 
     void FitRecord() {
         const auto booster = static_cast<std::int32_t>(p_.boosterType);
-        if (booster < 0 || booster > static_cast<std::int32_t>(BoosterType::none)) Set("boosterType", p_.boosterType, BoosterType::none);
+        if (booster < 0 || booster > static_cast<std::int32_t>(BoosterType::none)) {
+            Set("boosterType", p_.boosterType, BoosterType::none);
+        }
         if (!(p_.maxTimeOfflineEarning >= 0 && p_.maxTimeOfflineEarning <= kFloatMax)) {
             Set("maxTimeOfflineEarning", p_.maxTimeOfflineEarning, 3600.0f);
         }

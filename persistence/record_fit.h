@@ -30,7 +30,7 @@ struct RecordFit {
 //   `maxLevel`; its manager type, bulk option and the booster type are values of their
 //   lists; its multipliers are finite and above zero, the booster's 1 or 2, the milestone's
 //   1 or one of its milestones', and together they keep its profit finite; a pending
-//   purchase names levels the floor can still take at a finite price.
+//   purchase of levels names levels the floor can still take, at a finite price.
 // - Time away, experience and the discount are finite and in range.
 RecordFit FitToCatalogue(PlayerManager& record, const GameData& catalogue);
 

@@ -33,7 +33,10 @@ void Escape(std::string& out, unsigned char byte) {
 // surrogates, at most U+10FFFF), or 0.
 std::size_t Utf8Length(std::string_view s) {
     const auto b0 = static_cast<unsigned char>(s[0]);
-    const std::size_t length = b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
+    const std::size_t length = b0 >= 0xC2 && b0 <= 0xDF   ? 2
+                               : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                               : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                                          : 0;
     if (length == 0) return 0;
     std::uint32_t cp = b0 & (0x7Fu >> length);
     if (s.size() < length) return 0;

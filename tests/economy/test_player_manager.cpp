@@ -2,6 +2,7 @@
 // pausing and records loaded from a store.
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,10 @@ TEST_F(PlayerRecord, CountersFromAStoredRecordStopAtTheirLimits) {
     p.level = INT32_MAX;
     p.ResetContract();
     EXPECT_EQ(p.level, INT32_MAX);
+    // Cash stops at the largest float rather than become infinite.
+    p.cash = std::numeric_limits<float>::max();
+    p.IncrementCashBy(1e38f);
+    EXPECT_EQ(p.cash, std::numeric_limits<float>::max());
 }
 
 TEST_F(PlayerRecord, ContractTargetsFollowTheFibonacciNumbers) {

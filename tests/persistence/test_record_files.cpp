@@ -401,8 +401,16 @@ TEST_F(RecordFiles, EveryDecodableBitFlipLoadsSoundAndAnnouncedOrIsKeptAside) {
     played.BoughtManager(0);
     played.slots[0].AssignManager(Slot::ManagerType::AutoRun);
     played.slots[0].ManagerStopWorking();
+    Slot& top = played.slots[12];  // at its top level nothing more can be priced
+    top.SetUnlocked();
+    top.UpdateLevelBy(top.maxLevel() - 1);
+    top.CalculateCurrentCostValueAdvanced();
     played.ReloadData();
     const auto good = save::EncodePlayer(played);
+    // The sound save itself loads without a word.
+    Put(File("PlayerManager"), good);
+    DataManager::Verify();
+    EXPECT_FALSE(h.log().Contains("did not fit the catalogue"));
 
     std::uint64_t state = 0x2545F4914F6CDD1DULL;
     int decodable = 0, loadedAsIs = 0, repaired = 0, keptAside = 0;
