@@ -292,7 +292,7 @@ TEST_F(Backend, AScreenshotIsThePictureOfTheCanvas) {
     o->AddComponent<RectTransform>()->Stretch();
     o->AddComponent<Image>()->color = {1, 0, 0, 1};
     engine->Tick(1.0 / 60);
-    const auto file = std::filesystem::temp_directory_path() / "storeys-shot-test" / "red.png";
+    const auto file = std::filesystem::temp_directory_path() / ("storeys-shot-test-" + std::to_string(::getpid())) / "red.png";
     ASSERT_TRUE(backend.SaveScreenshot(file));
     SDL_Surface* png = IMG_Load(file.c_str());
     ASSERT_NE(png, nullptr);

@@ -1,6 +1,7 @@
 // The art set and its loading: every sprite draws, sizes are exact, nine-slicing keeps the
 // corners, and bad input is logged instead of failing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -131,7 +132,7 @@ TEST(SpriteSizing, AMissingSpriteIsLoggedOnceAndSkipped) {
 }
 
 TEST(SpriteSizing, ABrokenSvgIsRefusedWithItsFileNamed) {
-    const auto dir = std::filesystem::temp_directory_path() / "storeys-art-test";
+    const auto dir = std::filesystem::temp_directory_path() / ("storeys-art-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     WriteFileAtomically(dir / "broken.svg", "this is not a drawing");
     WriteFileAtomically(dir / "sizeless.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)");
