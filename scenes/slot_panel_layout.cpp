@@ -27,7 +27,7 @@ using namespace engine;
 constexpr float kRoomLeft = 250;
 constexpr float kRoomRight = 830;
 constexpr float kFloorLine = 297;
-constexpr float kMarkerWidth = 176, kMarkerHeight = 56;
+constexpr float kMarkerWidth = 146, kMarkerHeight = 52;
 
 struct Placement {
     float x, y, w, h;
@@ -172,9 +172,9 @@ InteriorElementUI* BuildMarker(Object* piece, const Placement& p) {
     marker->AddComponent<Image>()->sprite = "interior_marker";
     ui->panel = marker->AddComponent<FadeGroup>();
     ui->hammerIcon = "interior_hammer";
-    ui->icon = MakeImage(marker, "Icon", "interior_hammer", 6, 9, 38, 38);
+    ui->icon = MakeImage(marker, "Icon", "interior_hammer", 4, 10, 32, 32);
     // One line at a readable size: the price or the level; the hammer says what it is for.
-    ui->firstTextInfo = MakeLabel(marker, "First", "", 46, 4, kMarkerWidth - 52, 48, 28, palette::kInk,
+    ui->firstTextInfo = MakeLabel(marker, "First", "", 36, 3, kMarkerWidth - 40, 46, 28, palette::kInk,
                                   TextAlign::Center, true);
     ui->firstTextInfo->SetWrap(false);
     ui->secondTextInfo = MakeLabel(marker, "Second", "", 3, 29, kMarkerWidth - 6, 17, 28, palette::kMuted);
@@ -322,7 +322,7 @@ void BuildRightColumn(Object* row, SlotPanel* panel) {
 
     MakeImage(row, "TimePill", "row_time_pill", 850, 128, 176, 36);
     MakeImage(row, "Clock", "icon_clock", 852, 126, 40, 40);
-    panel->timeText = MakeLabel(row, "Time", "00:00:00", 884, 126, 144, 40, 28, palette::kWhite, TextAlign::Center, true);
+    panel->timeText = MakeLabel(row, "Time", "00:00:00", 892, 126, 134, 40, 28, palette::kWhite, TextAlign::Center, true);
 
     Button* upgrade = MakeButton(row, "UpgradeButton", "button_primary", 836, 172, 204, 96, " ", 34);
     panel->upgreadeButton = upgrade;
@@ -337,7 +337,7 @@ void BuildRightColumn(Object* row, SlotPanel* panel) {
     MakeImage(arrow, "Image", "icon_upgrades", 0, 0, 42, 42);
 
     // Above the floor slab, under the upgrade button.
-    panel->counter = MakeLabel(row, "Counter", "", 800, 267, 250, 31, 28, palette::kWhite, TextAlign::Center, true);
+    panel->counter = MakeLabel(row, "Counter", "", 800, 267, 250, 31, 28, palette::kInk, TextAlign::Center, true);
 }
 
 }  // namespace

@@ -79,6 +79,14 @@ std::string ParseLine(std::string_view command, std::string_view args, ScriptSte
     }
     if (command == "tap") {
         step.kind = StepKind::Tap;
+        double unused = 0;
+        const std::string path(Trim(args));
+        if (path.find('/') != std::string::npos || (words.size() == 1 && !ToNumber(words[0], unused))) {
+            // "tap OBJECT/PATH": a real tap on the middle of a button, as a player's finger.
+            step.kind = StepKind::TapObject;
+            step.text = path;
+            return {};
+        }
         if (auto e = count(2, "tap X Y"); !e.empty()) return e;
         double x = 0, y = 0;
         if (!ToNumber(words[0], x) || !ToNumber(words[1], y)) return "tap needs two numbers (canvas units)";
@@ -182,6 +190,24 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
                 host_.QueueTap(step.point);
                 ++next_;
                 return Status::NeedsFrame;  // the tap lands in the next frame
+            case StepKind::TapObject: {
+                engine::Object* target = engine.Find(step.text);
+                if (target == nullptr) return Fail(step, "tap: no object at '" + step.text + "'");
+                const engine::Rect box = engine::WorldRectOf(*target);
+                const engine::Vec2 middle{box.x + box.w / 2, box.y + box.h / 2};
+                // What a finger there would hit: the button itself, or something over it.
+                const engine::Button* hit = engine::HitTestButton(middle);
+                // A button that cannot be pressed now takes the tap and does nothing.
+                const auto* own = target->GetComponent<engine::Button>();
+                const bool idle = hit == nullptr && own != nullptr && !own->IsInteractable();
+                if (!idle && (hit == nullptr || &hit->object() != target)) {
+                    return Fail(step, "tap: '" + step.text + "' is covered or cannot be tapped there (hit: " +
+                                          (hit ? hit->object().Path() : std::string("nothing")) + ")");
+                }
+                host_.QueueTap(middle);
+                ++next_;
+                return Status::NeedsFrame;
+            }
             case StepKind::Key:
                 host_.QueueKey(step.key);
                 ++next_;

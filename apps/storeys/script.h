@@ -30,7 +30,7 @@ class Engine;
 
 namespace desktop {
 
-enum class StepKind { Wait, Frames, Press, Tap, Key, Shot, ClockAdvance, Pause, Resume, Quit };
+enum class StepKind { Wait, Frames, Press, Tap, TapObject, Key, Shot, ClockAdvance, Pause, Resume, Quit };
 
 struct ScriptStep {
     StepKind kind = StepKind::Quit;

@@ -24,6 +24,7 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
         "frames 10\n"
         "press Gallery/Popup/Panel/Hire Now\n"
         "tap 540 960.5\n"
+        "tap Gallery/Popup/Panel/Hire Now\n"
         "key escape\n"
         "shot popup-open_1\n"
         "clock-advance -60\n"
@@ -31,7 +32,7 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
         "   quit   \n",
         "s.txt", error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->steps.size(), 9u);
+    ASSERT_EQ(script->steps.size(), 10u);
     const auto& s = script->steps;
     EXPECT_EQ(s[0].kind, StepKind::Wait);
     EXPECT_DOUBLE_EQ(s[0].number, 2.5);
@@ -39,12 +40,14 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
     EXPECT_EQ(s[1].number, 10);
     EXPECT_EQ(s[2].text, "Gallery/Popup/Panel/Hire Now") << "a path keeps its spaces";
     EXPECT_FLOAT_EQ(s[3].point.y, 960.5f);
-    EXPECT_EQ(s[4].key, Key::Escape) << "key names in any case";
-    EXPECT_EQ(s[5].text, "popup-open_1");
-    EXPECT_DOUBLE_EQ(s[6].number, -60) << "the clock may go back";
-    EXPECT_EQ(s[7].kind, StepKind::ClockAdvance);
-    EXPECT_EQ(s[8].kind, StepKind::Quit);
-    EXPECT_EQ(s[8].line, 11);
+    EXPECT_EQ(s[4].kind, StepKind::TapObject) << "a tap on a button by its path";
+    EXPECT_EQ(s[4].text, "Gallery/Popup/Panel/Hire Now");
+    EXPECT_EQ(s[5].key, Key::Escape) << "key names in any case";
+    EXPECT_EQ(s[6].text, "popup-open_1");
+    EXPECT_DOUBLE_EQ(s[7].number, -60) << "the clock may go back";
+    EXPECT_EQ(s[8].kind, StepKind::ClockAdvance);
+    EXPECT_EQ(s[9].kind, StepKind::Quit);
+    EXPECT_EQ(s[9].line, 12);
 }
 
 TEST(ScriptParse, AnErrorNamesTheFileTheLineAndWhatIsWrong) {
