@@ -113,6 +113,7 @@ private:
     friend class Engine;
     Object* object_ = nullptr;
     ComponentTypeId typeId_ = 0;
+    bool updates_ = true;  // its class has an Update of its own
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -174,9 +174,9 @@ void Engine::RunStarts() {
 
 void Engine::UpdateTree(Object& object) {
     if (!object.active_ || object.destroyPending_) return;
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    for (std::size_t i = 0; object.updaters_ != 0 && i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (c.started_ && c.enabled_ && !c.destroyPending_) c.Update();
+        if (c.updates_ && c.started_ && c.enabled_ && !c.destroyPending_) c.Update();
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) UpdateTree(*object.children_[i]);
 }
@@ -211,6 +211,7 @@ void Engine::FlushDestroys() {
             SendOnDestroy(*c);
             scheduler_.StopAllOf(c);
             c->lifetime_.End();
+            if (c->updates_) --owner.updaters_;
             std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
         }
         auto objects = std::move(objectDestroys_);

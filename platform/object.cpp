@@ -117,6 +117,7 @@ void Object::DontDestroyOnLoad() {
 void Object::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component* raw = component.get();
+    if (raw->updates_) ++updaters_;
     components_.push_back(std::move(component));
     if (activeInHierarchy() && !destroyPending_) {
         raw->awoken_ = true;

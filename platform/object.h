@@ -2,9 +2,11 @@
 // and components; parents own children, objects own components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,8 @@ public:
         auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
         T* raw = component.get();
         static_cast<Component*>(raw)->typeId_ = component_detail::TypeIdOf<T>();
+        // The frame skips components whose class has no Update of its own (most widgets).
+        static_cast<Component*>(raw)->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         Attach(std::move(component));
         return raw;
     }
@@ -101,6 +105,7 @@ private:
     std::string name_;
     bool active_ = true;
     bool destroyPending_ = false;
+    std::uint32_t updaters_ = 0;  // own components with an Update of their own
     Object* parent_ = nullptr;  // the tree keeps it alive
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
