@@ -27,6 +27,7 @@ constexpr float kParticleGravity = 900;
 constexpr std::size_t kMaxAreas = 24;
 constexpr long kMergeSlack = 2048;
 constexpr std::size_t kMaxBackdrops = 4;
+constexpr std::size_t kMaxUnderlays = 64;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -83,11 +84,21 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, const std::filesystem::pa
         keepsPixels_ = std::strcmp(info.name, "software") == 0;
     }
     targetsSupported_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+    // Pictures drawn in the window's own format blend exactly as the window does.
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_); window != nullptr && keepsPixels_) {
+        const Uint32 format = SDL_GetWindowPixelFormat(window);
+        if (format != SDL_PIXELFORMAT_UNKNOWN) pictureFormat_ = format;
+    }
 }
 
 CanvasRenderer::~CanvasRenderer() {
     DropBackdrops(0);
     if (target_ != nullptr) SDL_DestroyTexture(target_);
+    if (underlay_ != nullptr) SDL_DestroyTexture(underlay_);
+}
+
+SDL_Texture* CanvasRenderer::MakePicture(int w, int h) {
+    return SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
 }
 
 bool CanvasRenderer::UseTarget(int w, int h) {
@@ -158,7 +169,11 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
             if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
         }
     }
-    Render(commands_, damage_);
+    if (full) {
+        Render(commands_, damage_);
+    } else {
+        for (const PixelRect& area : damage_) RenderArea(area);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (toTarget) SDL_SetRenderTarget(renderer_, nullptr);
     for (const PixelRect& d : damage_) counters_.pixelsDrawn += static_cast<std::uint64_t>(Area(d));
@@ -199,6 +214,9 @@ void CanvasRenderer::DropTextures() {
     DropBackdrops(0);
     if (target_ != nullptr) SDL_DestroyTexture(target_);
     target_ = nullptr;
+    if (underlay_ != nullptr) SDL_DestroyTexture(underlay_);
+    underlay_ = nullptr;
+    underlays_.clear();
     previous_.clear();
     commands_.clear();
     invalidated_ = true;
@@ -247,6 +265,7 @@ void CanvasRenderer::AddDamage(const PixelRect& area) {
 void CanvasRenderer::FindDamage() {
     const std::vector<Command>& was = previous_;
     const std::vector<Command>& now = commands_;
+    changed_.assign(now.size(), false);
     bool sameThings = was.size() == now.size();
     for (std::size_t i = 0; sameThings && i < now.size(); ++i) {
         sameThings = was[i].owner == now[i].owner && was[i].part == now[i].part;
@@ -254,6 +273,7 @@ void CanvasRenderer::FindDamage() {
     if (sameThings) {
         for (std::size_t i = 0; i < now.size(); ++i) {
             if (now[i].SameLook(was[i])) continue;
+            changed_[i] = true;
             AddDamage(was[i].visible);
             AddDamage(now[i].visible);
         }
@@ -265,18 +285,22 @@ void CanvasRenderer::FindDamage() {
     std::vector<bool> matched(was.size(), false);
     std::size_t latest = 0;
     bool any = false;
-    for (const Command& c : now) {
+    for (std::size_t j = 0; j < now.size(); ++j) {
+        const Command& c = now[j];
         const auto it = before.find(OwnerKey{c.owner, c.part});
         if (it == before.end() || matched[it->second]) {
+            changed_[j] = true;
             AddDamage(c.visible);
             continue;
         }
         const std::size_t k = it->second;
         matched[k] = true;
         if (!c.SameLook(was[k])) {
+            changed_[j] = true;
             AddDamage(was[k].visible);
             AddDamage(c.visible);
         } else if (any && k < latest) {
+            changed_[j] = true;
             AddDamage(c.visible);  // now drawn in another order than something it was drawn after
         }
         if (!any || k > latest) latest = k;
@@ -330,21 +354,24 @@ void CanvasRenderer::Issue(const Command& c, const PixelRect& clip) {
     SDL_RenderCopy(renderer_, c.texture, &src, &dst);
 }
 
+// The last command that paints every pixel of the area (drawing starts there), or
+// list.size() when none does and the area is cleared first.
+std::size_t CanvasRenderer::CoverOf(const std::vector<Command>& list, const PixelRect& area) const {
+    for (std::size_t i = list.size(); i > 0; --i) {
+        const Command& c = list[i - 1];
+        if (c.blend == SDL_BLENDMODE_NONE && Contains(c.visible, area)) return i - 1;
+    }
+    return list.size();
+}
+
 void CanvasRenderer::Render(const std::vector<Command>& list, const std::vector<PixelRect>& areas) {
     for (const PixelRect& area : areas) {
-        // Drawing starts at the last command that paints every pixel of the area.
-        std::size_t start = list.size();
-        while (start > 0) {
-            const Command& c = list[start - 1];
-            if (c.blend == SDL_BLENDMODE_NONE && Contains(c.visible, area)) break;
-            --start;
-        }
-        if (start == 0) {
+        std::size_t start = CoverOf(list, area);
+        if (start == list.size()) {
             Command clear;
             clear.dst = area;
             Issue(clear, area);
-        } else {
-            --start;
+            start = 0;
         }
         for (std::size_t i = start; i < list.size(); ++i) {
             const Command& c = list[i];
@@ -352,6 +379,96 @@ void CanvasRenderer::Render(const std::vector<Command>& list, const std::vector<
             Issue(c, Intersect(c.clip, area));
         }
     }
+}
+
+std::size_t CanvasRenderer::SplitAt(std::size_t from, const PixelRect& area, std::vector<Command>& below) const {
+    for (std::size_t i = from; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (!Overlaps(c.visible, area)) continue;
+        if (changed_[i]) return i;
+        below.push_back(c);
+    }
+    return commands_.size();
+}
+
+bool CanvasRenderer::UseUnderlay() {
+    if (!targetsSupported_) return false;
+    if (underlay_ != nullptr && underlayW_ == fit_.outputWidth && underlayH_ == fit_.outputHeight) return true;
+    if (underlay_ != nullptr) SDL_DestroyTexture(underlay_);
+    underlays_.clear();
+    underlayW_ = fit_.outputWidth;
+    underlayH_ = fit_.outputHeight;
+    underlay_ = MakePicture(underlayW_, underlayH_);
+    return underlay_ != nullptr;
+}
+
+void CanvasRenderer::RenderArea(const PixelRect& area) {
+    const auto sameList = [](const std::vector<Command>& a, const std::vector<Command>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i].owner != b[i].owner || a[i].part != b[i].part || !a[i].SameLook(b[i])) return false;
+        }
+        return true;
+    };
+    const auto finish = [&](std::size_t from) {
+        Command copy;
+        copy.texture = underlay_;
+        copy.src = copy.dst = area;
+        copy.r = copy.g = copy.b = 255;
+        Issue(copy, area);
+        for (std::size_t i = from; i < commands_.size(); ++i) {
+            if (Overlaps(commands_[i].visible, area)) Issue(commands_[i], Intersect(commands_[i].clip, area));
+        }
+    };
+    // Where drawing an area starts: its cover, or the first command after a clear.
+    const auto from = [&](const PixelRect& r) {
+        const std::size_t cover = CoverOf(commands_, r);
+        return cover == commands_.size() ? 0 : cover;
+    };
+    if (!UseUnderlay()) {
+        Render(commands_, {area});
+        return;
+    }
+    for (std::size_t u = 0; u < underlays_.size(); ++u) {
+        Underlay& under = underlays_[u];
+        if (!Contains(under.rect, area)) continue;
+        scratch_.clear();
+        const std::size_t split = SplitAt(from(under.rect), under.rect, scratch_);
+        if (split < commands_.size() && commands_[split].owner == under.owner && commands_[split].part == under.part &&
+            sameList(scratch_, under.below)) {
+            finish(split);
+            return;
+        }
+        underlays_.erase(underlays_.begin() + static_cast<long>(u));  // what lay there changed
+        break;
+    }
+    // A new underlay, over the whole of the changing command where that is not much more.
+    std::vector<Command> below;
+    const std::size_t first = SplitAt(from(area), area, below);
+    if (first == commands_.size() || below.size() < 2) {
+        Render(commands_, {area});
+        return;
+    }
+    PixelRect rect = Intersect(Union(area, commands_[first].dst), fit_.canvasPixels());
+    const long canvasArea = Area(fit_.canvasPixels());
+    if (Area(rect) > 4 * Area(area) && Area(rect) > canvasArea / 16) rect = area;
+    below.clear();
+    const std::size_t split = SplitAt(from(rect), rect, below);
+    if (split == commands_.size() || below.size() < 2 || !Contains(rect, area)) {
+        Render(commands_, {area});
+        return;
+    }
+    SDL_SetRenderTarget(renderer_, underlay_);
+    lastClip_ = PixelRect{-1, -1, -1, -1};
+    Render(below, {rect});
+    SDL_SetRenderTarget(renderer_, target_);
+    lastClip_ = PixelRect{-1, -1, -1, -1};
+    counters_.pixelsDrawn += static_cast<std::uint64_t>(Area(rect));
+    ++counters_.underlaysMade;
+    std::erase_if(underlays_, [&](const Underlay& u) { return Overlaps(u.rect, rect); });
+    if (underlays_.size() >= kMaxUnderlays) underlays_.erase(underlays_.begin());
+    underlays_.push_back(Underlay{rect, commands_[split].owner, commands_[split].part, std::move(below)});
+    finish(split);
 }
 
 // ---- popup backdrops ----------------------------------------------------------------------
@@ -392,8 +509,7 @@ void CanvasRenderer::UseBackdrops(bool fresh) {
         if (std::none_of(previousDims_.begin(), previousDims_.end(), [&](const Command& p) { return same(p, fill); })) {
             break;
         }
-        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                                 fit_.outputWidth, fit_.outputHeight);
+        SDL_Texture* texture = MakePicture(fit_.outputWidth, fit_.outputHeight);
         if (texture == nullptr) break;
         std::vector<Command> below;
         if (level > 0) below.push_back(picture(level - 1));
@@ -405,6 +521,7 @@ void CanvasRenderer::UseBackdrops(bool fresh) {
         Render(below, {canvas});
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
+        lastClip_ = PixelRect{-1, -1, -1, -1};
         counters_.pixelsDrawn += static_cast<std::uint64_t>(Area(canvas));
         ++counters_.backdropsMade;
         backdrops_.push_back(Backdrop{fill, texture, nextSerial_++});

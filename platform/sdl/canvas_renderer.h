@@ -9,6 +9,10 @@
 // from the last opaque command that covers it, clipped to it, in child order. A frame
 // where nothing differs draws nothing.
 //
+// What lies under a command that changes from frame to frame (a row's wall and bar track
+// under its moving bar, a popup's panel under a pulsing glow) is drawn once into a texture
+// and copied back while it stays the same.
+//
 // A translucent fill over the whole canvas (a popup's backdrop) that stays the same from
 // one frame to the next is drawn once into a texture together with everything below it;
 // while it stays, that picture stands in for what lies behind it, which therefore holds
@@ -97,6 +101,15 @@ private:
         std::uint64_t serial = 0;
     };
 
+    // What lies under the first changing command in `rect`: those commands as drawn into
+    // the underlay texture.
+    struct Underlay {
+        PixelRect rect;
+        const void* owner = nullptr;  // the changing command it lies under
+        std::uint32_t part = 0;
+        std::vector<Command> below;
+    };
+
     void DrawObject(const Object& o, const Rect& parentRect, Style style);
     void DrawImage(const Image& image, const Rect& rect, const Style& s);
     void DrawSprite(const void* owner, const std::string& sprite, Color tint, const Rect& rect, const Style& s,
@@ -115,6 +128,15 @@ private:
     void AddDamage(const PixelRect& r);
     void GrowAroundScaledCopies();
     void Render(const std::vector<Command>& list, const std::vector<PixelRect>& areas);
+    // Draws the area of the frame's commands, taking what lies under its changing commands
+    // from the underlay texture where it can.
+    void RenderArea(const PixelRect& area);
+    std::size_t CoverOf(const std::vector<Command>& list, const PixelRect& area) const;
+    // The commands from `from` to (not including) the first changed one that touch `area`,
+    // and the index of that changed one (commands_.size() when none).
+    std::size_t SplitAt(std::size_t from, const PixelRect& area, std::vector<Command>& below) const;
+    bool UseUnderlay();
+    SDL_Texture* MakePicture(int w, int h);
     void Issue(const Command& c, const PixelRect& area);
     bool UseTarget(int w, int h);
 
@@ -131,6 +153,12 @@ private:
     std::vector<std::size_t> dimAt_;            // where this frame's are in commands_
     std::vector<Backdrop> backdrops_;
     std::vector<PixelRect> damage_;
+    std::vector<bool> changed_;           // commands_ that differ from the last frame's
+    std::vector<Underlay> underlays_;
+    std::vector<Command> scratch_;
+    SDL_Texture* underlay_ = nullptr;
+    int underlayW_ = 0, underlayH_ = 0;
+    Uint32 pictureFormat_ = SDL_PIXELFORMAT_ARGB8888;  // the output's, so copies change no pixel
     std::uint64_t nextSerial_ = std::uint64_t{1} << 62;  // backdrop pictures, apart from the caches' serials
     bool invalidated_ = true;
     bool refresh_ = false;

@@ -1,7 +1,8 @@
 // Drawing only what changed: random sequences of changes drawn both ways, with the damage
-// of each frame and as a full redraw, must give the same pixels; a frame without changes
-// draws nothing; a small change draws a small area; a popup's backdrop holds what lies
-// behind it still.
+// of each frame (pictures of what lies under changing commands and behind backdrops
+// included) and as a full redraw, must give the same pixels; a frame without changes draws
+// nothing; a small change draws a small area; a popup's backdrop holds what lies behind it
+// still.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -183,6 +184,8 @@ TEST(DamageTracking, RandomChangesDrawTheSamePixelsAsFullRedraws) {
                                          << at->second;
         }
         EXPECT_GT(tracked.counters().framesUnchanged, 0u) << "seed " << seed;
+        EXPECT_GT(tracked.counters().underlaysMade, 0u) << "seed " << seed;
+        EXPECT_GT(tracked.counters().backdropsMade, 0u) << "seed " << seed;
         EXPECT_LT(tracked.counters().pixelsDrawn, whole.counters().pixelsDrawn) << "seed " << seed;
     }
 }
