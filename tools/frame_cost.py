@@ -11,7 +11,9 @@ Cases:
   popup     the same with the floor-upgrade popup open
   stacked3  the same with three popups open on top of each other
   frozen    a save where nothing produces, on a fake clock: nothing changes on screen
-  startup   from the start of the process to the first drawn frame, from the log
+  startup   from the start of the process to the first picture presented, and the longest
+            step of the main thread (processor time between two event polls) in the
+            first seconds, through a small LD_PRELOAD shim (first_present_shim.c)
 
 Example:
   tools/frame_cost.py --game build/release/apps/storeys/storeys \
@@ -121,29 +123,35 @@ def measure(game, case, data, env, warmup, seconds, extra):
     return 100.0 * (t1 - t0) / (w1 - w0), rss, threads, renderer
 
 
-def startup(game, env):
-    """Milliseconds from starting the process to the first drawn frame of the loading scene."""
+def build_shim(where):
+    """The first-present shim, compiled from its source beside this script."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "first_present_shim.c")
+    shim = os.path.join(where, "first_present_shim.so")
+    run(["cc", "-shared", "-fPIC", "-O2", "-o", shim, source, "-ldl"])
+    return shim
+
+
+def startup(game, env, shim, seconds=4):
+    """Milliseconds from the start of the process to the first picture presented (the
+    loading scene's first frame), and the longest main-thread step of the first seconds."""
     work = tempfile.mkdtemp(prefix="frame-cost-")
-    env = dict(env, STOREYS_LOG_FIRST_FRAME="1")
-    start = time.monotonic()
     proc = subprocess.Popen([game, "--data-dir", os.path.join(work, "data"), "--window-size", "540x960"],
-                            env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    ms = None
-    for line in proc.stdout:
-        if "first frame drawn" in line:
-            ms = (time.monotonic() - start) * 1000
-            break
+                            env=dict(env, LD_PRELOAD=shim), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            text=True)
+    time.sleep(seconds)
     proc.send_signal(signal.SIGTERM)
-    proc.wait(10)
+    out, _ = proc.communicate(timeout=10)
     shutil.rmtree(work, ignore_errors=True)
-    return ms
+    first = re.search(r"first present ([0-9.]+) ms", out)
+    longest = re.search(r"longest main-thread step ([0-9.]+) ms", out)
+    return (float(first.group(1)) if first else float("nan"), float(longest.group(1)) if longest else float("nan"))
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--game", action="append", required=True, help="a game program (give several to compare)")
     ap.add_argument("--save-tool", help="storeys-save (default: beside the first game)")
-    ap.add_argument("--cases", default="main,popup,stacked3,frozen")
+    ap.add_argument("--cases", default="main,popup,stacked3,frozen,startup")
     ap.add_argument("--seconds", type=float, default=30)
     ap.add_argument("--warmup", type=float, default=6)
     ap.add_argument("--rounds", type=int, default=1)
@@ -164,6 +172,7 @@ def main():
         env.pop("SDL_VIDEODRIVER", None)
         if not args.default_renderer:
             env["SDL_RENDER_DRIVER"] = "software"
+        shim = build_shim(base) if "startup" in args.cases else None
         producing = os.path.join(base, "producing")
         idle = os.path.join(base, "idle")
         make_save(games[0], tool, producing, args.floors, True)
@@ -173,8 +182,10 @@ def main():
             for case in args.cases.split(","):
                 for g in games:
                     if case == "startup":
-                        ms = startup(g, env)
-                        results.setdefault((case, g), []).append((ms or float("nan"), 0, 0, ""))
+                        first, longest = startup(g, env, shim)
+                        results.setdefault((case, g), []).append((first, longest, 0, ""))
+                        print(f"round {r + 1} {case:9s} {g}: first picture {first:.1f} ms after the start, "
+                              f"longest main-thread step {longest:.1f} ms", flush=True)
                         continue
                     data = idle if case == "frozen" else producing
                     res = measure(g, case, data, env, args.warmup, args.seconds, [])
@@ -182,15 +193,18 @@ def main():
                     print(f"round {r + 1} {case:9s} {g}: {res[0]:.2f} % of a core, {res[1]} MiB, "
                           f"{res[2]} threads; {res[3].strip()}", flush=True)
         print()
-        print("case       " + "  ".join(f"{'game ' + str(i + 1):>22s}" for i in range(len(games))))
+        print("case       " + "  ".join(f"{'game ' + str(i + 1):>28s}" for i in range(len(games))))
         for case in args.cases.split(","):
             row = []
             for g in games:
                 vals = results[(case, g)]
                 med = statistics.median(v[0] for v in vals)
-                unit = "ms" if case == "startup" else "%"
-                row.append(f"{med:8.2f} {unit:2s} {statistics.median(v[1] for v in vals):5.0f} MiB")
-            print(f"{case:10s} " + "  ".join(f"{c:>22s}" for c in row))
+                second = statistics.median(v[1] for v in vals)
+                if case == "startup":
+                    row.append(f"{med:6.1f} ms, step {second:5.1f} ms")
+                else:
+                    row.append(f"{med:6.2f} %, {second:4.0f} MiB, {statistics.median(v[2] for v in vals):2.0f} thr")
+            print(f"{case:10s} " + "  ".join(f"{c:>28s}" for c in row))
         for i, g in enumerate(games):
             print(f"game {i + 1}: {g}")
     finally:
