@@ -10,6 +10,7 @@
 #include "persistence/record_fields.h"
 #include "persistence/save_classes.h"
 #include "persistence/save_json.h"
+#include "platform/json_text.h"
 
 namespace save {
 namespace {
@@ -251,7 +252,7 @@ JsonRecord RecordFromJson(std::string_view text) {
         return result;
     }
     if (j.is_discarded()) {
-        result.error = "not valid JSON";
+        result.error = engine::JsonProblem(text);
         return result;
     }
     const auto cls = j.is_object() && j.contains("$class") && j["$class"].is_string() ? j["$class"].get<std::string>() : "";

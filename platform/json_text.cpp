@@ -55,16 +55,23 @@ std::optional<Json> ParseJson(std::string_view text, std::string& problem) {
     try {
         Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         if (!document.is_discarded()) return document;
+    } catch (const Json::exception&) {
+    }
+    problem = JsonProblem(text);
+    return std::nullopt;
+}
+
+std::string JsonProblem(std::string_view text) {
+    try {
         ErrorLocator locator;
-        Json::sax_parse(text.begin(), text.end(), &locator);
+        if (Json::sax_parse(text.begin(), text.end(), &locator)) return "not valid JSON";
         std::string message = WithoutTag(locator.message);
         // Syntax errors name their line and column themselves; other errors get them here.
-        if (message.rfind("parse error at line", 0) == 0) problem = "not valid JSON: " + message;
-        else problem = "not valid JSON " + Where(text, locator.position) + ": " + message;
+        if (message.rfind("parse error at line", 0) == 0) return "not valid JSON: " + message;
+        return "not valid JSON " + Where(text, locator.position) + ": " + message;
     } catch (const Json::exception& error) {
-        problem = "not valid JSON: " + WithoutTag(error.what());
+        return "not valid JSON: " + WithoutTag(error.what());
     }
-    return std::nullopt;
 }
 
 }  // namespace engine

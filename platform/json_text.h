@@ -15,4 +15,8 @@ namespace engine {
 // the library knows is caught, a number too large for a double included.
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& problem);
 
+// Why and where `text` is not valid JSON, in the words ParseJson uses; for readers that parse
+// in their own way. Builds no document, so any depth is safe.
+std::string JsonProblem(std::string_view text);
+
 }  // namespace engine

@@ -106,7 +106,9 @@ TEST(SaveJson, RefusalsNameWhereTheProblemIs) {
              {R"({"$class": "PlayerManager", "dateLastPlayed": {"ticks": 1, "kind": 4}})", "dateLastPlayed.kind"},
              {R"({"$class": "SettingsGame", "isSound": null})", "isSound: is not true or false"},
              {R"({"cash": 1})", "\"$class\" must be PlayerManager or SettingsGame"},
-             {R"({"$class": "PlayerManager",)", "not valid JSON"},
+             {R"({"$class": "PlayerManager",)", "not valid JSON: parse error at line 1, column 28"},
+             {R"({"$class": "SettingsGame", "localizedLanguage": 1e400})",
+              "not valid JSON at line 1, column 53: number overflow parsing '1e400'"},
          }) {
         auto record = save::RecordFromJson(c.json);
         EXPECT_NE(record.error.find(c.error), std::string::npos) << c.json << " gave: " << record.error;
