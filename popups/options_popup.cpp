@@ -37,6 +37,17 @@ void OptionsPopup::FillTexts() {
     SetKey(notification_text, "OptionsPanel_notificationText");
     SetKey(homePage_text, "OptionsPanel_homePageText");
     SetKey(privacy_text, "OptionsPanel_privacyText");
+    MarkChosenLanguage();
+}
+
+void OptionsPopup::MarkChosenLanguage() {
+    const SettingsGame* settings = SettingsGame::instance();
+    const int chosen = settings != nullptr && settings->localizedLanguage > 0 ? settings->localizedLanguage : 0;
+    for (std::size_t i = 0; i < languageButtons.size(); ++i) {
+        if (auto* image = languageButtons[i].get()) {
+            image->sprite = static_cast<int>(i) == chosen ? chosenLanguageSprite : otherLanguageSprite;
+        }
+    }
 }
 
 void OptionsPopup::ShowPopup() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/animator.h"
 #include "platform/event.h"
@@ -23,6 +24,10 @@ public:
     // The notifications switch; its image shows whether the player wants notifications.
     engine::Ref<engine::Button> notificationButton;
     std::string notificationIsOn = "icon_notifications_on", notificationIsOff = "icon_notifications_off";
+    // The language buttons in the order of the supported languages; the chosen one is drawn
+    // with `chosenLanguageSprite`, the others with `otherLanguageSprite`.
+    std::vector<engine::Ref<engine::Image>> languageButtons;
+    std::string chosenLanguageSprite = "button_primary", otherLanguageSprite = "button_secondary";
 
 
     void Start() override;
@@ -40,4 +45,5 @@ private:
     engine::Routine FillTextsOnceLoaded();
     void PlayClick();
     void ShowNotificationSprite();
+    void MarkChosenLanguage();
 };

@@ -1,4 +1,4 @@
-// The loading screen's layout: the roof, the title and the progress bar.
+// The loading screen's layout: the roof with the game's name on its sign, and the progress bar.
 #include "flow/loading.h"
 #include "scenes/builders.h"
 #include "scenes/widgets.h"
@@ -12,7 +12,8 @@ void BuildLoadingScene() {
     canvas->AddComponent<RectTransform>()->Stretch();
     canvas->AddComponent<Image>()->color = palette::kBar;
     MakeImage(canvas, "Roof", "roof", 0, 420, kCanvasWidth, 360);
-    MakeLabel(canvas, "Title", "Storeys", 90, 820, 900, 200, 120, palette::kWhite, TextAlign::Center, true);
+    // The game's name lit up on the roof's sign.
+    MakeLabel(canvas, "Title", "Storeys", 310, 466, 460, 110, 84, palette::kGold, TextAlign::Center, true);
     MakeImage(canvas, "Track", "progress_track", 190, 1200, 700, 64);
     Image* fill = MakeImage(canvas, "Fill", "progress_fill", 190, 1200, 700, 64);
     fill->fillMethod = FillMethod::Horizontal;

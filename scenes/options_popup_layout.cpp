@@ -50,6 +50,7 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
                                NativeName(languages[i].language), 30);
         const int index = static_cast<int>(i);
         b->onClick += [options, index] { options->SelectLanguagePressed(index); };
+        options->languageButtons.push_back(b->object().GetComponent<Image>());
     }
     options->sounds_text = MakeLabel(panel, "SoundCaption", "", 60, 470, 500, 110, 40, palette::kInk, TextAlign::Left);
     Button* sound = MakeButton(panel, "Sound", "button_round", 640, 460, 130, 130);
