@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/strings.h"
+#include "platform/time.h"
 #include "popups/screen_requests.h"
 #include "popups/upgrade_each_floor_popup.h"
 #include "text/number_formatter.h"
@@ -49,6 +50,11 @@ void SlotPanel::Initialize(Slot& floor) {
 
     numberOfBuilding = floor.numberOfBuilding;
     const int index = floor.index();
+    unitsSeen_ = -1;
+    if (auto* tag = payoutTag.get()) {
+        tag->object().SetAsLastSibling();  // over the interior made just now
+        if (auto* rect = tag->object().GetComponent<engine::RectTransform>()) payoutRestY_ = rect->anchoredPosition.y;
+    }
     if (managerIcon) {
         if (GameData::instance != nullptr && index < GameData::instance->numberOfManagers())
             managerIcon->sprite = GameData::instance->GetDataForManager(index).imageForSlot;
@@ -131,8 +137,13 @@ void SlotPanel::Refresh() {
     SetText(levelText, std::to_string(slot->level));
     RefreshUpgradeButton();
     RefreshProfitAndProgress();
-    if (record != nullptr)
-        SetText(counter, StringLookup::Lookup("SlotPanel_counterText") + " " + std::to_string(record->GetValueSlotsCounter(slot->index())));
+    if (record != nullptr) {
+        const int units = record->GetValueSlotsCounter(slot->index());
+        // A unit paid since the last redraw floats its payout up from the floor.
+        if (unitsSeen_ >= 0 && units > unitsSeen_) OnUnitPaid();
+        unitsSeen_ = units;
+        SetText(counter, StringLookup::Lookup("SlotPanel_counterText") + " " + std::to_string(units));
+    }
     SetText(timeText, slot->timeDisplayString());
 }
 
@@ -217,6 +228,29 @@ void SlotPanel::TapToSpeedUpDialogShow(bool status) {
 }
 
 void SlotPanel::TapToSpeedUpShow(bool status) { SetAlpha(tapToSpeedUpText, status ? 1.0f : 0.0f); }
+
+void SlotPanel::OnUnitPaid() {
+    if (slot == nullptr || !object().activeInHierarchy()) return;
+    if (auto* label = payoutText.get()) label->SetText("+" + NumberFormatter::ToString(slot->profit(), true, true, false));
+    payoutAge_ = 0;
+    const SettingsGame* settings = SettingsGame::instance();
+    const bool tapped = record == nullptr || !record->HasBoughtManager(slot->index());
+    if (tapped && settings != nullptr && settings->isSound) {
+        if (auto* sound = coinSound.get()) sound->Play();
+    }
+}
+
+void SlotPanel::Update() {
+    if (payoutAge_ < 0) return;
+    constexpr float kFloatSeconds = 1.2f, kRise = 90;
+    payoutAge_ += engine::Time::deltaTime();
+    const float t = std::min(payoutAge_ / kFloatSeconds, 1.0f);
+    if (auto* tag = payoutTag.get()) {
+        tag->alpha = t >= 1.0f ? 0.0f : t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
+        if (auto* rect = tag->object().GetComponent<engine::RectTransform>()) rect->anchoredPosition.y = payoutRestY_ - kRise * t;
+    }
+    if (t >= 1.0f) payoutAge_ = -1;
+}
 
 void SlotPanel::TurnSpeedUpEffect() {
     if (slot != nullptr && slot->valueOfSpeedUp > 0 && speedUpEffect) speedUpEffect->Play();

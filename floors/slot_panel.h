@@ -43,6 +43,11 @@ public:
     engine::Ref<engine::Image> tapToSpeedUpDialog;        // speech bubble while a manager works
     engine::Ref<engine::Animator> tapToGainMoney;         // bool "isShowing"
     engine::Ref<engine::ParticleEffect> speedUpEffect;    // its object also carries an AudioSource
+    // The payout that floats up from the floor when a unit is paid: a tag that fades, its
+    // text, and the coin sound of a floor the player taps (a managed floor earns quietly).
+    engine::Ref<engine::FadeGroup> payoutTag;
+    engine::Ref<engine::Label> payoutText;
+    engine::Ref<engine::AudioSource> coinSound;
     engine::Ref<engine::Image> managerIcon;
     engine::Ref<engine::FadeGroup> upgradeArrow;          // lit when something here is affordable
 
@@ -98,4 +103,11 @@ private:
 
     engine::Event::Handle iconHandler_ = 0;
     engine::Event::Handle upgradeHandler_ = 0;
+    int unitsSeen_ = -1;            // the floor's unit count at the last redraw; -1: none yet
+    float payoutAge_ = -1;          // seconds since the last payout started floating; -1: none
+    float payoutRestY_ = 0;
+    void OnUnitPaid();
+
+public:
+    void Update() override;
 };

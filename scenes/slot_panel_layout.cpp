@@ -362,6 +362,18 @@ Object* BuildSlotPanelRow(Object* parent) {
     BuildHints(row, panel);
     BuildRightColumn(row, panel);
 
+    // The payout floating up from the floor: gold on a dark tag, readable on every wall.
+    Object* tag = MakeBox(row, "Payout", 250, 150, 300, 64);
+    panel->payoutTag = AddGroup(tag, 0);
+    auto* tagImage = tag->AddComponent<Image>();
+    tagImage->sprite = "row_time_pill";
+    tagImage->raycastTarget = false;
+    panel->payoutText = MakeLabel(tag, "Text", "", 10, 4, 280, 56, 40, palette::kGold, TextAlign::Center, true);
+    auto* coin = tag->AddComponent<AudioSource>();
+    coin->clip = "coin";
+    coin->volume = 0.4f;
+    panel->coinSound = coin;
+
     // One interior template per catalogue floor, so a row always draws the pieces its floor
     // counts; an empty list (no catalogue) is the setup error the row reports.
     if (GameData::instance != nullptr) {

@@ -293,3 +293,19 @@ TEST(RowBinding, ATemplateWithoutInteriorsLeavesTheRowUnbound) {
     made->Destroy();
     run.Frames(1);
 }
+
+TEST(RowPayout, AUnitPaidFloatsItsPayoutUpWithTheCoinSoundAndFades) {
+    RowRun run;
+    SlotPanel& row = run.row(0);
+    EXPECT_EQ(row.payoutTag->alpha, 0.0f) << "nothing before the first unit";
+    ASSERT_TRUE(row.iconImage->Press());
+    run.h.StepSeconds(1.2f);
+    EXPECT_EQ(row.payoutText->text(), "+" + NumberFormatter::ToString(run.floor(0).profit(), true, true, false));
+    EXPECT_GT(row.payoutTag->alpha, 0.0f);
+    EXPECT_EQ(row.coinSound->playCount(), 1) << "a tapped floor's payout rings once";
+    EXPECT_EQ(row.payoutTag->object().parent()->child(row.payoutTag->object().parent()->childCount() - 1),
+              &row.payoutTag->object())
+        << "drawn over the interior";
+    run.h.StepSeconds(1.5f);
+    EXPECT_EQ(row.payoutTag->alpha, 0.0f) << "faded";
+}
