@@ -206,6 +206,12 @@ bool SdlBackend::CreateRenderer(const SdlOptions& options) {
             renderer_ = nullptr;
             SDL_DestroyWindow(window_);
             window_ = nullptr;
+            // Closing the display connection lets the rasteriser's threads and memory go.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                Log::Error(std::string("video: cannot start SDL again: ") + SDL_GetError());
+                return false;
+            }
             if (!OpenWindow()) return false;
             choice = RendererChoice::Software;
         } else if (renderer_ == nullptr) {
