@@ -224,7 +224,15 @@ void SlotPanel::TapToGainMoney(bool status) {
 }
 
 void SlotPanel::TapToSpeedUpDialogShow(bool status) {
-    if (tapToSpeedUpDialog) tapToSpeedUpDialog->color = engine::Color{1, 1, 1, status ? 1.0f : 0.0f};
+    // The hint is there to be learnt: it goes for good once the player has tapped this
+    // managed floor, or after it has stood a few seconds, instead of covering the interior.
+    constexpr double kHintSeconds = 6;
+    if (status && !speedUpHintDone_) {
+        if (speedUpHintSince_ < 0) speedUpHintSince_ = engine::Time::unscaledTime();
+        if (engine::Time::unscaledTime() - speedUpHintSince_ >= kHintSeconds) speedUpHintDone_ = true;
+    }
+    const bool shown = status && !speedUpHintDone_;
+    if (tapToSpeedUpDialog) tapToSpeedUpDialog->color = engine::Color{1, 1, 1, shown ? 1.0f : 0.0f};
 }
 
 void SlotPanel::TapToSpeedUpShow(bool status) { SetAlpha(tapToSpeedUpText, status ? 1.0f : 0.0f); }
@@ -284,5 +292,7 @@ void SlotPanel::UpgradeButton_OnPressed() {
 }
 
 void SlotPanel::IconButton_OnPressed() {
-    if (slot != nullptr) slot->StartProducingOrSpeedUp();
+    if (slot == nullptr) return;
+    if (record != nullptr && record->HasBoughtManager(slot->index())) speedUpHintDone_ = true;
+    slot->StartProducingOrSpeedUp();
 }

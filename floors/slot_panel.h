@@ -103,6 +103,8 @@ private:
 
     engine::Event::Handle iconHandler_ = 0;
     engine::Event::Handle upgradeHandler_ = 0;
+    double speedUpHintSince_ = -1;  // when the "Tap to speed up!" hint first showed; -1: not yet
+    bool speedUpHintDone_ = false;  // tapped once, or shown long enough
     int unitsSeen_ = -1;            // the floor's unit count at the last redraw; -1: none yet
     float payoutAge_ = -1;          // seconds since the last payout started floating; -1: none
     float payoutRestY_ = 0;

@@ -309,3 +309,22 @@ TEST(RowPayout, AUnitPaidFloatsItsPayoutUpWithTheCoinSoundAndFades) {
     run.h.StepSeconds(1.5f);
     EXPECT_EQ(row.payoutTag->alpha, 0.0f) << "faded";
 }
+
+TEST(RowSpeedUpHint, ShowsOnAManagedFloorUntilItIsTappedOrHasStoodAFewSeconds) {
+    for (const bool tap : {false, true}) {
+        RowRun run;
+        run.HireManager(0);
+        run.Frames(2);
+        SlotPanel& row = run.row(0);
+        ASSERT_EQ(row.tapToSpeedUpDialog->color.a, 1.0f) << tap;
+        if (tap) {
+            ASSERT_TRUE(row.iconImage->Press());
+            run.Frames(2);
+        } else {
+            run.h.StepSeconds(7);
+        }
+        EXPECT_EQ(row.tapToSpeedUpDialog->color.a, 0.0f) << (tap ? "tapped once" : "stood long enough");
+        run.h.StepSeconds(3);
+        EXPECT_EQ(row.tapToSpeedUpDialog->color.a, 0.0f) << "gone for good";
+    }
+}
