@@ -260,6 +260,15 @@ void SlotPanel::Update() {
     if (t >= 1.0f) payoutAge_ = -1;
 }
 
+void SlotPanel::Celebrate() {
+    if (upgradeEffect) upgradeEffect->Play();
+    if (speedUpEffect) speedUpEffect->Play();
+    const SettingsGame* settings = SettingsGame::instance();
+    if (settings != nullptr && settings->isSound) {
+        if (auto* sound = openSound.get()) sound->Play();
+    }
+}
+
 void SlotPanel::TurnSpeedUpEffect() {
     if (slot != nullptr && slot->valueOfSpeedUp > 0 && speedUpEffect) speedUpEffect->Play();
 }

@@ -48,6 +48,7 @@ public:
     engine::Ref<engine::FadeGroup> payoutTag;
     engine::Ref<engine::Label> payoutText;
     engine::Ref<engine::AudioSource> coinSound;
+    engine::Ref<engine::AudioSource> openSound;  // the floor has just opened
     engine::Ref<engine::Image> managerIcon;
     engine::Ref<engine::FadeGroup> upgradeArrow;          // lit when something here is affordable
 
@@ -86,6 +87,8 @@ public:
     // Played by the floor when a tap lands while it produces.
     void TurnSpeedUpEffect();
     void TurnSpeedUpSound();
+    // The floor has just opened: a burst of sparks and the opening sound.
+    void Celebrate();
 
     // The upgrade button: opens the floor upgrade popup, or upgrades at once by the global
     // bulk option, as the popup's upgrade system says.

@@ -231,6 +231,9 @@ private:
 
     void Init();
     engine::Routine StartUp();
+    // A floor just opened: the tower scrolls it into view once the list has laid it out,
+    // and the row celebrates.
+    engine::Routine ScrollToAndCelebrate(engine::Ref<SlotPanel> row);
     void StartPeriodicSave();
     void StopPeriodicSave();
     void RefreshRows();

@@ -373,6 +373,10 @@ Object* BuildSlotPanelRow(Object* parent) {
     coin->clip = "coin";
     coin->volume = 0.4f;
     panel->coinSound = coin;
+    auto* opening = row->AddComponent<AudioSource>();
+    opening->clip = "buy";
+    opening->volume = 0.5f;
+    panel->openSound = opening;
 
     // One interior template per catalogue floor, so a row always draws the pieces its floor
     // counts; an empty list (no catalogue) is the setup error the row reports.

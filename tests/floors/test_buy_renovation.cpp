@@ -291,3 +291,23 @@ TEST(BuyRow, ARestartMidRenovationShowsTheTimeLeftAndForgetsAnEarlyFinish) {
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST(BuyRow, OpeningAFloorScrollsTheTowerToItAndCelebrates) {
+    BuyRun run;
+    run.Buy(1);
+    run.gm().CutTimerToUnlockSlot_ActionAfterFinishedAdvert(1);
+    run.h.Step();
+    engine::ScrollView& scroll = *run.gm().scrollView;
+    scroll.ScrollBy(-1e6f);  // the player looks at the roof
+    run.h.Step();
+    ASSERT_TRUE(run.h.Press(run.rowPath(1) + "/UnlockButton"));
+    run.h.Step(3);
+    SlotPanel* opened = run.floorRow(1);
+    ASSERT_NE(opened, nullptr);
+    const engine::Rect view = scroll.viewport->WorldRect();
+    const engine::Rect box = engine::WorldRectOf(opened->object());
+    EXPECT_GE(box.y, view.y);
+    EXPECT_LE(box.y + box.h, view.y + view.h) << "the new floor is in sight";
+    EXPECT_EQ(opened->openSound->playCount(), 1);
+    EXPECT_TRUE(opened->upgradeEffect->isPlaying());
+}
