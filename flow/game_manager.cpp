@@ -66,9 +66,8 @@ void GameManager::OnDestroy() {
 engine::Routine GameManager::StartUp() {
     CindralInit::RegisterEvent("LoadGame", "Value", 1);
     DesignEventSdk::NewDesignEvent("LoadGame");
-    // There is no remote configuration in this build: the fetch is skipped like a scene
-    // without its component.
     engine::Engine& e = engine::Engine::Get();
+    if (auto* remote = e.FindObjectOfType<CindralInit>()) remote->FetchCindral();
     if (GameData::instance == nullptr && !GameData::lastRefusal().empty()) {
         // The designers' catalogue failed its checks: refuse to start rather than play on
         // broken data (the record would be built from it).

@@ -34,6 +34,7 @@
 #include "scenes/builders.h"
 #include "scenes/widgets.h"
 #include "services/analytics.h"
+#include "services/mobile_notification_manager.h"
 #include "services/orvin_ads_manager.h"
 #include "text/localization_manager.h"
 
@@ -445,6 +446,8 @@ void BuildMainScene() {
     MakeHolder<MS>("MS");
     MakeHolder<OrvinADSManager>("OrvinADSManager");
     MakeHolder<InitTally>("InitTally");
+    MakeHolder<CindralInit>("CindralInit");
+    MakeHolder<MobileNotificationManager>("MobileNotificationManager");
     Object* music = Object::Create("BackgroundMusic");
     auto* musicSource = music->AddComponent<AudioSource>();
     musicSource->clip = "music";

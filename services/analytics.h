@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/routine.h"
+#include "services/remote_config.h"
 
 // One named parameter of an event: an integer or a text.
 struct AnalyticsParameter {
@@ -41,12 +43,32 @@ public:
     static void NewDesignEvent(std::string_view eventId);
 };
 
-// The component that starts the analytics and remote-configuration service. Logging an
-// event needs no instance.
+// The component that starts the analytics and remote-configuration service
+// (services/remote_config.h), fetches and activates the remote values at every start of the
+// main scene, and ten seconds after it is made applies "Banner" to the advert manager.
+// Logging an event needs no instance.
 class CindralInit : public engine::Component {
 public:
     // One event `name` with one integer parameter, sent at once.
     static void RegisterEvent(const std::string& name, const std::string& parameter, std::int32_t valueOfParameter);
+
+    // The answer of the service's start-up check; "unspecified problem" until it comes.
+    DependencyStatus dependencyStatus = DependencyStatus::UnavailableOther;
+
+    void Awake() override;
+    void Start() override;
+
+    // Logs "Fetching data..." and fetches with no caching; the completion runs on the main
+    // thread, logs how it went and activates the values of a successful fetch.
+    void FetchCindral();
+    // Reads the activated "Banner" and hands it to the advert manager, if there is one.
+    void LoadAndShowData();
+    // Waits `time` seconds of game time, then LoadAndShowData.
+    engine::Routine ExecuteLoadAndShowDataAfterTime(float time);
+
+private:
+    void OnFetchComplete(FetchTask task);
+    engine::RoutineHandle bannerTask_;
 };
 
 // The design-event SDK's start-up component, in the first scene. The first one survives

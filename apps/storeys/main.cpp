@@ -1,6 +1,7 @@
 // Storeys on the desktop: the SDL window (or --headless), the scene, and script mode.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -19,6 +20,8 @@
 #include "platform/time.h"
 #include "scenes/builders.h"
 #include "scenes/game_wiring.h"
+#include "services/notification_file.h"
+#include "services/remote_config.h"
 #include "services/sponsored_break.h"
 
 namespace {
@@ -102,6 +105,12 @@ int main(int argc, char** argv) {
         return 3;
     }
     Paths::SetContentDirectory(content.found);
+    // The remote values' address: the option, else the environment, else the stored setting.
+    if (!options->remoteConfigUrl.empty()) {
+        RemoteConfig::SetUrl(options->remoteConfigUrl);
+    } else if (const char* env = std::getenv("STOREYS_REMOTE_CONFIG"); env != nullptr && *env != '\0') {
+        RemoteConfig::SetUrl(env);
+    }
     Log::Info("content: " + content.found.string());
     // The file stores, the text lookup and the screen hooks, for the whole run; they go in
     // reverse order when main returns, after the engine.
@@ -138,6 +147,9 @@ int main(int argc, char** argv) {
     // Rewarded adverts and the banner are the game's own sponsored breaks.
     SponsoredBreakService adverts(options->adverts);
     engine::AdvertService::Install(&adverts);
+    // Reminders go to notifications.json, which storeys-notify shows when they are due.
+    FileNotificationScheduler notifications;
+    NotificationScheduler::Install(&notifications);
 
     int exitCode = 0;
     {
@@ -185,6 +197,8 @@ int main(int argc, char** argv) {
             window.NotifyQuitOnce(engine);
         }
     }
+    RemoteConfig::Shutdown();
+    NotificationScheduler::Uninstall(&notifications);
     engine::AdvertService::Uninstall(&adverts);
     Clock::SetCurrent(nullptr);
     // A catalogue that failed its checks stopped the start-up: say so to the caller too.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/utc_text.h"
 
 namespace desktop {
 namespace {
@@ -15,33 +16,12 @@ bool ToInt(const std::string& s, int& out) {
     return ec == std::errc{} && end == s.data() + s.size();
 }
 
-bool DaysOk(int year, int month, int day) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 }  // namespace
 
 std::optional<std::int64_t> ParseUtcInstant(const std::string& text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    char tail[4] = {};
-    int used = 0;
-    const int got = std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &used);
-    if (got != 3) return std::nullopt;
-    std::string rest = text.substr(static_cast<std::size_t>(used));
-    if (!rest.empty()) {
-        int n = std::sscanf(rest.c_str(), "T%2d:%2d:%2d%3s", &h, &mi, &s, tail);
-        if (n < 3) {
-            s = 0;
-            n = std::sscanf(rest.c_str(), "T%2d:%2d%3s", &h, &mi, tail);
-            if (n < 2) return std::nullopt;
-        }
-        if (tail[0] != '\0' && std::string(tail) != "Z") return std::nullopt;
-    }
-    if (!DaysOk(y, mo, d) || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) return std::nullopt;
-    return engine::DateTime::FromCalendar(y, mo, d, h, mi, s, engine::DateTimeKind::Utc).ticks;
+    const auto instant = engine::ParseUtcText(text);
+    if (!instant) return std::nullopt;
+    return instant->ticks;
 }
 
 std::string Usage() {
@@ -56,6 +36,8 @@ std::string Usage() {
            "  --window-size WxH      the window's size in screen points (default: as last time)\n"
            "  --scene NAME           the scene to open (Loading, Main, Gallery)\n"
            "  --renderer KIND        auto (the GPU's, unless there is none), software or accelerated\n"
+           "  --remote-config URL    fetch the remote values from URL, http or https (or set\n"
+           "                         STOREYS_REMOTE_CONFIG); default: the address in remote-config.json\n"
            "  --adverts MODE         sponsored breaks: ready (the default), none, fail-load or fail-show\n"
            "  --developer            the developer's aids: a cash button in the options, keys\n"
            "                         Space (cash), Z (double profit) and X (spend all cash)\n"
@@ -90,13 +72,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--data-dir" || a == "--content-dir" || a == "--script" || a == "--screenshot-dir" ||
-                   a == "--scene") {
+                   a == "--scene" || a == "--remote-config") {
             if (!value(v)) return std::nullopt;
             if (a == "--data-dir") o.dataDir = v;
             if (a == "--content-dir") o.contentDir = v;
             if (a == "--script") o.script = v;
             if (a == "--screenshot-dir") o.screenshotDir = v;
             if (a == "--scene") o.scene = v;
+            if (a == "--remote-config") o.remoteConfigUrl = v;
         } else if (a == "--renderer") {
             if (!value(v)) return std::nullopt;
             if (v != "auto" && v != "software" && v != "accelerated") {

@@ -21,6 +21,7 @@ struct Options {
     std::optional<double> seconds;        // --headless: simulated seconds to run, then quit
     int windowWidth = 0, windowHeight = 0;
     std::string scene;                    // empty: the first scene
+    std::string remoteConfigUrl;          // empty: $STOREYS_REMOTE_CONFIG, else the stored one
     std::string renderer = "auto";        // auto, software or accelerated
     SponsoredBreakService::Mode adverts = SponsoredBreakService::Mode::ready;
     bool developer = false;               // the developer's aids: cash button, keys Space, Z, X

@@ -12,12 +12,14 @@
 #include "popups/tutorial_manager.h"
 #include "scenes/builders.h"
 #include "scenes/game_wiring.h"
+#include "services/remote_config.h"
 
 inline void ForgetGameRecords() {
     PlayerManager::SetInstance(nullptr);
     SettingsGame::SetInstance(nullptr);
     TutorialManager::ResetForTests();
     GameManager::pauseBeacuseADS = false;
+    RemoteConfig::ResetForTests();
 }
 
 struct GameRun {

@@ -1,0 +1,55 @@
+// The desktop's notification schedule: notifications.json in the data directory, a list of
+// what is to be shown and when. The game replaces it as a whole at each start (through
+// FileNotificationScheduler); storeys-notify shows the entries that are due and removes them.
+//   {"notifications": [{"channel": "game_channel_0", "title": "We miss you!", "text": "...",
+//     "smallIcon": "small_icon_retention", "largeIcon": "large_icon_retention",
+//     "fireTime": "2025-01-02T12:00:00Z"}]}
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "services/notification_scheduler.h"
+
+struct ScheduledNotification {
+    std::string channel;
+    GameNotification notification;
+};
+
+namespace notification_file {
+
+constexpr const char* kFileName = "notifications.json";
+std::filesystem::path DefaultPath();
+
+// The entries of the file; an empty list when it is missing. A damaged file, or a damaged
+// entry, fills `problem` naming the file and is skipped (the good entries are kept).
+std::vector<ScheduledNotification> Read(const std::filesystem::path& path, std::string* problem = nullptr);
+// Replaces the file atomically; false with `error` filled when it cannot.
+bool Write(const std::filesystem::path& path, const std::vector<ScheduledNotification>& entries,
+           std::string* error = nullptr);
+
+// Hands each entry due at `now` (fire time not after it) to `show`, in fire-time order, and
+// writes back the file without the ones `show` accepted (returned true). Returns how many were
+// shown; -1 with `problem` filled when the file could not be written back.
+int ShowDue(const std::filesystem::path& path, const engine::DateTime& now,
+            const std::function<bool(const ScheduledNotification&)>& show, std::string* problem = nullptr);
+
+}  // namespace notification_file
+
+// The game's scheduler on the desktop: every change is written to the file at once.
+class FileNotificationScheduler final : public NotificationScheduler {
+public:
+    explicit FileNotificationScheduler(std::filesystem::path path = {});
+    void RegisterNotificationChannel(const NotificationChannel& channel) override;
+    void CancelAllScheduledNotifications() override;
+    void SendNotification(const GameNotification& notification, const std::string& channelId) override;
+
+private:
+    std::filesystem::path File() const;
+    void Flush();
+    std::filesystem::path path_;
+    std::vector<NotificationChannel> channels_;
+    std::vector<ScheduledNotification> entries_;
+};

@@ -1,0 +1,253 @@
+// The remote-configuration service: the worker thread does the transfer only; every change
+// of state, and the file, happens on the main thread when its result is drained.
+#include "services/remote_config.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/file_io.h"
+#include "platform/log.h"
+#include "platform/main_thread.h"
+#include "platform/paths.h"
+
+namespace {
+
+using engine::Log;
+using nlohmann::json;
+
+// The file holds a few values and two times; anything much larger is not ours.
+constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+
+struct State {
+    std::string urlOverride;
+    std::string storedUrl;
+    engine::HttpLimits limits;
+    json activated = json::object();
+    json fetched = json::object();
+    ConfigInfo info;
+    bool analytics = false;
+    // The worker and its cancel flag; `generation` tells a stale completion from a live one.
+    std::thread worker;
+    std::shared_ptr<std::atomic<bool>> cancel;
+    std::uint64_t generation = 0;
+    bool fetching = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+std::filesystem::path FilePath() { return engine::Paths::DataDirectory() / RemoteConfig::kFileName; }
+
+std::int64_t ToUnix(const engine::DateTime& t) { return t.ticks == 0 ? 0 : t.ToUnixSeconds(); }
+engine::DateTime FromUnix(const json& value) {
+    if (!value.is_number_integer() || value.get<std::int64_t>() <= 0) return {};
+    return engine::DateTime::FromUnixSeconds(value.get<std::int64_t>());
+}
+
+void Save() {
+    State& s = S();
+    json file = json::object();
+    if (!s.storedUrl.empty()) file["remote_config_url"] = s.storedUrl;
+    file["activated"] = s.activated;
+    file["fetched"] = s.fetched;
+    file["fetchTime"] = ToUnix(s.info.fetchTime);
+    file["throttledUntil"] = ToUnix(s.info.throttledEndTime);
+    std::string error;
+    const std::string text = file.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    if (!engine::WriteFileAtomically(FilePath(), text, &error)) {
+        Log::Warning("Remote config: cannot write " + FilePath().string() + ": " + error);
+    }
+}
+
+struct Outcome {
+    LastFetchStatus status = LastFetchStatus::Failure;
+    FetchFailureReason reason = FetchFailureReason::Error;
+    json values;
+    long throttleSeconds = 0;
+    bool cancelled = false;
+    std::string message;  // logged on the main thread
+    bool warn = true;     // as a warning, else as information
+};
+
+// Runs on the worker thread: the transfer and the reading of the answer, nothing shared.
+Outcome Fetch(const std::string& url, const engine::HttpLimits& limits, const std::atomic<bool>& cancel) {
+    Outcome out;
+    if (url.empty()) {
+        out.message = "no address is set; the values stay as they are";
+        out.warn = false;
+        return out;
+    }
+    const engine::HttpResponse r = engine::HttpGet(url, limits, &cancel);
+    using O = engine::HttpResponse::Outcome;
+    if (r.outcome == O::Cancelled) {
+        out.cancelled = true;
+        return out;
+    }
+    if (r.outcome != O::Completed) {
+        out.message = "fetching " + url + " failed: " + r.error;
+        return out;
+    }
+    if (r.status == 429) {
+        out.reason = FetchFailureReason::Throttled;
+        out.throttleSeconds = r.retryAfterSeconds.value_or(RemoteConfig::kDefaultThrottleSeconds);
+        return out;
+    }
+    if (r.status < 200 || r.status > 299) {
+        out.message = url + " answered HTTP " + std::to_string(r.status);
+        return out;
+    }
+    json values = json::parse(r.body, nullptr, false);
+    if (values.is_discarded() || !values.is_object()) {
+        out.message = "the document at " + url + " is not a JSON object; it is ignored";
+        return out;
+    }
+    out.status = LastFetchStatus::Success;
+    out.values = std::move(values);
+    return out;
+}
+
+void JoinWorker() {
+    State& s = S();
+    if (s.worker.joinable()) s.worker.join();
+}
+
+}  // namespace
+
+const char* DependencyStatusName(DependencyStatus status) {
+    return status == DependencyStatus::Available ? "Available" : "UnavailableOther";
+}
+
+void RemoteConfig::SetUrl(std::string url) { S().urlOverride = std::move(url); }
+std::string RemoteConfig::Url() { return S().urlOverride.empty() ? S().storedUrl : S().urlOverride; }
+void RemoteConfig::SetLimits(const engine::HttpLimits& limits) { S().limits = limits; }
+
+void RemoteConfig::Load() {
+    State& s = S();
+    s.activated = json::object();
+    s.fetched = json::object();
+    s.storedUrl.clear();
+    s.info.fetchTime = {};
+    s.info.throttledEndTime = {};
+    const std::filesystem::path path = FilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    std::string problem;
+    const auto text = engine::ReadWholeFile(path, &problem, kMaxFileBytes);
+    json file = text ? json::parse(*text, nullptr, false) : json();
+    if (!text || file.is_discarded() || !file.is_object()) {
+        Log::Warning("Remote config: " + (text ? path.string() + " is not a JSON object" : problem) +
+                     "; starting without stored values");
+        if (text) std::filesystem::rename(path, path.string() + ".damaged", ec);
+        return;
+    }
+    if (file.contains("activated") && file["activated"].is_object()) s.activated = file["activated"];
+    if (file.contains("fetched") && file["fetched"].is_object()) s.fetched = file["fetched"];
+    if (file.contains("remote_config_url") && file["remote_config_url"].is_string()) {
+        s.storedUrl = file["remote_config_url"].get<std::string>();
+    }
+    s.info.fetchTime = FromUnix(file.value("fetchTime", json()));
+    s.info.throttledEndTime = FromUnix(file.value("throttledUntil", json()));
+}
+
+void RemoteConfig::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> answer) {
+    // libcurl is linked in; there is nothing to fetch or repair on the desktop.
+    engine::MainThreadQueue::Post([answer = std::move(answer)] {
+        if (answer) answer(DependencyStatus::Available);
+    });
+}
+
+void RemoteConfig::SetAnalyticsCollectionEnabled(bool enabled) { S().analytics = enabled; }
+bool RemoteConfig::AnalyticsCollectionEnabled() { return S().analytics; }
+
+void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(FetchTask)> done) {
+    State& s = S();
+    auto finish = [done = std::move(done)](FetchTask task) {
+        if (done) done(task);
+    };
+    if (s.fetching) {
+        engine::MainThreadQueue::Post([finish] { finish({}); });
+        return;
+    }
+    const engine::DateTime now = engine::DateTime::UtcNow();
+    s.info.lastFetchStatus = LastFetchStatus::Pending;
+    if (s.info.throttledEndTime.ticks != 0 && now.SecondsSince(s.info.throttledEndTime) < 0) {
+        s.info.lastFetchStatus = LastFetchStatus::Failure;
+        s.info.lastFetchFailureReason = FetchFailureReason::Throttled;
+        engine::MainThreadQueue::Post([finish] { finish({.isFaulted = true}); });
+        return;
+    }
+    if (cacheExpirationSeconds > 0 && s.info.fetchTime.ticks != 0 &&
+        now.SecondsSince(s.info.fetchTime) < cacheExpirationSeconds) {
+        s.info.lastFetchStatus = LastFetchStatus::Success;
+        engine::MainThreadQueue::Post([finish] { finish({}); });
+        return;
+    }
+    JoinWorker();
+    s.fetching = true;
+    s.cancel = std::make_shared<std::atomic<bool>>(false);
+    const std::uint64_t generation = ++s.generation;
+    s.worker = std::thread([url = Url(), limits = s.limits, cancel = s.cancel, generation, finish] {
+        Outcome out = Fetch(url, limits, *cancel);
+        engine::MainThreadQueue::Post([out = std::move(out), generation, finish] {
+            State& st = S();
+            if (generation != st.generation) return;  // shut down meanwhile
+            if (!out.message.empty()) (out.warn ? Log::Warning : Log::Info)("Remote config: " + out.message);
+            JoinWorker();
+            st.fetching = false;
+            st.info.lastFetchStatus = out.status;
+            st.info.lastFetchFailureReason = out.reason;
+            const engine::DateTime now = engine::DateTime::UtcNow();
+            if (out.status == LastFetchStatus::Success) {
+                st.fetched = out.values;
+                st.info.fetchTime = now;
+                st.info.throttledEndTime = {};
+                Save();
+            } else if (out.reason == FetchFailureReason::Throttled) {
+                st.info.throttledEndTime = now.AddSeconds(static_cast<double>(out.throttleSeconds));
+                Save();
+            }
+            finish({.isCanceled = out.cancelled, .isFaulted = out.status != LastFetchStatus::Success});
+        });
+    });
+}
+
+ConfigInfo RemoteConfig::Info() { return S().info; }
+
+void RemoteConfig::ActivateAsync() {
+    State& s = S();
+    s.activated = s.fetched;
+    Save();
+}
+
+bool RemoteConfig::GetBool(std::string_view key) {
+    const json& values = S().activated;
+    const auto it = values.find(std::string(key));
+    return it != values.end() && it->is_boolean() && it->get<bool>();
+}
+
+void RemoteConfig::Shutdown() {
+    State& s = S();
+    if (s.cancel) s.cancel->store(true);
+    JoinWorker();
+    ++s.generation;
+    s.fetching = false;
+}
+
+void RemoteConfig::ResetForTests() {
+    Shutdown();
+    State& s = S();
+    s.urlOverride.clear();
+    s.storedUrl.clear();
+    s.limits = {};
+    s.activated = json::object();
+    s.fetched = json::object();
+    s.info = {};
+    s.analytics = false;
+}
