@@ -88,6 +88,10 @@ void GameManager::DestroySlotPanels() {
     panels.clear();
 }
 
+void GameManager::ScrollFloorListToBottom() {
+    if (auto* scroll = scrollView.get()) scroll->verticalNormalizedPosition = 0;
+}
+
 void GameManager::TurnSlotPanel(int building) {
     SetImage(topOfList.get(), PictureFor(topListImages, building));
     PlayerManager* record = PlayerManager::instance();

@@ -33,6 +33,7 @@ class OfflineEarningDoubleAfterADSPopup;
 class NoAdvertMessage;
 class ManagersPopup;
 class UpgreadePopup;
+class OfficePopup;
 
 // A row of the floor list: the row of an unlocked floor or the buy row of a locked one.
 struct FloorListEntry {
@@ -57,7 +58,8 @@ class GameManager : public engine::SingleInstance<GameManager>,
                     public BulkOption,
                     public RowSprites,
                     public FloorUnlock,
-                    public FloorRows {
+                    public FloorRows,
+                    public FloorList {
 public:
     // ---- scene fields ----
     engine::Ref<engine::Object> mainCanvas;          // carries a fade group
@@ -75,6 +77,7 @@ public:
     engine::Ref<RepairFinishPopup> repairFinishPopup;
     engine::Ref<ManagersPopup> managersPopup;
     engine::Ref<UpgreadePopup> upgreadePopup;
+    engine::Ref<OfficePopup> officePopup;
     engine::Ref<engine::Object> BlockImage;
     // The popups in drawing order (the topmost last), each with the button that closes it
     // (none: the popup waits for its answer). The back key and the queue of popups that open
@@ -156,8 +159,9 @@ public:
     void SetVisibleManagerIcon(int floorIndex) override;
 
     // ---- floor list ----
-    void CreateSlotPanels();
-    void DestroySlotPanels();
+    void CreateSlotPanels() override;
+    void DestroySlotPanels() override;
+    void ScrollFloorListToBottom() override;
     void TurnSlotPanel(int building);
     void BlockImageTurn(bool value);
     const std::string& RowBackground(int building) const override;

@@ -12,6 +12,8 @@
 #include "floors/slot_panel.h"
 #include "flow/game_manager.h"
 #include "platform/strings.h"
+#include "popups/contract_panel.h"
+#include "popups/office_popup.h"
 #include "popups/upgrade_each_floor_popup.h"
 #include "text/number_formatter.h"
 
@@ -34,6 +36,9 @@ void GameManager::UpdateUI() {
     RefreshRows();
     RefreshBadges();
     RefreshListPopups(record->cash);
+    if (OfficePopup* office = officePopup.get(); office && office->isShow) {
+        if (auto* panel = office->contractPanel.get()) panel->RefreshContractPanel();
+    }
     if (auto* popup = upgradeEachFloorPopup.get()) {
         if (popup->isVisible) popup->Refresh();
         if (auto* b = bulkSimpleTypeButton.get()) {

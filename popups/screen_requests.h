@@ -44,3 +44,13 @@ public:
     virtual ~OfflineEarningAdvert() = default;
     virtual void OnADSDoubleOfflineEarningButtonPressed() = 0;
 };
+
+// The floor list of the building on show, made again from the player record (a contract).
+class FloorList {
+public:
+    virtual ~FloorList() = default;
+    virtual void DestroySlotPanels() = 0;
+    virtual void CreateSlotPanels() = 0;
+    // The list at its bottom end, the street level.
+    virtual void ScrollFloorListToBottom() = 0;
+};

@@ -25,6 +25,9 @@ class NoAdvertMessage;
 class ManagersPopup;
 class UpgreadePopup;
 class LeaderboardPopup;
+class ConfirmationPopup;
+class OfficePopup;
+class AfterContractPopup;
 
 namespace scenes {
 
@@ -60,6 +63,14 @@ UpgreadePopup* BuildUpgreadePopup(engine::Object* parent);
 // Object names: LeaderboardPopup/Panel/{Title, SignIn/List/Viewport/Content/Row..., NoSignIn/Text,
 // Close}.
 LeaderboardPopup* BuildLeaderboardPopup(engine::Object* parent);
+// Object names: ConfirmationPopup/{SmallPanel/{Title, Text, No, Yes}, BigPanel/{Title, Text,
+// Xp, No, Yes}}. Built above every popup that asks a question.
+ConfirmationPopup* BuildConfirmationPopup(engine::Object* parent);
+// Object names: OfficePopup/Panel/{Title, Close, Contracts, ProfitNow/Value, ProfitNext/Value,
+// Price, ContractButton}, OfficePopup/ContractAnim (the contract animation's overlay).
+OfficePopup* BuildOfficePopup(engine::Object* parent);
+// Object names: AfterContractPopup/Panel/{Title, Reward1, Reward2, Reward3}.
+AfterContractPopup* BuildAfterContractPopup(engine::Object* parent);
 // The round button that opens `popup`, at (x, y) in `parent`; named "Leaderboard".
 engine::Button* BuildLeaderboardButton(engine::Object* parent, LeaderboardPopup* popup, float x, float y);
 

@@ -17,12 +17,16 @@
 #include "flow/purchase_element.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
+#include "popups/after_contract_popup.h"
 #include "popups/big_upgrade_floors_popup.h"
+#include "popups/confirmation_popup.h"
+#include "popups/contract_panel.h"
 #include "popups/daily_reward_popup.h"
 #include "popups/extra_cash_popup.h"
 #include "popups/leaderboard_popup.h"
 #include "popups/managers_popup.h"
 #include "popups/no_advert_message.h"
+#include "popups/office_popup.h"
 #include "popups/offline_earning.h"
 #include "popups/offline_earning_double_after_ads_popup.h"
 #include "popups/options_popup.h"
@@ -224,9 +228,12 @@ void BuildBottomBar(Object* canvas, GameManager* gm) {
     for (auto* b : {managers.caption, upgrades.caption, office.caption, options.caption}) b->SetText("");
     managers.button->onClick += [gm] { gm->OnShowManagersPopupButtonPressed(); };
     upgrades.button->onClick += [gm] { gm->OnShowUpgreadePopupButtonPressed(); };
-    // The office popup is not in the game yet: its button shows as unavailable rather than
-    // doing nothing when tapped.
-    office.button->interactable = false;
+    office.button->onClick += [gm] {
+        if (auto* o = gm->officePopup.get()) {
+            o->Display();
+            if (auto* sound = o->clickSound.get()) sound->PlaySound();
+        }
+    };
 }
 
 void BuildFloorList(Object* canvas, GameManager* gm) {
@@ -421,6 +428,11 @@ void WirePopups(GameManager* gm, OpenCloseAudioSource* clickSound) {
         list->clickSound = clickSound;
         if (language != nullptr) list->languageChange = language->Connect([list] { list->RefreshLanguage(); });
     }
+    if (auto* office = gm->officePopup.get()) {
+        office->clickSound = clickSound;
+        if (auto* panel = office->contractPanel.get()) panel->floorList = gm;
+        if (auto* reward = office->popupAfterContract.get()) reward->floorRows = gm;
+    }
     if (auto* options = gm->optionsPopup.get()) {
         options->clickSound = clickSound;
         if (language != nullptr) options->languageChange = language->Connect([options] { options->FillTexts(); });
@@ -494,6 +506,10 @@ void BuildMainScene() {
     LeaderboardPopup* leaderboard = BuildLeaderboardPopup(popups);
     leaderboard->clickSound = clickSound;
     BuildLeaderboardButton(canvas->Find("TopBar"), leaderboard, 950, 15);
+    // The office, then its reward over it, then the question over every popup that asks one.
+    gm->officePopup = BuildOfficePopup(popups);
+    gm->officePopup->popupAfterContract = BuildAfterContractPopup(popups);
+    gm->officePopup->contractPanel->confirmationPopup = BuildConfirmationPopup(popups);
     BuildFirstTimeOverlay(gm);
 
     WireFloorRows({gm, gm->upgradeEachFloorPopup, reveal, gm->tasksPopup, gm->repairFinishPopup});

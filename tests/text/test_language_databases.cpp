@@ -40,7 +40,7 @@ const char* const kScreenKeys[] = {
     "ManagersPanel_EmptyList", "UpgradePanel_EmptyList",
     "OfficePanel_Title", "OfficePanel_Heading", "OfficePanel_ContractNumbers", "OfficePanel_YouKeep",
     "OfficePanel_OtherBuildings", "OfficePanel_GoldCoins", "OfficePanel_ValueText", "blockyButtonText",
-    "ConfirmationPanel_ContractText", "button1text", "button2text", "button3text_1", "button3text_2",
+    "ConfirmationPanel_ContractText", "AfterContract_Title", "button1text", "button2text", "button3text_1", "button3text_2",
     "MapPopup_Title", "NumberOfFloorsText", "ConfirmationPanel_BuyNewBuilding", "ConfirmationPanel_ChangeBuilding",
     "ConfirmationPanel_Title",
     "OptionsPanel_title", "OptionsPanel_backButtonText", "OptionsPanel_exitButtonText",

@@ -1,0 +1,31 @@
+// The sign button of the office and the contract behind it: the question, the check once
+// more on "yes", and the reset of the tower when the contract animation asks for it.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ref.h"
+
+class ConfirmationPopup;
+class FloorList;
+class OfficePopup;
+
+class ContractPanel : public engine::Component {
+public:
+    static constexpr const char* kQuestionKey = "ConfirmationPanel_ContractText";
+
+    // ---- wired by the layout and the scene ----
+    engine::Ref<OfficePopup> office;
+    engine::Ref<ConfirmationPopup> confirmationPopup;
+    FloorList* floorList = nullptr;  // the main screen's floor list; none in a bare popup
+
+    // White while a contract may be signed, red otherwise.
+    void RefreshContractPanel();
+    // Asks the big question, with the experience at stake; nothing while no contract may
+    // be signed.
+    void OnContractButtonPressed();
+    // Run on "yes": the cash may have fallen meanwhile, so the rule is asked again.
+    void DelegateAfterConfirmation_ContractPanel();
+    // The contract: the run recorded for the ranking, the reset, the floor list made again
+    // with no renovation running, and the list at its bottom.
+    void ContractFunctionBackend();
+};
