@@ -70,6 +70,67 @@ void BuySlotPanel::ShowTimerToUnlockUI() {
     }
 }
 
+namespace {
+
+std::string Filled(std::string text, const std::string& first, const std::string& second = "") {
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, first);
+    if (auto at = text.find("{1}"); at != std::string::npos) text.replace(at, 3, second);
+    return text;
+}
+
+}  // namespace
+
+void BuySlotPanel::ShowGoal(bool nextToBuild) {
+    engine::Label* label = goalText.get();
+    if (label == nullptr) return;
+    const TasksManager* list = object().GetComponent<TasksManager>();
+    const PlayerManager* record = PlayerManager::instance();
+    engine::Object* board = label->object().parent();
+    if (!nextToBuild || nowIsUnlocking() || list == nullptr || record == nullptr || list->tasks.empty()) {
+        label->SetText("");
+        if (board != nullptr && board != &object()) board->SetActive(false);
+        return;
+    }
+    if (board != nullptr && board != &object()) board->SetActive(true);
+    int met = 0;
+    std::string next;
+    for (const TaskToBildFloor& task : list->tasks) {
+        bool done = false;
+        std::string words;
+        const int floor = task.IndexOfFloor;
+        const bool known = floor >= 0 && static_cast<std::size_t>(floor) < record->slots.size();
+        const std::string floorName =
+            known ? StringLookup::Lookup(engine::UpperCase(record->slots[static_cast<std::size_t>(floor)].name())) : "";
+        switch (task.Type) {
+            case TaskType::CASH:
+                done = record->cash >= task.ValueToCollect;
+                words = Filled(StringLookup::Lookup("Goal_cash"), NumberFormatter::ToString(task.ValueToCollect, false, true, false));
+                break;
+            case TaskType::FLOOR_ENTITY_COLLECTION:
+                done = TasksManager::UnitsOfFloor(floor) >= task.ValueToCollect;
+                words = Filled(StringLookup::Lookup("Goal_units"),
+                               NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName);
+                break;
+            case TaskType::FLOOR_LEVEL:
+                done = TasksManager::LevelOfFloor(floor) >= task.ValueToCollect;
+                words = Filled(StringLookup::Lookup("Goal_level"),
+                               NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName);
+                break;
+            case TaskType::HAS_MANAGER:
+                done = true;
+                break;
+        }
+        if (done) {
+            ++met;
+        } else if (next.empty()) {
+            next = words;
+        }
+    }
+    const std::string count = Filled(StringLookup::Lookup("BuySlotPanel_tasksDone"), std::to_string(met),
+                                     std::to_string(list->tasks.size()));
+    label->SetText(next.empty() ? count : count + "\n" + next);
+}
+
 void BuySlotPanel::SetUpUnlockingIsActive() {
     if (BuyButtonParamsToUnlock* p = params()) p->unlockingIsActive = false;
 }

@@ -42,6 +42,7 @@ public:
     engine::Ref<engine::Label> PressToSpeedUpRenovationText;
     engine::Ref<engine::Label> FloorRenovationText;
     engine::Ref<engine::Label> unlockButtonText;  // the unlock button's caption
+    engine::Ref<engine::Label> goalText;          // the next floor's tasks: how many are met, the next one
 
     // ---- handed over by the scene builder that makes the row ----
     PlayerManager* record = nullptr;              // the run's player record (taken in Initialize if unset)
@@ -75,6 +76,9 @@ public:
 
     // Starts the renovation now, on the device's local clock.
     void ShowTimerToUnlockUI();
+    // The goal line of the next floor to build (the floor below is open, no renovation):
+    // "2 of 3 tasks" and the first task not met in words; empty for any other row.
+    void ShowGoal(bool nextToBuild);
     void SetUpUnlockingIsActive();
 
     void Update() override;

@@ -94,6 +94,7 @@ void GameManager::RefreshRows() {
             const bool floorBelowOpen = i > 0 && panels[i - 1].isFloorRow();
             const bool renovating = record.buyButtonParamsToUnlock[i].unlockingIsActive;
             buy->SetInteractable(record.cash >= slot.costToUnlock() && floorBelowOpen && !renovating);
+            buy->ShowGoal(floorBelowOpen);
         }
     }
 }

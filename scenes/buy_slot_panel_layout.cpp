@@ -70,6 +70,10 @@ Object* BuildBuySlotPanelRow(Object* parent) {
     buy->costText = MakeLabel(&button->object(), "Cost", "", 112, 10, 290, 110, 46, palette::kWhite,
                               TextAlign::Center, true);
     buy->buyButton = button;
+    // The next goal, beside the price: how many tasks are met and the next one in words.
+    Object* goal = &MakeImage(row, "GoalBoard", "buy_sign", 16, 162, 300, 140)->object();
+    goal->GetComponent<Image>()->raycastTarget = false;
+    buy->goalText = MakeLabel(goal, "Goal", "", 14, 12, 272, 116, 28, palette::kInk, TextAlign::Center, true);
 
     BuildRenovationPanel(row, buy);
 

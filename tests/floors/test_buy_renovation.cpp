@@ -311,3 +311,19 @@ TEST(BuyRow, OpeningAFloorScrollsTheTowerToItAndCelebrates) {
     EXPECT_EQ(opened->openSound->playCount(), 1);
     EXPECT_TRUE(opened->upgradeEffect->isPlaying());
 }
+
+TEST(BuyRow, TheNextFloorShowsHowManyTasksAreMetAndTheNextOneInWords) {
+    BuyRun run;
+    run.h.Step();
+    const std::string first = run.row(1)->goalText->text();
+    EXPECT_EQ(first.rfind("0 of 3 tasks\n", 0), 0u) << first;
+    EXPECT_EQ(run.row(2)->goalText->text(), "") << "only the next floor to build";
+    run.record().cash = 40;
+    run.h.Step();
+    const std::string later = run.row(1)->goalText->text();
+    EXPECT_EQ(later.rfind("1 of 3 tasks\n", 0), 0u) << later;
+    EXPECT_NE(later.find(" on Bar"), std::string::npos) << "a floor task, in words: " << later;
+    run.Buy(1);
+    run.h.Step();
+    EXPECT_EQ(run.row(1)->goalText->text(), "") << "nothing to meet while it is renovated";
+}

@@ -25,7 +25,7 @@ const char* const kScreenKeys[] = {
     "TasksPopup_Title", "TasksPopup_buildButtonText",
     "Task_entityText", "Task_levelText", "SlotPanel_counterText", "Level_short", "Booster_x2Text",
     "OfflineEarning_title", "OfflineEarning_youEarn", "OfflineEarning_away", "OfflineEarning_collect",
-    "OfflineEarning_doubleUp",
+    "OfflineEarning_doubleUp", "BuySlotPanel_tasksDone", "Goal_cash", "Goal_units", "Goal_level",
     "BlockyPanelText",
     "ConfirmationPanel_RandomBonus", "NoButtonText", "YesButtonText",
     "Slot_TapToSpeedUp",
