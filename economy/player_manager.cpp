@@ -117,6 +117,43 @@ void PlayerManager::DecrementCashBy(float amount) {
     XP += amount / 1e9f;
 }
 
+// --- Purchases ----------------------------------------------------------------------------
+
+void PlayerManager::HireManager(int managerIndex) {
+    BoughtManager(managerIndex);
+    PutManagerToWork(GameData::instance->GetDataForManager(managerIndex));
+}
+
+void PlayerManager::PutManagerToWork(const ManagerData& manager) {
+    Slot& floor = GetSlot(static_cast<int>(manager.slot));
+    if (manager.type == ManagerData::ManagerType::ReduceCost) {
+        floor.managerType = Slot::ManagerType::ReduceCost;
+        floor.SetCostReductionMultiplier(manager.costReductionMultiplier);
+    } else {
+        floor.AssignManager(Slot::ManagerType::AutoRun);
+    }
+    if (manager.showCashPerSecond) floor.SetShouldShowCashPerSecond(true);
+}
+
+void PlayerManager::BuyUpgreade(int upgreadeIndex) {
+    BoughtUpgreade(upgreadeIndex);
+    PutUpgreadeToWork(GameData::instance->GetDataForUpgreade(upgreadeIndex));
+}
+
+void PlayerManager::PutUpgreadeToWork(const UpgreadeData& upgreade) {
+    GetSlot(static_cast<int>(upgreade.slot)).UpdateUpgreadeProfitMultiplier(upgreade.profitMultiplier);
+}
+
+bool PlayerManager::BuyBuildingMap(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= buildingMapIsBought.size() ||
+        static_cast<std::size_t>(index) >= buildingMapCost.size())
+        return false;
+    if (buildingMapIsBought[static_cast<std::size_t>(index)] || !(cash >= GetBuildingMapCost(index))) return false;
+    DecrementCashBy(GetBuildingMapCost(index));
+    BoughtBuildingMap(index);
+    return true;
+}
+
 void PlayerManager::IncrementSlotsCounter(int index, int amount) {
     auto& counter = slotsCounter[static_cast<std::size_t>(index)];
     counter = SaturatingAdd<std::int32_t>(counter, amount);

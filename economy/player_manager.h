@@ -11,6 +11,9 @@
 #include "platform/clock.h"
 #include "platform/routine.h"
 
+struct ManagerData;
+struct UpgreadeData;
+
 // The renovation of one floor after it was bought.
 struct BuyButtonParamsToUnlock {
     std::uint64_t unlockSlotStartDateTime = 0;  // local time, ticks since year 1
@@ -81,6 +84,18 @@ public:
     float GetManagerCost(int index) const { return managersCost[static_cast<std::size_t>(index)]; }
     float GetUpgreadeCost(int index) const { return upgreadesCost[static_cast<std::size_t>(index)]; }
     float GetBuildingMapCost(int index) const { return buildingMapCost[static_cast<std::size_t>(index)]; }
+
+    // What a purchase does once paid for (in cash or gold; the caller charges it).
+    // The manager record `managerIndex` is hired: flagged, and set to work on its floor.
+    void HireManager(int managerIndex);
+    // The manager's effect on its floor alone: it runs the floor or cuts its prices.
+    void PutManagerToWork(const ManagerData& manager);
+    // The upgrade record `upgreadeIndex`: flagged, and its multiplier on its floor.
+    void BuyUpgreade(int upgreadeIndex);
+    void PutUpgreadeToWork(const UpgreadeData& upgreade);
+    // Buys building `index` with cash; false (nothing changes) when it is owned already,
+    // outside the list or the cash does not cover its price.
+    bool BuyBuildingMap(int index);
 
     // Units produced per floor since the last contract. The counters, like the spending
     // counter and the contract level, stop at their type's limits instead of wrapping.

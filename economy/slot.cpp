@@ -369,6 +369,13 @@ bool Slot::GetInformationsAboutObjectToUnlock(int elementIndex) const {
     return elementIndex >= 0 && Flag(hasUnlockedElemenet, static_cast<std::size_t>(elementIndex));
 }
 
+float Slot::InteriorPiecePrice(int elementIndex) const { return ProfitForLevel(2 * GetMilestoneLevelTarget(elementIndex)); }
+
+void Slot::UnlockInteriorPiece(int elementIndex) {
+    SetUnlockedObject(elementIndex);
+    UpdateLevelBy(0);
+}
+
 // --- Managers -----------------------------------------------------------------------------
 
 void Slot::AssignManager(ManagerType newManagerType) {

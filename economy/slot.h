@@ -172,6 +172,10 @@ public:
     float nextMilestonePercentage() const;
     void SetUnlockedObject(int elementIndex);
     bool GetInformationsAboutObjectToUnlock(int elementIndex) const;
+    // The cash price of interior piece `elementIndex`, and what buying it does once paid:
+    // the piece is in, and its milestone counts from now on if its level is reached.
+    float InteriorPiecePrice(int elementIndex) const;
+    void UnlockInteriorPiece(int elementIndex);
 
     // Managers.
     void AssignManager(ManagerType newManagerType);

@@ -41,13 +41,11 @@ void InteriorElement::Buy(Slot& slot, int index) {
     }
     if (record != nullptr) record->DecrementCashBy(price);
     status = InteriorElementStatus::BOUGHT;
-    slot.SetUnlockedObject(index);
+    slot.UnlockInteriorPiece(index);
     TurnOnElement();
-    // The milestone of this piece counts from now on, if its level is already reached.
-    slot.UpdateLevelBy(0);
     if (refresh != nullptr) refresh->OnUpdateUI();
 }
 
 float InteriorElement::PriceFor(const Slot& slot, int index) {
-    return slot.ProfitForLevel(2 * slot.GetMilestoneLevelTarget(index));
+    return slot.InteriorPiecePrice(index);
 }

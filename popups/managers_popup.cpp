@@ -11,14 +11,7 @@ void PutHiredManagerToWork(const ManagerData& data, PlayerManager& record, Floor
     if (rows != nullptr && data.type == ManagerData::ManagerType::AutoSlot && rows->IsFloorRow(floorIndex)) {
         rows->SetVisibleManagerIcon(floorIndex);
     }
-    Slot& floor = record.GetSlot(floorIndex);
-    if (data.type == ManagerData::ManagerType::ReduceCost) {
-        floor.managerType = Slot::ManagerType::ReduceCost;
-        floor.SetCostReductionMultiplier(data.costReductionMultiplier);
-    } else {
-        floor.AssignManager(Slot::ManagerType::AutoRun);
-    }
-    if (data.showCashPerSecond) floor.SetShouldShowCashPerSecond(true);
+    record.PutManagerToWork(data);
 }
 
 void HireManager(int managerIndex, const ManagerData& data, PlayerManager& record, FloorRows* rows) {

@@ -13,7 +13,7 @@ void UpgreadePanel::Initialize(int upgreadeIndex) {
 void UpgreadePanel::MarkBought(PlayerManager& record) { record.BoughtUpgreade(index); }
 
 void UpgreadePanel::Deliver(PlayerManager& record) {
-    record.GetSlot(static_cast<int>(data.slot)).UpdateUpgreadeProfitMultiplier(data.profitMultiplier);
+    record.PutUpgreadeToWork(data);
 }
 
 ListPopup::Texts UpgreadePopup::texts() const {

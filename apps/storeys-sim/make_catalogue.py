@@ -2,8 +2,8 @@
 """Writes content/catalogue.json from the design tables below.
 
 The catalogue is the designers' data; this script is how its numbers are made, so a change
-of balance is a change of a table here, then `storeys-pace` to measure the pace it gives.
-Run from anywhere: python3 apps/storeys-pace/make_catalogue.py
+of balance is a change of a table here, then `storeys-sim` to measure the pace it gives.
+Run from anywhere: python3 apps/storeys-sim/make_catalogue.py
 """
 import json
 import os
