@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "popups/sound.h"
+#include "services/mobile_notification_manager.h"
 #include "text/localization_manager.h"
 
 namespace {
@@ -83,6 +84,8 @@ void OptionsPopup::NotificationButtonPressed() {
     if (record == nullptr) return;
     record->isNotification = !record->isNotification;
     record->Save();
+    // Off cancels the reminders already scheduled; on schedules them from now.
+    if (auto* reminders = engine::Engine::Get().FindObjectOfType<MobileNotificationManager>()) reminders->ScheduleAll();
     ShowNotificationSprite();
 }
 

@@ -5,6 +5,7 @@
 #include "services/mobile_notification_manager.h"
 #include "services/notification_file.h"
 #include "platform/file_io.h"
+#include "popups/options_popup.h"
 #include "tests/flow/game_run.h"
 
 namespace {
@@ -121,4 +122,15 @@ TEST(Notifications, ShowDueHandsOverWhatIsDueAndKeepsTheRest) {
     ASSERT_TRUE(engine::WriteFileAtomically(path, "not json"));
     EXPECT_EQ(notification_file::ShowDue(path, t0, show, &problem), 0);
     EXPECT_NE(problem.find("is not a notification schedule"), std::string::npos) << problem;
+}
+
+TEST(Notifications, TheOptionsSwitchCancelsAndSchedulesAgain) {
+    GameRun run;
+    ScheduleFile file(run.h.dataDir());
+    run.h.Step(3);
+    ASSERT_EQ(file.entries().size(), 5u);
+    run.gm().optionsPopup->NotificationButtonPressed();
+    EXPECT_TRUE(file.entries().empty());
+    run.gm().optionsPopup->NotificationButtonPressed();
+    EXPECT_EQ(file.entries().size(), 5u);
 }
