@@ -2,6 +2,7 @@
 // missed reward gives back, the "no advert" word and the banner's room on the main screen.
 #include "flow/game_manager.h"
 #include "flow/main_ui.h"
+#include "flow/random_bonus.h"
 #include "platform/log.h"
 #include "popups/no_advert_message.h"
 #include "popups/offline_earning.h"
@@ -18,11 +19,12 @@ void GameManager::DoubleOfflineEarning_ActionAfterFinishedAdvert() {
 }
 
 void GameManager::RandomBonus_ActionAfterFinishedAdvert() {
-    if (!randomBonusAfterAds) {
+    RandomBonus* bonus = randomBonus.get();
+    if (bonus == nullptr) {
         engine::Log::Warning("RandomBonus_ActionAfterFinishedAdvert: the scene has no random bonus");
         return;
     }
-    randomBonusAfterAds();
+    bonus->AddCashAfterAds();
 }
 
 void GameManager::RewardedAdvertMissed(BoosterType type) {

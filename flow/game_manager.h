@@ -34,6 +34,7 @@ class NoAdvertMessage;
 class ManagersPopup;
 class UpgreadePopup;
 class OfficePopup;
+class RandomBonus;
 
 // A row of the floor list: the row of an unlocked floor or the buy row of a locked one.
 struct FloorListEntry {
@@ -68,9 +69,8 @@ public:
     engine::Ref<OfflineEarning> offlineEarningPopup;
     engine::Ref<OfflineEarningDoubleAfterADSPopup> offlineEarningDoubleAfterADSPopup;
     engine::Ref<NoAdvertMessage> noAdvertMessage;
-    // The random bonus's payout after its advert (RandomBonus.AddCashAfterAds); set by a
-    // scene that has a random bonus.
-    std::function<void()> randomBonusAfterAds;
+    // The drone whose advert payout a randomBonus reward pays; set by the scene.
+    engine::Ref<RandomBonus> randomBonus;
     engine::Ref<DailyRewardPopup> dailyRewardPopup;
     engine::Ref<UpgradeEachFloorPopup> upgradeEachFloorPopup;
     engine::Ref<TasksPopup> tasksPopup;

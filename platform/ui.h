@@ -109,6 +109,7 @@ public:
     float fillAmount = 1;      // 0..1 of the fill direction (left to right, bottom to top)
     bool preserveAspect = false;
     bool raycastTarget = true;  // blocks presses to what lies below
+    bool flipHorizontal = false;  // drawn mirrored left to right (a mover facing the way it goes)
 };
 
 // A sprite drawn in its rectangle with a tint (world sprites, not UI graphics).

@@ -28,6 +28,9 @@ class LeaderboardPopup;
 class ConfirmationPopup;
 class OfficePopup;
 class AfterContractPopup;
+class RandomBonusPopup;
+class RandomBonus;
+class GameManager;
 
 namespace scenes {
 
@@ -73,6 +76,15 @@ OfficePopup* BuildOfficePopup(engine::Object* parent);
 AfterContractPopup* BuildAfterContractPopup(engine::Object* parent);
 // The round button that opens `popup`, at (x, y) in `parent`; named "Leaderboard".
 engine::Button* BuildLeaderboardButton(engine::Object* parent, LeaderboardPopup* popup, float x, float y);
+
+// The random bonus's question. Object names: RandomBonusPopup/Panel/{Picture, Text, No, Yes}.
+RandomBonusPopup* BuildRandomBonusPopup(engine::Object* parent);
+// The random bonus over the floor list, which runs from `listTop` to `listBottom` on the
+// canvas: object "RandomBonus" (the button) under "RandomBonusPayout". Built inactive; the
+// caller hands it the question popup and activates it.
+RandomBonus* BuildRandomBonus(engine::Object* canvas, GameManager* gm, float listTop, float listBottom);
+// Clouds and a bird drifting in the sky behind the tower ("SkyMovers").
+void BuildSkyMovers(engine::Object* canvas, float listTop);
 
 // The developer's aids (the cash button of the options popup, the controller's keys): only
 // in a run started with --developer. Read when the main scene is built.

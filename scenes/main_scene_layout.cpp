@@ -15,6 +15,7 @@
 #include "flow/game_manager.h"
 #include "flow/main_ui.h"
 #include "flow/purchase_element.h"
+#include "flow/random_bonus.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "popups/after_contract_popup.h"
@@ -30,6 +31,7 @@
 #include "popups/offline_earning.h"
 #include "popups/offline_earning_double_after_ads_popup.h"
 #include "popups/options_popup.h"
+#include "popups/random_bonus_popup.h"
 #include "popups/repair_finish_popup.h"
 #include "popups/sound.h"
 #include "popups/tasks_popup.h"
@@ -75,30 +77,6 @@ std::shared_ptr<AnimatorController> PulseController(Label* label, float baseSize
     controller->states["GetMoney"] = pulse;
     controller->transitions.push_back(Transition::OnTrigger("", "GetMoney", "GetMoney"));
     controller->transitions.push_back(Transition::AtEnd("GetMoney", "Idle"));
-    return controller;
-}
-
-// The payout label floats up and fades; its trigger is "Show".
-std::shared_ptr<AnimatorController> FloatUpController(Object* o) {
-    Ref<FadeGroup> group(o->GetComponent<FadeGroup>());
-    Ref<RectTransform> rect(o->GetComponent<RectTransform>());
-    const float y = rect->anchoredPosition.y;
-    auto controller = std::make_shared<AnimatorController>();
-    controller->initialState = "Idle";
-    controller->states["Idle"] = Clip{};
-    Clip show;
-    show.duration = 1.2f;
-    show.tracks.push_back(Track{{{0, 0}, {0.15f, 1}, {0.9f, 1}, {1.2f, 0}}, [group](float v) {
-                                    if (auto* g = group.get()) g->alpha = v;
-                                }});
-    show.tracks.push_back(Track{{{0, y}, {1.2f, y - 160}}, [rect](float v) {
-                                    if (auto* r = rect.get()) r->anchoredPosition.y = v;
-                                }});
-    // The extra-cash button stays unclickable while the payout animates.
-    show.events.push_back({0, "WhenAnimationStart_Caller", nullptr});
-    show.events.push_back({1.2f, "WhenAnimationEnd_Caller", nullptr});
-    controller->states["Show"] = show;
-    controller->transitions.push_back(Transition::OnTrigger("", "Show", "Show"));
     return controller;
 }
 
@@ -304,7 +282,7 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
     payoutText->SetFontSize(72);
     payoutText->SetBold(true);
     payoutText->SetColor(palette::kGold);
-    payout->AddComponent<Animator>()->controller = FloatUpController(payout);
+    payout->AddComponent<Animator>()->controller = MakeFloatUpController(payout);
     payout->AddComponent<ExtraCashPopup>();
     gm->extraCashGO = payout;
     gm->extraCashText = payoutText;
@@ -483,7 +461,9 @@ void BuildMainScene() {
     Object* sky = MakeFill(canvas, "Sky");
     sky->AddComponent<Image>()->color = palette::kSky;
     sky->GetComponent<Image>()->raycastTarget = false;
+    BuildSkyMovers(canvas, kListTop);
     BuildFloorList(canvas, gm);
+    RandomBonus* bonus = BuildRandomBonus(canvas, gm, kListTop, kListBottom);
     BuildTopBar(canvas, gm);
     BuildBottomBar(canvas, gm);
     BuildSaveProblemNotice(canvas, gm);
@@ -501,6 +481,8 @@ void BuildMainScene() {
     gm->upgreadePopup = BuildUpgreadePopup(popups);
     gm->optionsPopup = BuildOptionsPopup(popups);
     gm->noAdvertMessage = BuildNoAdvertMessage(popups);
+    bonus->randomBonusPopup = BuildRandomBonusPopup(popups);
+    bonus->object().SetActive(true);
     // The leaderboard needs nothing of the controller: its button at the right end of the
     // top bar opens it.
     LeaderboardPopup* leaderboard = BuildLeaderboardPopup(popups);

@@ -89,4 +89,26 @@ Object* MakePopupFrame(Object* parent, const char* name, float panelWidth, float
     return panel;
 }
 
+std::shared_ptr<AnimatorController> MakeFloatUpController(Object* o) {
+    Ref<FadeGroup> group(o->GetComponent<FadeGroup>());
+    Ref<RectTransform> rect(o->GetComponent<RectTransform>());
+    const float y = rect->anchoredPosition.y;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->initialState = "Idle";
+    controller->states["Idle"] = Clip{};
+    Clip show;
+    show.duration = 1.2f;
+    show.tracks.push_back(Track{{{0, 0}, {0.15f, 1}, {0.9f, 1}, {1.2f, 0}}, [group](float v) {
+                                    if (auto* g = group.get()) g->alpha = v;
+                                }});
+    show.tracks.push_back(Track{{{0, y}, {1.2f, y - 160}}, [rect](float v) {
+                                    if (auto* r = rect.get()) r->anchoredPosition.y = v;
+                                }});
+    show.events.push_back({0, "WhenAnimationStart_Caller", nullptr});
+    show.events.push_back({1.2f, "WhenAnimationEnd_Caller", nullptr});
+    controller->states["Show"] = show;
+    controller->transitions.push_back(Transition::OnTrigger("", "Show", "Show"));
+    return controller;
+}
+
 }  // namespace scenes

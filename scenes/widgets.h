@@ -2,8 +2,10 @@
 // of a piece: labels, images, buttons and the palette.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/animator.h"
 #include "platform/color.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -44,5 +46,11 @@ engine::Object* MakeScrollList(engine::Object* parent, const std::string& name, 
 engine::Button* MakeButton(engine::Object* parent, const std::string& name, const std::string& sprite,
                            float x, float y, float w, float h, const std::string& caption = "",
                            float captionSize = 40, engine::Color captionColor = palette::kWhite);
+
+// A payout's label: on its trigger "Show" the object (which carries a fade group) fades in,
+// floats up 160 units from where it was built and fades out, over 1.2 seconds. The clip
+// sends "WhenAnimationStart_Caller" at its start and "WhenAnimationEnd_Caller" at its end to
+// the object's components.
+std::shared_ptr<engine::AnimatorController> MakeFloatUpController(engine::Object* o);
 
 }  // namespace scenes

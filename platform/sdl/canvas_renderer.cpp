@@ -72,7 +72,7 @@ struct OwnerHash {
 
 bool CanvasRenderer::Command::SameLook(const Command& o) const {
     return texture == o.texture && serial == o.serial && src == o.src && dst == o.dst && clip == o.clip &&
-           r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend;
+           r == o.r && g == o.g && b == o.b && a == o.a && blend == o.blend && flipped == o.flipped;
 }
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, const std::filesystem::path& artDir)
@@ -351,7 +351,11 @@ void CanvasRenderer::Issue(const Command& c, const PixelRect& clip) {
     SDL_SetTextureAlphaMod(c.texture, c.a);
     SDL_SetTextureBlendMode(c.texture, c.blend);
     const SDL_Rect src = ToSdl(c.src);
-    SDL_RenderCopy(renderer_, c.texture, &src, &dst);
+    if (c.flipped) {
+        SDL_RenderCopyEx(renderer_, c.texture, &src, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
+    } else {
+        SDL_RenderCopy(renderer_, c.texture, &src, &dst);
+    }
 }
 
 // The last command that paints every pixel of the area (drawing starts there), or
@@ -619,12 +623,12 @@ void CanvasRenderer::DrawImage(const Image& image, const Rect& rect, const Style
     // A filled sprite is drawn whole and cut by a clip, so its shape does not squash.
     const bool filled = image.fillMethod != FillMethod::None && image.fillAmount < 1;
     if (filled) PushClip(cut);
-    DrawSprite(&image, image.sprite, image.color, rect, s, image.preserveAspect);
+    DrawSprite(&image, image.sprite, image.color, rect, s, image.preserveAspect, image.flipHorizontal);
     if (filled) PopClip();
 }
 
 void CanvasRenderer::DrawSprite(const void* owner, const std::string& sprite, Color tint, const Rect& rect,
-                                const Style& s, bool keepAspect) {
+                                const Style& s, bool keepAspect, bool flipped) {
     Rect area = rect;
     if (keepAspect) {
         const SDL_FPoint natural = sprites_.NaturalSize(sprite);
@@ -644,6 +648,7 @@ void CanvasRenderer::DrawSprite(const void* owner, const std::string& sprite, Co
     copy.serial = texture->serial;
     copy.src = PixelRect{0, 0, px.w, px.h};
     copy.dst = px;
+    copy.flipped = flipped;
     copy.r = Channel(tint.r * s.shade);
     copy.g = Channel(tint.g * s.shade);
     copy.b = Channel(tint.b * s.shade);

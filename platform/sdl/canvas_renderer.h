@@ -92,6 +92,7 @@ private:
         Uint8 r = 0, g = 0, b = 0, a = 255;
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         bool scaled = false;  // a copy drawn at another size than its source's
+        bool flipped = false;  // a copy drawn mirrored left to right
         bool SameLook(const Command& o) const;
     };
     // A popup backdrop's picture: everything up to and including the backdrop fill.
@@ -113,7 +114,7 @@ private:
     void DrawObject(const Object& o, const Rect& parentRect, Style style);
     void DrawImage(const Image& image, const Rect& rect, const Style& s);
     void DrawSprite(const void* owner, const std::string& sprite, Color tint, const Rect& rect, const Style& s,
-                    bool keepAspect);
+                    bool keepAspect, bool flipped = false);
     void DrawLabel(const Label& label, const Rect& rect, const Style& s);
     void DrawParticles(const ParticleEffect& effect, const Rect& rect, const Style& s);
     void Emit(Command c);
