@@ -77,7 +77,7 @@ AfterContractPopup* BuildAfterContractPopup(engine::Object* parent);
 // The round button that opens `popup`, at (x, y) in `parent`; named "Leaderboard".
 engine::Button* BuildLeaderboardButton(engine::Object* parent, LeaderboardPopup* popup, float x, float y);
 
-// The random bonus's question. Object names: RandomBonusPopup/Panel/{Picture, Text, No, Yes}.
+// The random bonus's question. Object names: RandomBonusPopup/Panel/{Drone, Picture, Text, No, Yes}.
 RandomBonusPopup* BuildRandomBonusPopup(engine::Object* parent);
 // The random bonus over the floor list, which runs from `listTop` to `listBottom` on the
 // canvas: object "RandomBonus" (the button) under "RandomBonusPayout". Built inactive; the
