@@ -147,6 +147,12 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
     return script;
 }
 
+namespace {
+// About three seconds at the window's frame rate: longer than the random bonus takes to
+// pass over a button.
+constexpr int kCoveredFramesWaited = 180;
+}  // namespace
+
 ScriptRunner::ScriptRunner(Script script, ScriptHost& host) : script_(std::move(script)), host_(host) {}
 
 ScriptRunner::Status ScriptRunner::Fail(const ScriptStep& step, const std::string& what) {
@@ -201,9 +207,14 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
                 const auto* own = target->GetComponent<engine::Button>();
                 const bool idle = hit == nullptr && own != nullptr && !own->IsInteractable();
                 if (!idle && (hit == nullptr || &hit->object() != target)) {
+                    // Something passing over it (the random bonus) is waited for, as a
+                    // finger would; what stays on top fails the tap.
+                    if (coveredFrames_++ < kCoveredFramesWaited) return Status::NeedsFrame;
+                    coveredFrames_ = 0;
                     return Fail(step, "tap: '" + step.text + "' is covered or cannot be tapped there (hit: " +
                                           (hit ? hit->object().Path() : std::string("nothing")) + ")");
                 }
+                coveredFrames_ = 0;
                 host_.QueueTap(middle);
                 ++next_;
                 return Status::NeedsFrame;

@@ -85,6 +85,7 @@ private:
     bool waiting_ = false;  // the current wait or frames step has begun
     double waitUntil_ = 0;
     int framesLeft_ = 0;
+    int coveredFrames_ = 0;  // frames the current tap step has waited for its button to clear
     std::string error_;
 };
 
