@@ -112,7 +112,15 @@ bool WriteChart(const SimResult& result, const SimOptions& options, const std::s
     std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">play time</text>\n",
                   (left + W - right) / 2, H - 12);
     out << buf;
-    // The contracts.
+    // The buildings bought, and the contracts.
+    for (const SimEvent& e : result.events) {
+        if (e.kind != SimEvent::Kind::Building) continue;
+        std::snprintf(buf, sizeof buf,
+                      "<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" y2=\"%.1f\" stroke=\"#999\" stroke-dasharray=\"1 3\"/>"
+                      "<text x=\"%.1f\" y=\"%.1f\" fill=\"#777\" font-size=\"10\">B%d</text>\n",
+                      x(e.at), x(e.at), top, H - bottom, x(e.at) + 2, H - bottom - 4, e.index + 1);
+        out << buf;
+    }
     for (const SimEvent& e : result.events) {
         if (e.kind != SimEvent::Kind::Contract) continue;
         std::snprintf(buf, sizeof buf,
@@ -135,7 +143,7 @@ bool WriteChart(const SimResult& result, const SimOptions& options, const std::s
     std::snprintf(buf, sizeof buf,
                   "<text x=\"%.1f\" y=\"%.1f\" fill=\"#2a6fdb\">cash</text>"
                   "<text x=\"%.1f\" y=\"%.1f\" fill=\"#1a9c4a\">income per second</text>\n",
-                  W - right - 200, top + 12, W - right - 160, top + 12);
+                  W - right - 170, 22.0, W - right - 130, 22.0);
     out << buf << "</svg>\n";
     return static_cast<bool>(out);
 }
