@@ -20,11 +20,18 @@ constexpr float kParcelX = 70, kParcelY = 100, kParcelDrop = 60;
 constexpr float kPayoutWidth = 640, kPayoutHeight = 120;
 
 // The drone's own looks: the parcel hangs under it; "Show" drops it and floats the payout
-// up from where the drone is, "ShowWithAds" lets it fade (the question takes over), and
+// up from where the drone is, "ShowWithAds" lets the drone fade (the question takes over), and
 // "RestartAnimation" hangs a new one for the next crossing.
 std::shared_ptr<AnimatorController> DroneController(RectTransform* drone, Object* parcel, Object* payout,
                                                     Animator* payoutAnim) {
     Ref<RectTransform> droneRef(drone);
+    Ref<FadeGroup> droneGroup(drone->object().GetComponent<FadeGroup>());
+    const auto droneAlpha = [droneGroup](float v) {
+        if (auto* g = droneGroup.get()) {
+            g->alpha = v;
+            g->blocksRaycasts = v > 0;  // once gone it lets taps through to the floors
+        }
+    };
     Ref<FadeGroup> parcelGroup(parcel->GetComponent<FadeGroup>());
     Ref<RectTransform> parcelRect(parcel->GetComponent<RectTransform>());
     Ref<RectTransform> payoutRect(payout->GetComponent<RectTransform>());
@@ -40,6 +47,7 @@ std::shared_ptr<AnimatorController> DroneController(RectTransform* drone, Object
     Clip idle;
     idle.tracks.push_back(Track{{{0, 1}}, alpha});
     idle.tracks.push_back(Track{{{0, kParcelY}}, height});
+    idle.tracks.push_back(Track{{{0, 1}}, droneAlpha});
     controller->states["Idle"] = idle;
     Clip delivered;
     delivered.duration = 0.5f;
@@ -59,6 +67,8 @@ std::shared_ptr<AnimatorController> DroneController(RectTransform* drone, Object
     Clip offered;
     offered.duration = 0.5f;
     offered.tracks.push_back(Track{{{0, 1}, {0.5f, 0}}, alpha});
+    // The question takes the parcel over; the drone slips away until its next crossing.
+    offered.tracks.push_back(Track{{{0, 1}, {0.5f, 0}}, droneAlpha});
     controller->states["Offered"] = offered;
     controller->transitions.push_back(Transition::OnTrigger("", "Delivered", "Show"));
     controller->transitions.push_back(Transition::OnTrigger("", "Offered", "ShowWithAds"));
@@ -97,6 +107,7 @@ RandomBonus* BuildRandomBonus(Object* canvas, GameManager* gm, float listTop, fl
     Object* drone = MakeBox(canvas, "RandomBonus", -kDroneWidth - 60, listTop, kDroneWidth, kDroneHeight);
     drone->SetActive(false);
     drone->SetSiblingIndex(payout->siblingIndex());  // under its payout
+    drone->AddComponent<FadeGroup>();
     auto* button = drone->AddComponent<Button>();
     MakeImage(drone, "Drone", "bonus_drone", 0, 0, kDroneWidth, 120)->raycastTarget = false;
     Object* parcel = MakeBox(drone, "Parcel", kParcelX, kParcelY, 100, 88);
