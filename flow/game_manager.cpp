@@ -75,6 +75,12 @@ engine::Routine GameManager::StartUp() {
         e.Quit();
         co_return;
     }
+    if (!TutorialManager::lastRefusal().empty()) {
+        // The same for the designers' tutorial steps: a stage would point at nothing.
+        Log::Error("The game cannot start: " + TutorialManager::lastRefusal());
+        e.Quit();
+        co_return;
+    }
     DataManager::Verify();
     e.SetKeepScreenAwake(true);
     e.SetTargetFrameRate(60);

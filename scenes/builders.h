@@ -31,6 +31,8 @@ class AfterContractPopup;
 class RandomBonusPopup;
 class RandomBonus;
 class GameManager;
+class TutorialManager;
+class TutorialPopup;
 
 namespace scenes {
 
@@ -83,6 +85,12 @@ RandomBonusPopup* BuildRandomBonusPopup(engine::Object* parent);
 // canvas: object "RandomBonus" (the button) under "RandomBonusPayout". Built inactive; the
 // caller hands it the question popup and activates it.
 RandomBonus* BuildRandomBonus(engine::Object* canvas, GameManager* gm, float listTop, float listBottom);
+// The guided tutorial's layer over every popup, its steps read from content/tutorial.json.
+// Object names: Tutorial/{Background/{Top, Bottom, Left, Right}, Step/{Hand, Bubble/{Text, Hint}}}.
+TutorialManager* BuildTutorialLayer(engine::Object* parent = nullptr);
+// The introduction, built inactive. Object names: TutorialPopup/{Picture, BigCard/Text,
+// SmallCard/Text, Dot_0..Dot_6, Hint}.
+TutorialPopup* BuildTutorialPopup(engine::Object* parent = nullptr);
 // Clouds and a bird drifting in the sky behind the tower ("SkyMovers").
 void BuildSkyMovers(engine::Object* canvas, float listTop);
 

@@ -35,6 +35,8 @@
 #include "popups/repair_finish_popup.h"
 #include "popups/sound.h"
 #include "popups/tasks_popup.h"
+#include "popups/tutorial_manager.h"
+#include "popups/tutorial_popup.h"
 #include "popups/upgrade_each_floor_popup.h"
 #include "popups/upgreade_popup.h"
 #include "scenes/builders.h"
@@ -288,8 +290,9 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
     gm->extraCashText = payoutText;
 }
 
-// The first-run overlay: a welcome card that fades in, holds, and hands over.
-void BuildFirstTimeOverlay(GameManager* gm) {
+// The first-run overlay: a welcome card that fades in, holds, and hands over; the
+// introduction comes up over it as it fades.
+void BuildFirstTimeOverlay(GameManager* gm, TutorialPopup* intro) {
     Object* overlay = Object::Create("FirstTime");
     overlay->AddComponent<RectTransform>()->Stretch();
     overlay->AddComponent<Image>()->color = {0.16f, 0.20f, 0.30f, 0.92f};
@@ -315,6 +318,13 @@ void BuildFirstTimeOverlay(GameManager* gm) {
     show.tracks.push_back(Track{{{0, 0}, {0.5f, 1}, {2.5f, 1}, {3.0f, 0}}, [ref](float v) {
                                     if (auto* g = ref.get()) g->alpha = v;
                                 }});
+    Ref<TutorialPopup> introRef(intro);
+    show.events.push_back({2.6f, "", [introRef] {
+                               if (auto* popup = introRef.get()) {
+                                   popup->object().SetActive(true);
+                                   popup->StartFirstTutorial();
+                               }
+                           }});
     show.events.push_back({3.0f, "ActionAfterFirstTimeAnimation", nullptr});
     controller->states["Welcome"] = show;
     Clip done;
@@ -492,7 +502,13 @@ void BuildMainScene() {
     gm->officePopup = BuildOfficePopup(popups);
     gm->officePopup->popupAfterContract = BuildAfterContractPopup(popups);
     gm->officePopup->contractPanel->confirmationPopup = BuildConfirmationPopup(popups);
-    BuildFirstTimeOverlay(gm);
+    TutorialManager* tutorial = BuildTutorialLayer();
+    if (Event* language = LanguageChanged()) {
+        tutorial->languageChange = language->Connect([tutorial] { tutorial->UpdateTextInfo(); });
+    }
+    TutorialPopup* intro = BuildTutorialPopup();
+    BuildFirstTimeOverlay(gm, intro);
+    intro->object().SetAsLastSibling();  // over the welcome it follows
 
     WireFloorRows({gm, gm->upgradeEachFloorPopup, reveal, gm->tasksPopup, gm->repairFinishPopup});
     WirePopups(gm, clickSound);

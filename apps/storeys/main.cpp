@@ -18,6 +18,7 @@
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/time.h"
+#include "popups/tutorial_manager.h"
 #include "scenes/builders.h"
 #include "scenes/game_wiring.h"
 #include "services/notification_file.h"
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
     NotificationScheduler::Uninstall(&notifications);
     engine::AdvertService::Uninstall(&adverts);
     Clock::SetCurrent(nullptr);
-    // A catalogue that failed its checks stopped the start-up: say so to the caller too.
-    if (exitCode == 0 && !GameData::lastRefusal().empty()) exitCode = 3;
+    // A catalogue or tutorial that failed its checks stopped the start-up: say so to the caller too.
+    if (exitCode == 0 && (!GameData::lastRefusal().empty() || !TutorialManager::lastRefusal().empty())) exitCode = 3;
     return exitCode;
 }

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "economy/player_manager.h"
 #include "flow/game_manager.h"
 #include "persistence/settings_game.h"
 #include "platform/harness.h"
+#include "platform/ui.h"
 #include "popups/tutorial_manager.h"
 #include "scenes/builders.h"
 #include "scenes/game_wiring.h"
@@ -37,4 +41,27 @@ struct GameRun {
     GameManager& gm() { return *GameManager::instance; }
     PlayerManager& record() { return *PlayerManager::instance(); }
     bool fileExists(const char* name) const { return std::filesystem::exists(h.dataDir() / name); }
+
+    // A finger on the middle of the object at `path`, through the hit test, and one frame.
+    void TapOn(std::string_view path) {
+        engine::Object* o = h.Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        const engine::Rect box = engine::WorldRectOf(*o);
+        h.Tap({box.x + box.w / 2, box.y + box.h / 2});
+        h.Step();
+    }
+    // A newcomer's first taps, once the welcome is over: the seven panels of the
+    // introduction, then the first stage of the tutorial (the bar, its upgrade button) and
+    // the upgrade popup it opens, closed again; the bar's sale is in when it returns.
+    void PassTheIntroductionAndFirstStage() {
+        for (int tap = 0; tap < 7; ++tap) {
+            h.Tap({540, 960});
+            h.Step();
+        }
+        TapOn("Canvas/FloorList/Viewport/Content/SlotPanel_Bar/Icon");
+        TapOn("Canvas/FloorList/Viewport/Content/SlotPanel_Bar/UpgradeButton");
+        h.StepSeconds(0.3f);
+        TapOn("Popups/UpgradeEachFloorPopup/Panel/CloseButton");
+        h.StepSeconds(1.0f);  // the bar's first sale is in by now
+    }
 };

@@ -27,6 +27,7 @@ struct BonusRun {
         : service(mode), install(&service) {
         run.h.Step();
         run.h.StepSeconds(3.5f);
+        run.PassTheIntroductionAndFirstStage();
     }
     RandomBonus& bonus() { return *run.gm().randomBonus; }
     RandomBonusPopup& popup() { return *bonus().randomBonusPopup; }

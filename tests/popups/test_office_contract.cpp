@@ -48,6 +48,7 @@ struct OfficeRun : GameRun {
     FakeRanking ranking;
     OfficeRun() {
         h.StepSeconds(3.5f);
+        PassTheIntroductionAndFirstStage();
         RankingSource::Install(&ranking);
     }
     ~OfficeRun() { RankingSource::Uninstall(&ranking); }

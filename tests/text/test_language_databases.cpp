@@ -47,7 +47,7 @@ const char* const kScreenKeys[] = {
     "OptionsPanel_selectLanguageText", "OptionsPanel_soundsText", "OptionsPanel_notificationText",
     "OptionsPanel_homePageText", "OptionsPanel_privacyText",
     "Leaderboard_Title", "Leaderboard_CurrentRun", "Leaderboard_Contract", "Leaderboard_NotSignedIn", "Leaderboard_Close",
-    "FirstTime_Title", "FirstTime_Text",
+    "FirstTime_Title", "FirstTime_Text", "Tutorial_TapToContinue",
     "DailyRewardPopup_Title", "DailyRewardPopup_ClaimButtonText", "DailyRewardPopup_Day",
     "SponsoredBreak_Title", "SponsoredBreak_Skip", "SponsoredBreak_Collect", "SponsoredBreak_NotAvailable",
     "SponsoredBreak_Tip0", "SponsoredBreak_Tip1", "SponsoredBreak_Tip2", "SponsoredBreak_Tip3",

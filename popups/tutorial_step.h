@@ -1,0 +1,51 @@
+// The guided steps of the tutorial: what each one points at and how it is passed. The
+// designers write them in content/tutorial.json; the file is checked when it is read, and a
+// file that breaks a rule is refused with its name, the step and the field.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ref.h"
+#include "platform/ui.h"
+
+enum class TutorialStepWayToPass {
+    CLICK_TO_CONTINUE = 0,           // a tap anywhere passes the step
+    CLICK_IN_CLICKABLE_ELEMENT = 1,  // a press on the pointed element's button passes it
+};
+
+// Where the step's text bubble sits beside the pointed element.
+enum class TutorialBubbleSide { Above, Below };
+
+struct TutorialStep {
+    std::string name;
+    TutorialStepWayToPass wayToPass = TutorialStepWayToPass::CLICK_TO_CONTINUE;
+    bool startOfStage = false;  // the tutorial background comes up with it
+    bool endOfStage = false;    // no step follows it by itself
+    engine::Ref<engine::Label> infoText;  // the bubble's text (the builder hands it over)
+    // The object path of the pointed element ("Canvas/BottomBar/Managers"); empty: the step
+    // points at nothing and its bubble sits in the middle of the screen.
+    std::string clickableElement;
+    TutorialBubbleSide bubble = TutorialBubbleSide::Above;
+};
+
+struct TutorialLoad {
+    std::optional<std::vector<TutorialStep>> steps;
+    std::string error;  // "FILE: steps[3] ("Managers"), field 'wayToPass': ..."
+    bool ok() const { return steps.has_value(); }
+};
+
+// The steps the game's stages start at: the starters call PlayTutorialStep with these.
+inline constexpr int kTutorialStageStarts[] = {0, 2, 3, 4, 5, 6};
+
+// Reads and checks the steps. `source` names the text in messages (the file's path).
+TutorialLoad ParseTutorialSteps(const std::string& jsonText, const std::string& source);
+TutorialLoad LoadTutorialFile(const std::string& path);
+
+// Where a bubble of `size` goes beside `element` on the canvas: on the chosen side when it
+// fits there, else on the other; never over the element, nor over the pointing hand that
+// hangs `handReach` below the element's middle. Centred on the element across, kept on the
+// canvas with a margin. An element of zero size (none) puts the bubble in the middle.
+engine::Rect PlaceTutorialBubble(const engine::Rect& element, engine::Vec2 size, TutorialBubbleSide side,
+                                 float handReach);
