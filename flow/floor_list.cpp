@@ -117,6 +117,21 @@ const std::string& GameManager::FloorSymbol(int floorIndex) const {
     return slotPanelSymbols[static_cast<std::size_t>(floorIndex % 10)];
 }
 
+void GameManager::TurnToBuilding(int building) {
+    if (building < 1 || building > maxNumberOfBuilding) return;
+    TurnSlotPanel(building);
+    numberOfBuilding = building;
+    // A building is entered at street level, where its first floor is.
+    ScrollFloorListToBottom();
+    OnUpdateUI();
+}
+
+int GameManager::FloorRowLevel(int floorIndex) const {
+    if (floorIndex < 0 || static_cast<std::size_t>(floorIndex) >= panels.size()) return -1;
+    const SlotPanel* row = panels[static_cast<std::size_t>(floorIndex)].slotPanel.get();
+    return row != nullptr ? row->slotLevel : -1;
+}
+
 void GameManager::BlockImageTurn(bool value) {
     if (auto* o = BlockImage.get()) o->SetActive(value);
 }

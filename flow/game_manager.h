@@ -34,6 +34,7 @@ class NoAdvertMessage;
 class ManagersPopup;
 class UpgreadePopup;
 class OfficePopup;
+class MapPopup;
 class RandomBonus;
 
 // A row of the floor list: the row of an unlocked floor or the buy row of a locked one.
@@ -60,7 +61,8 @@ class GameManager : public engine::SingleInstance<GameManager>,
                     public RowSprites,
                     public FloorUnlock,
                     public FloorRows,
-                    public FloorList {
+                    public FloorList,
+                    public BuildingSwitch {
 public:
     // ---- scene fields ----
     engine::Ref<engine::Object> mainCanvas;          // carries a fade group
@@ -78,6 +80,7 @@ public:
     engine::Ref<ManagersPopup> managersPopup;
     engine::Ref<UpgreadePopup> upgreadePopup;
     engine::Ref<OfficePopup> officePopup;
+    engine::Ref<MapPopup> mapPopup;
     engine::Ref<engine::Object> BlockImage;
     // The popups in drawing order (the topmost last), each with the button that closes it
     // (none: the popup waits for its answer). The back key and the queue of popups that open
@@ -163,7 +166,11 @@ public:
     void DestroySlotPanels() override;
     void ScrollFloorListToBottom() override;
     void TurnSlotPanel(int building);
-    void BlockImageTurn(bool value);
+    void BlockImageTurn(bool value) override;
+    int currentBuilding() const override { return numberOfBuilding; }
+    int lastBuilding() const override { return maxNumberOfBuilding; }
+    void TurnToBuilding(int building) override;
+    int FloorRowLevel(int floorIndex) const override;
     const std::string& RowBackground(int building) const override;
     const std::string& FloorSymbol(int floorIndex) const override;
 

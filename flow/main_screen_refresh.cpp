@@ -13,6 +13,7 @@
 #include "flow/game_manager.h"
 #include "platform/strings.h"
 #include "popups/contract_panel.h"
+#include "popups/map_popup.h"
 #include "popups/office_popup.h"
 #include "popups/upgrade_each_floor_popup.h"
 #include "text/number_formatter.h"
@@ -38,6 +39,13 @@ void GameManager::UpdateUI() {
     RefreshListPopups(record->cash);
     if (OfficePopup* office = officePopup.get(); office && office->isShow) {
         if (auto* panel = office->contractPanel.get()) panel->RefreshContractPanel();
+    }
+    if (MapPopup* map = mapPopup.get(); map && map->GetStatus()) {
+        for (std::size_t i = 0; i < map->buildingMap.size(); ++i) {
+            if (BuildingMap* building = map->buildingMap[i].get(); building && i < record->buildingMapCost.size()) {
+                building->RefreshBuyButton(record->cash >= record->GetBuildingMapCost(static_cast<int>(i)));
+            }
+        }
     }
     if (auto* popup = upgradeEachFloorPopup.get()) {
         if (popup->isVisible) popup->Refresh();

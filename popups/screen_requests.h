@@ -54,3 +54,20 @@ public:
     // The list at its bottom end, the street level.
     virtual void ScrollFloorListToBottom() = 0;
 };
+
+// The building on screen, as the buildings map and the building arrows move between the
+// ten buildings.
+class BuildingSwitch {
+public:
+    virtual ~BuildingSwitch() = default;
+    // The building on screen, 1 to lastBuilding().
+    virtual int currentBuilding() const = 0;
+    virtual int lastBuilding() const = 0;
+    // Shows that building's rows and pictures, hides the others and makes it the current
+    // one; a number outside 1 to lastBuilding() changes nothing.
+    virtual void TurnToBuilding(int building) = 0;
+    // The blocking image over the floor list, shown or hidden.
+    virtual void BlockImageTurn(bool value) = 0;
+    // The level the floor's row shows; -1 while the floor has no floor row.
+    virtual int FloorRowLevel(int floorIndex) const = 0;
+};

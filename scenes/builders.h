@@ -27,6 +27,8 @@ class UpgreadePopup;
 class LeaderboardPopup;
 class ConfirmationPopup;
 class OfficePopup;
+class MapPopup;
+class ChangeBuilding;
 class AfterContractPopup;
 class RandomBonusPopup;
 class RandomBonus;
@@ -74,6 +76,13 @@ ConfirmationPopup* BuildConfirmationPopup(engine::Object* parent);
 // Object names: OfficePopup/Panel/{Title, Close, Contracts, ProfitNow/Value, ProfitNext/Value,
 // Price, ContractButton}, OfficePopup/ContractAnim (the contract animation's overlay).
 OfficePopup* BuildOfficePopup(engine::Object* parent);
+// Object names: MapPopup/Panel/{Title, Close, Map/Building<1..10>/{Picture, Owned/{Name,
+// Floors, Income, Enter}, ForSale/{Name, Price, Buy}}, Map/Here<1..10>} (the frame of the
+// building on screen). The scene hands it the question and the main screen.
+MapPopup* BuildMapPopup(engine::Object* parent);
+// The building arrows at the top of the floor list, hidden until they may be used: object
+// "ChangeBuilding" with {Left, Right, Plate/Number}.
+ChangeBuilding* BuildChangeBuilding(engine::Object* canvas, float listTop);
 // Object names: AfterContractPopup/Panel/{Title, Reward1, Reward2, Reward3}.
 AfterContractPopup* BuildAfterContractPopup(engine::Object* parent);
 // The round button that opens `popup`, at (x, y) in `parent`; named "Leaderboard".

@@ -25,6 +25,8 @@
 #include "popups/daily_reward_popup.h"
 #include "popups/extra_cash_popup.h"
 #include "popups/leaderboard_popup.h"
+#include "popups/map_popup.h"
+#include "popups/change_building.h"
 #include "popups/managers_popup.h"
 #include "popups/no_advert_message.h"
 #include "popups/office_popup.h"
@@ -83,7 +85,8 @@ std::shared_ptr<AnimatorController> PulseController(Label* label, float baseSize
 }
 
 FadeGroup* MakeBadge(Object* button) {
-    Object* badge = MakeBox(button, "Badge", 96, -6, 48, 48);
+    const float width = button->GetComponent<RectTransform>()->sizeDelta.x;
+    Object* badge = MakeBox(button, "Badge", width - 44, -6, 48, 48);
     badge->AddComponent<Image>()->sprite = "badge_dot";
     badge->GetComponent<Image>()->raycastTarget = false;
     auto* group = badge->AddComponent<FadeGroup>();
@@ -112,10 +115,14 @@ struct BottomButton {
     Label* caption;
 };
 
-BottomButton MakeBarButton(Object* bar, const char* name, const char* icon, const char* captionKey, float x) {
-    Button* b = MakeButton(bar, name, "button_round", x, 10, 140, 140);
-    MakeImage(&b->object(), "Icon", icon, 18, 18, 104, 104);
-    Label* caption = MakeLabel(&b->object(), "Caption", captionKey, -20, 142, 180, 50, 28, palette::kWhite);
+// The five round buttons of the bar: 120 across, 128 apart.
+constexpr float kBarButtonSize = 120, kBarButtonStep = 128;
+
+BottomButton MakeBarButton(Object* bar, const char* name, const char* icon, const char* captionKey, int slot) {
+    const float x = 420 + kBarButtonStep * static_cast<float>(slot);
+    Button* b = MakeButton(bar, name, "button_round", x, 20, kBarButtonSize, kBarButtonSize);
+    MakeImage(&b->object(), "Icon", icon, 15, 15, kBarButtonSize - 30, kBarButtonSize - 30);
+    Label* caption = MakeLabel(&b->object(), "Caption", captionKey, -30, 122, kBarButtonSize + 60, 50, 28, palette::kWhite);
     return {b, caption};
 }
 
@@ -192,20 +199,27 @@ void BuildBottomBar(Object* canvas, GameManager* gm) {
     purchase->gameManager = gm;
     buy->onClick += [purchase] { purchase->PurchaseExtraCash(); };
 
-    auto managers = MakeBarButton(bar, "Managers", "icon_managers", "Managers", 430);
+    auto managers = MakeBarButton(bar, "Managers", "icon_managers", "Managers", 0);
     gm->managersNotification = MakeBadge(&managers.button->object());
     gm->managersBlurBackground = MakeGlow(&managers.button->object());
-    auto upgrades = MakeBarButton(bar, "Upgrades", "icon_upgrades", "Upgrades", 590);
+    auto upgrades = MakeBarButton(bar, "Upgrades", "icon_upgrades", "Upgrades", 1);
     gm->upgreadesNotification = MakeBadge(&upgrades.button->object());
     gm->upgradesBlurBackground = MakeGlow(&upgrades.button->object());
-    auto office = MakeBarButton(bar, "Office", "icon_office", "Office", 750);
+    auto office = MakeBarButton(bar, "Office", "icon_office", "Office", 2);
     gm->officeNotification = MakeBadge(&office.button->object());
     gm->officeBlurBackground = MakeGlow(&office.button->object());
-    auto options = MakeBarButton(bar, "Options", "icon_options", "Options", 910);
+    auto map = MakeBarButton(bar, "Map", "icon_map", "Map", 3);
+    map.button->onClick += [gm] {
+        if (auto* m = gm->mapPopup.get()) {
+            m->ShowPopup();
+            if (auto* sound = m->clickSound.get()) sound->PlaySound();
+        }
+    };
+    auto options = MakeBarButton(bar, "Options", "icon_options", "Options", 4);
     options.button->onClick += [gm] {
         if (auto* o = gm->optionsPopup.get()) o->ShowPopup();
     };
-    for (auto* b : {managers.caption, upgrades.caption, office.caption, options.caption}) b->SetText("");
+    for (auto* b : {managers.caption, upgrades.caption, office.caption, map.caption, options.caption}) b->SetText("");
     managers.button->onClick += [gm] { gm->OnShowManagersPopupButtonPressed(); };
     upgrades.button->onClick += [gm] { gm->OnShowUpgreadePopupButtonPressed(); };
     office.button->onClick += [gm] {
@@ -260,9 +274,15 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
     gm->slotPanelSymbols = {"floor_bar",  "floor_shop",     "floor_cinema", "floor_factory", "floor_library",
                             "floor_office", "floor_icecream", "floor_gym",    "floor_radio",   "floor_lab"};
 
+    // The cover of a building that cannot be played yet: the tower shows through, dimmed, and
+    // a sign in the middle says why. It takes every tap on the list.
     Object* block = MakeBox(canvas, "BlockImage", 0, kListTop, kCanvasWidth, kListBottom - kListTop);
     block->AddComponent<Image>()->color = {0.1f, 0.1f, 0.15f, 0.6f};
-    Label* blockText = MakeLabel(block, "Text", "", 90, 600, 900, 300, 52, palette::kWhite);
+    Object* sign = MakeBox(block, "Sign", 110, 520, 860, 480);
+    sign->AddComponent<Image>()->sprite = "popup_panel";
+    sign->GetComponent<Image>()->raycastTarget = false;
+    MakeImage(sign, "Lock", "icon_lock", 370, 20, 120, 120)->raycastTarget = false;
+    Label* blockText = MakeLabel(sign, "Text", "", 50, 170, 760, 260, 50, palette::kInk, TextAlign::Center, true);
     block->AddComponent<BlockyPanel>()->blockyPanel_Text = blockText;
     gm->BlockImage = block;
 
@@ -421,6 +441,17 @@ void WirePopups(GameManager* gm, OpenCloseAudioSource* clickSound) {
         if (auto* panel = office->contractPanel.get()) panel->floorList = gm;
         if (auto* reward = office->popupAfterContract.get()) reward->floorRows = gm;
     }
+    if (auto* map = gm->mapPopup.get()) {
+        map->buildings = gm;
+        map->buildingsOwner = gm;
+        map->clickSound = clickSound;
+        for (const auto& entry : map->buildingMap) {
+            if (auto* building = entry.get()) {
+                building->floorRows = gm;
+                building->confirmationPopup = map->confirmationPopup;
+            }
+        }
+    }
     if (auto* options = gm->optionsPopup.get()) {
         options->clickSound = clickSound;
         if (language != nullptr) options->languageChange = language->Connect([options] { options->FillTexts(); });
@@ -473,6 +504,9 @@ void BuildMainScene() {
     sky->GetComponent<Image>()->raycastTarget = false;
     BuildSkyMovers(canvas, kListTop);
     BuildFloorList(canvas, gm);
+    ChangeBuilding* arrows = BuildChangeBuilding(canvas, kListTop);
+    arrows->buildings = gm;
+    arrows->buildingsOwner = gm;
     RandomBonus* bonus = BuildRandomBonus(canvas, gm, kListTop, kListBottom);
     BuildTopBar(canvas, gm);
     BuildBottomBar(canvas, gm);
@@ -498,10 +532,14 @@ void BuildMainScene() {
     LeaderboardPopup* leaderboard = BuildLeaderboardPopup(popups);
     leaderboard->clickSound = clickSound;
     BuildLeaderboardButton(canvas->Find("TopBar"), leaderboard, 950, 15);
-    // The office, then its reward over it, then the question over every popup that asks one.
+    // The office, then its reward over it, the map, then the question over every popup that
+    // asks one.
     gm->officePopup = BuildOfficePopup(popups);
     gm->officePopup->popupAfterContract = BuildAfterContractPopup(popups);
-    gm->officePopup->contractPanel->confirmationPopup = BuildConfirmationPopup(popups);
+    gm->mapPopup = BuildMapPopup(popups);
+    ConfirmationPopup* question = BuildConfirmationPopup(popups);
+    gm->officePopup->contractPanel->confirmationPopup = question;
+    gm->mapPopup->confirmationPopup = question;
     TutorialManager* tutorial = BuildTutorialLayer();
     if (Event* language = LanguageChanged()) {
         tutorial->languageChange = language->Connect([tutorial] { tutorial->UpdateTextInfo(); });

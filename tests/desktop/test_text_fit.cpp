@@ -12,6 +12,7 @@
 #include "platform/sdl/render_counters.h"
 #include "platform/sdl/text_cache.h"
 #include "popups/daily_reward_popup.h"
+#include "popups/map_popup.h"
 #include "popups/offline_earning.h"
 #include "popups/options_popup.h"
 #include "popups/repair_finish_popup.h"
@@ -54,6 +55,7 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsLabel) {
         gm.repairFinishPopup->ShowPopup(&shop, 100);
         gm.offlineEarningPopup->Initialize(123456.0f);
         gm.optionsPopup->ShowPopup();
+        gm.mapPopup->ShowPopup();
         run.h.StepSeconds(0.5f);
 
         std::vector<engine::Label*> labels;
@@ -81,6 +83,7 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsLabel) {
         gm.tasksPopup->Hide();
         gm.repairFinishPopup->HidePopup();
         gm.optionsPopup->BackButtonPressed();
+        gm.mapPopup->HidePopup();
         run.h.StepSeconds(0.5f);
     }
     std::sort(misfits.begin(), misfits.end());

@@ -26,7 +26,7 @@ const char* const kScreenKeys[] = {
     "Task_entityText", "Task_levelText", "SlotPanel_counterText", "Level_short", "Booster_x2Text",
     "OfflineEarning_title", "OfflineEarning_youEarn", "OfflineEarning_away", "OfflineEarning_collect",
     "OfflineEarning_doubleUp", "BuySlotPanel_tasksDone", "Goal_cash", "Goal_units", "Goal_level",
-    "BlockyPanelText",
+    "BlockyPanelText", "MapPopup_Enter", "MapPopup_YouAreHere", "MapPopup_Buy",
     "ConfirmationPanel_RandomBonus", "NoButtonText", "YesButtonText",
     "Slot_TapToSpeedUp",
     "Renovation_pressToSpeedUp", "Renovation_floorRenovation", "BuySlotPanel_unlockButtonText", "FinishRepair_title", "FinishRepair_goldCoinsText",

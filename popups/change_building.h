@@ -1,0 +1,35 @@
+// The building arrows: step to the previous or next building number, owned or not. They
+// appear once the first building is complete (all ten floors open, the top one at level 5 or
+// more); every building but the first is covered when reached this way.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ui.h"
+
+class BuildingSwitch;
+
+class ChangeBuilding : public engine::Component {
+public:
+    static constexpr int kTopFloorLevelToShow = 5;
+
+    // ---- wired by the layout and the scene ----
+    engine::Ref<engine::Button> leftArrow, rightArrow;
+    engine::Ref<engine::Label> num_building;
+    // The main screen (none in a bare popup), answering while its owner lives.
+    BuildingSwitch* buildings = nullptr;
+    engine::Ref<engine::Component> buildingsOwner;
+
+    void Update() override;
+
+    // Shows the arrows when the first building is complete; never hides them.
+    void SetVisible();
+    void OnArrowLeftPressed();
+    void OnArrowRightPressed();
+
+private:
+    BuildingSwitch* screen() const { return buildingsOwner ? buildings : nullptr; }
+    void SetArrows(int building);
+    void Step(int by);
+
+    bool started_ = false;
+};
