@@ -145,7 +145,7 @@ void TutorialManager::DetachPressHandler() {
 }
 
 bool TutorialManager::blocksOtherTaps() const {
-    if (!tutorialIsActive || tutorialStep == nullptr ||
+    if (!tutorialIsActive || tutorialStep == nullptr || !tutorialStep->holdsOtherTaps ||
         tutorialStep->wayToPass != TutorialStepWayToPass::CLICK_IN_CLICKABLE_ELEMENT) {
         return false;
     }

@@ -74,8 +74,8 @@ public:
 
     // The element the current step points at, once found.
     engine::Object* pointedElement() const { return element_.get(); }
-    // Whether taps outside the pointed element are held back now (a press step whose button
-    // can be pressed).
+    // Whether taps outside the pointed element are held back now (a press step that holds
+    // them, while its button can be pressed).
     bool blocksOtherTaps() const;
 
 private:

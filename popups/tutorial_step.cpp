@@ -12,7 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kFields[] = {"name", "wayToPass", "startOfStage", "endOfStage", "clickableElement", "bubble"};
+constexpr const char* kFields[] = {"name",       "wayToPass", "startOfStage",  "endOfStage",
+                                   "clickableElement", "bubble", "holdsOtherTaps"};
 
 // "steps[3] ("Managers"), field 'wayToPass': " — the start of every message about a step.
 std::string Where(std::size_t i, const json& record, const char* field) {
@@ -53,7 +54,7 @@ std::string ReadStep(std::size_t i, const json& record, TutorialStep& step) {
     std::string way, side;
     for (std::string problem : {text("name", step.name), text("wayToPass", way), flag("startOfStage", step.startOfStage),
                                 flag("endOfStage", step.endOfStage), text("clickableElement", step.clickableElement),
-                                text("bubble", side)}) {
+                                text("bubble", side), flag("holdsOtherTaps", step.holdsOtherTaps)}) {
         if (!problem.empty()) return problem;
     }
     if (step.name.empty()) return Where(i, record, "name") + "must not be empty";
@@ -67,6 +68,9 @@ std::string ReadStep(std::size_t i, const json& record, TutorialStep& step) {
     }
     if (step.wayToPass == TutorialStepWayToPass::CLICK_IN_CLICKABLE_ELEMENT && step.clickableElement.empty()) {
         return Where(i, record, "clickableElement") + "a step passed by a press needs the object path of its button";
+    }
+    if (step.holdsOtherTaps && step.wayToPass != TutorialStepWayToPass::CLICK_IN_CLICKABLE_ELEMENT) {
+        return Where(i, record, "holdsOtherTaps") + "only a step passed by a press can hold back other taps";
     }
     if (side == "above") {
         step.bubble = TutorialBubbleSide::Above;

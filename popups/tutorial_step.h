@@ -28,6 +28,9 @@ struct TutorialStep {
     // points at nothing and its bubble sits in the middle of the screen.
     std::string clickableElement;
     TutorialBubbleSide bubble = TutorialBubbleSide::Above;
+    // A step passed by a press may hold back every other tap while its button can be
+    // pressed (the player must press it); without, the rest of the screen stays free.
+    bool holdsOtherTaps = false;
 };
 
 struct TutorialLoad {

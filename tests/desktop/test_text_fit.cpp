@@ -17,6 +17,7 @@
 #include "popups/options_popup.h"
 #include "popups/repair_finish_popup.h"
 #include "popups/tasks_popup.h"
+#include "economy/string_lookup.h"
 #include "popups/upgrade_each_floor_popup.h"
 #include "tests/desktop/offscreen.h"
 #include "tests/flow/game_run.h"
@@ -58,11 +59,7 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsLabel) {
         gm.mapPopup->ShowPopup();
         run.h.StepSeconds(0.5f);
 
-        std::vector<engine::Label*> labels;
-        run.h.engine().sceneRoot().GetComponentsInChildren(labels, true);
-        run.h.engine().persistentRoot().GetComponentsInChildren(labels, true);
-        for (const engine::Label* label : labels) {
-            if (label->text().empty() || !label->object().activeInHierarchy()) continue;
+        const auto measure = [&](const engine::Label* label) {
             const engine::Rect box = engine::WorldRectOf(label->object());
             const int size = static_cast<int>(std::lround(label->fontSize()));
             const engine::TextTexture& text =
@@ -77,6 +74,25 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsLabel) {
             if (label->fontSize() < kLeastSize) {
                 misfits.push_back(where.str() + " set at " + std::to_string(size) + " units");
             }
+        };
+        std::vector<engine::Label*> labels;
+        run.h.engine().sceneRoot().GetComponentsInChildren(labels, true);
+        run.h.engine().persistentRoot().GetComponentsInChildren(labels, true);
+        for (const engine::Label* label : labels) {
+            if (label->text().empty() || !label->object().activeInHierarchy()) continue;
+            measure(label);
+        }
+        // Every tutorial text in the guided steps' bubble and in both cards of the introduction.
+        for (const char* path : {"Tutorial/Step/Bubble/Text", "TutorialPopup/BigCard/Text", "TutorialPopup/SmallCard/Text"}) {
+            engine::Object* o = run.h.Find(path);
+            ASSERT_NE(o, nullptr) << path;
+            auto* label = o->GetComponent<engine::Label>();
+            const std::string shown = label->text();
+            for (int step = 0; step < 7; ++step) {
+                label->SetText(StringLookup::Lookup("Tutorial_" + std::to_string(step)));
+                measure(label);
+            }
+            label->SetText(shown);
         }
         texts.EndFrame();
         gm.upgradeEachFloorPopup->CloseButton_OnPressed();

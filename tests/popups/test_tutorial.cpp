@@ -90,24 +90,28 @@ TEST(TutorialSteps, AStageWhoseFirstStepEndsItIsThatOneStep) {
 }
 
 TEST(TutorialSteps, APressStepEndsExactlyOnPressOfItsButtonAndThatButtonLaterStartsNothing) {
-    StepsRun run({Step(kPress, true, false, "Screen/A"), Step(kAnyTap, false, true, "Screen/B")});
-    TutorialManager::PlayTutorialStep(0);
-    run.h.StepSeconds(2);  // shown for many frames
-    run.TapB();
-    EXPECT_EQ(run.pressesB, 0) << "while the pressed button can be pressed, the rest of the screen is held back";
-    EXPECT_EQ(TutorialManager::playedSteps(), std::vector<int>{0});
-    run.TapA();
-    EXPECT_EQ(run.pressesA, 1) << "the button acts";
-    EXPECT_EQ(TutorialManager::playedSteps(), (std::vector<int>{0, 1})) << "the stage goes on to its next step";
-    EXPECT_TRUE(run.tutorial->tutorialIsActive);
-    EXPECT_TRUE(run.backgroundShown());
+    for (const bool holds : {true, false}) {
+        TutorialStep press = Step(kPress, true, false, "Screen/A");
+        press.holdsOtherTaps = holds;
+        StepsRun run({press, Step(kAnyTap, false, true, "Screen/B")});
+        TutorialManager::PlayTutorialStep(0);
+        run.h.StepSeconds(2);  // shown for many frames
+        run.TapB();
+        EXPECT_EQ(run.pressesB, holds ? 0 : 1) << "a step that holds other taps leaves only its button free";
+        EXPECT_EQ(TutorialManager::playedSteps(), std::vector<int>{0}) << holds;
+        run.TapA();
+        EXPECT_EQ(run.pressesA, 1) << "the button acts";
+        EXPECT_EQ(TutorialManager::playedSteps(), (std::vector<int>{0, 1})) << "the stage goes on to its next step";
+        EXPECT_TRUE(run.tutorial->tutorialIsActive);
+        EXPECT_TRUE(run.backgroundShown());
 
-    run.TapAt({540, 900});  // passes the last step of the stage
-    EXPECT_FALSE(run.tutorial->tutorialIsActive);
-    run.TapA();
-    run.TapA();
-    EXPECT_EQ(run.pressesA, 3);
-    EXPECT_EQ(TutorialManager::playedSteps(), (std::vector<int>{0, 1})) << "the handler went with its step";
+        run.TapAt({540, 900});  // passes the last step of the stage
+        EXPECT_FALSE(run.tutorial->tutorialIsActive);
+        run.TapA();
+        run.TapA();
+        EXPECT_EQ(run.pressesA, 3);
+        EXPECT_EQ(TutorialManager::playedSteps(), (std::vector<int>{0, 1})) << "the handler went with its step";
+    }
 }
 
 TEST(TutorialSteps, ATapOnAButtonDuringATapAnywhereStepPassesItAndTheButtonActs) {
@@ -205,7 +209,8 @@ TEST(TutorialFile, ADamagedFileIsRefusedNamingTheFileTheStepAndTheField) {
         {replaced(R"("name": "Office", "wayToPass": "CLICK_TO_CONTINUE", "startOfStage": true)",
                   R"("name": "Office", "wayToPass": "CLICK_TO_CONTINUE", "startOfStage": "yes")"),
          {"steps[4]", "Office", "'startOfStage'"}},
-        {replaced(R"("bubble": "above"},)", R"("bubble": "left"},)"), {"steps[0]", "'bubble'"}},
+        {replaced(R"("bubble": "above", "holdsOtherTaps": true)", R"("bubble": "left", "holdsOtherTaps": true)"),
+         {"steps[0]", "'bubble'"}},
         {replaced(R"("name": "Tap the bar", )", ""), {"steps[0]", "'name'", "missing"}},
         {replaced(R"("name": "Upgrades", "wayToPass": "CLICK_TO_CONTINUE", "startOfStage": true, "endOfStage": true)",
                   R"("name": "Upgrades", "wayToPass": "CLICK_TO_CONTINUE", "startOfStage": true, "endOfStage": false)"),
@@ -218,6 +223,10 @@ TEST(TutorialFile, ADamagedFileIsRefusedNamingTheFileTheStepAndTheField) {
                   R"("wayToPass": "CLICK_IN_CLICKABLE_ELEMENT", "startOfStage": true, "endOfStage": false,
      "clickableElement": "")"),
          {"steps[0]", "'clickableElement'"}},
+        {replaced(R"("bubble": "above", "holdsOtherTaps": false},
+    {"name": "Managers")", R"("bubble": "above", "holdsOtherTaps": true},
+    {"name": "Managers")"),
+         {"steps[2]", "'holdsOtherTaps'"}},
         {good.substr(0, good.size() / 2), {}},
     };
     for (const Case& c : cases) {
@@ -305,11 +314,19 @@ TEST(Introduction, ThenTheFirstStageGuidesTheFirstTapsAndTheFirstLevelUp) {
     run.TapOn(kBarIcon);
     EXPECT_TRUE(run.record().GetSlot(0).isProducing);
     EXPECT_EQ(TutorialManager::playedSteps(), (std::vector<int>{0, 1}));
-    run.h.StepSeconds(1.2f);
+    // The hand on the upgrade button leaves the bar free: a few more sales pay for a level.
+    for (int sale = 0; sale < 5; ++sale) {
+        run.h.StepSeconds(1.1f);
+        if (sale < 4) run.TapOn(kBarIcon);
+    }
+    ASSERT_GE(run.record().cash, run.record().GetSlot(0).currentCostValue);
     run.TapOn(kBarUpgrade);
     run.h.StepSeconds(0.3f);
     EXPECT_TRUE(run.gm().upgradeEachFloorPopup->object().GetComponent<engine::FadeGroup>()->fullyOpen());
     EXPECT_EQ(TutorialManager::playedSteps(), (std::vector<int>{0, 1, 2})) << "the popup's first opening";
+    run.TapOn("Popups/UpgradeEachFloorPopup/Panel/UpgradeButton");
+    EXPECT_EQ(run.record().GetSlot(0).level, 2) << "the pointed button levels the bar up";
+    EXPECT_FALSE(TutorialManager::instance->tutorialIsActive) << "and the same tap passed the step";
     const auto events = AnalyticsSequence();
     EXPECT_EQ(Count(events, "event:Tutorial"), 3);
     EXPECT_TRUE(run.h.log().Contains("Tutorial 1", engine::LogLevel::Plain));
