@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "economy/booster_type.h"
+#include "economy/flag_list.h"
 #include "economy/slot.h"
 #include "platform/clock.h"
 #include "platform/routine.h"
@@ -30,11 +31,11 @@ public:
     std::int32_t level = 0;
     std::vector<Slot> slots;
     std::vector<std::int32_t> slotsCounter;
-    std::vector<bool> managerIsBought;
+    FlagList managerIsBought;
     std::vector<float> managersCost;
-    std::vector<bool> upgreadeIsBought;
+    FlagList upgreadeIsBought;
     std::vector<float> upgreadesCost;
-    std::vector<bool> buildingMapIsBought;
+    FlagList buildingMapIsBought;
     std::vector<float> buildingMapCost;
     std::vector<BuyButtonParamsToUnlock> buyButtonParamsToUnlock;
     engine::DateTime dateLastPlayed;  // UTC; the earliest date (ticks 0, kind 0) after a reset
@@ -75,9 +76,9 @@ public:
     void DecrementGoldBy(float amount) { gold -= amount; }
 
     // Purchases: flags and the cash prices copied from the catalogue.
-    void BoughtManager(int index) { managerIsBought[static_cast<std::size_t>(index)] = true; }
-    void BoughtUpgreade(int index) { upgreadeIsBought[static_cast<std::size_t>(index)] = true; }
-    void BoughtBuildingMap(int index) { buildingMapIsBought[static_cast<std::size_t>(index)] = true; }
+    void BoughtManager(int index) { managerIsBought.Set(static_cast<std::size_t>(index)); }
+    void BoughtUpgreade(int index) { upgreadeIsBought.Set(static_cast<std::size_t>(index)); }
+    void BoughtBuildingMap(int index) { buildingMapIsBought.Set(static_cast<std::size_t>(index)); }
     bool HasBoughtManager(int index) const { return managerIsBought[static_cast<std::size_t>(index)]; }
     bool HasBoughtUpgreade(int index) const { return upgreadeIsBought[static_cast<std::size_t>(index)]; }
     bool HasBoughtBuildingMap(int index) const { return buildingMapIsBought[static_cast<std::size_t>(index)]; }

@@ -40,7 +40,7 @@ int FloorToInt(float value) {
 
 // Flags read from a loaded record may be shorter than the catalogue's lists; a missing
 // flag reads as false.
-bool Flag(const std::vector<bool>& flags, std::size_t i) { return i < flags.size() && flags[i]; }
+bool Flag(const FlagList& flags, std::size_t i) { return i < flags.size() && flags[i]; }
 
 PlayerManager* Player() {
     PlayerManager* player = PlayerManager::instance();
@@ -80,6 +80,8 @@ std::string Slot::KindKey(Type type) {
 }
 
 // --- Construction and catalogue reads -----------------------------------------------------
+
+Slot::Slot() = default;
 
 Slot::Slot(Type slotType) : type(slotType) {
     milestoneProfitMultiplier = 1;
@@ -331,7 +333,7 @@ void Slot::UpdateLevelBy(int amount) {
         // Milestone j counts once interior element j is bought; milestones beyond the
         // interior's elements need none.
         if (j < hasUnlockedElemenet.size() && !hasUnlockedElemenet[j]) continue;
-        hasRechedMilestone[j] = true;
+        hasRechedMilestone.Set(j);
         milestoneProfitMultiplier = milestones[j].multiplier;  // replaces, does not multiply
     }
 }
@@ -362,7 +364,7 @@ void Slot::SetUnlockedObject(int elementIndex) {
         engine::Log::Error("Index is out of range.");
         return;
     }
-    hasUnlockedElemenet[static_cast<std::size_t>(elementIndex)] = true;
+    hasUnlockedElemenet.Set(static_cast<std::size_t>(elementIndex));
 }
 
 bool Slot::GetInformationsAboutObjectToUnlock(int elementIndex) const {
@@ -415,11 +417,12 @@ engine::Routine Slot::ManagerLoop() {
 }
 
 float Slot::PowerMemo::Pow(float base, float exponent) {
-    for (const Entry& e : entries) {
-        if (e.used && e.base == base && e.exponent == exponent) return e.value;
+    for (unsigned i = 0; i < filled; ++i) {
+        const Entry& e = entries[i];
+        if (e.base == base && e.exponent == exponent) return e.value;
     }
-    Entry& e = entries[next++ % entries.size()];
-    e = {true, base, exponent, ::Pow(base, exponent)};
+    Entry& e = filled < entries.size() ? entries[filled++] : entries[next++ % entries.size()];
+    e = {base, exponent, ::Pow(base, exponent)};
     return e.value;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/flag_list.h"
 #include "platform/color.h"
 #include "platform/event.h"
 #include "platform/routine.h"
@@ -86,7 +87,7 @@ public:
     // Stored fields, in the order of the save file.
     Type type = Type::Bar;
     std::int32_t level = 1;
-    std::vector<bool> hasUnlockedElemenet;
+    FlagList hasUnlockedElemenet;
     bool isUnlocked = false;
     float valueOfSpeedUp = 0;
     std::int32_t numberOfBuilding = 1;
@@ -104,11 +105,13 @@ public:
     bool isProducing = false;
     std::int32_t numberOfLevelToUpgreadeBy = -1;
     float costToUpgreadeByXLevels = -1;
-    std::vector<bool> hasRechedMilestone;
+    FlagList hasRechedMilestone;
 
     // A floor with every field at its default and nothing read from the catalogue; the
     // save store fills it field by field. The game makes floors with Slot(type).
-    Slot() = default;
+    // Defaulted in slot.cpp, so it is a constructor of our own: a resized vector of floors
+    // then builds each floor without first clearing all of its bytes.
+    Slot();
     // Sets the four profit multipliers to 1, then Reset().
     explicit Slot(Type type);
     // Copies and moves carry the fields and listeners but not the running tasks (see
@@ -218,17 +221,28 @@ private:
     // Powers of the catalogue's multipliers, remembered with their arguments: the main
     // screen prices every floor on every frame, while levels change far less often. A
     // remembered power is the very value a new evaluation would give.
+    //
+    // It starts empty with nothing to clear (a floor is made for every floor of every load),
+    // and a copy starts empty too: entries are written before they are read.
     struct PowerMemo {
         struct Entry {
-            bool used = false;
-            float base = 0, exponent = 0, value = 0;
+            float base, exponent, value;
         };
-        std::array<Entry, 8> entries;
-        unsigned next = 0;
+        PowerMemo() {}
+        PowerMemo(const PowerMemo&) {}
+        PowerMemo& operator=(const PowerMemo&) {
+            filled = 0;
+            logUsed = false;
+            return *this;
+        }
         float Pow(float base, float exponent);
-        double logBase = 0, logValue = 0;
-        bool logUsed = false;
         double Log(float base);
+
+        std::array<Entry, 8> entries;  // the first `filled` are in use
+        unsigned filled = 0;
+        unsigned next = 0;  // the entry a new power replaces once all are in use
+        bool logUsed = false;
+        double logBase, logValue;
     };
     mutable PowerMemo powers_;
 

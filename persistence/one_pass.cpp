@@ -471,11 +471,7 @@ private:
             if (!r.Need(std::uint64_t{n} * sizeof(T), "an array's elements")) return false;
             const std::uint8_t* p = r.in_.data() + r.pos_;
             if constexpr (std::is_same_v<T, bool>) {
-                std::vector<bool> flags(n);
-                for (std::size_t k = 0; k < n; ++k) {
-                    if (p[k] != 0) flags[k] = true;
-                }
-                out = std::move(flags);
+                out.AssignEach(n, [p](std::size_t k) { return p[k] != 0; });
             } else {
                 out.resize(n);
                 if (n > 0) std::memcpy(out.data(), p, n * sizeof(T));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "economy/booster_type.h"
+#include "economy/flag_list.h"
 #include "economy/player_manager.h"
 #include "economy/slot.h"
 #include "persistence/nrbf/format.h"
@@ -66,6 +67,13 @@ template <nrbf::PrimitiveType P, class R, class T>
 constexpr auto Array(std::string_view name, std::vector<T> R::*member) {
     static_assert(field_detail::Holds<T>(P), "the elements cannot hold the type they are stored as");
     return Field<FieldKind::Array, R, std::vector<T>>{{name, nrbf::BinaryType::PrimitiveArray, P}, member};
+}
+
+// Flags are kept in a FlagList, an array of Boolean in the file.
+template <nrbf::PrimitiveType P, class R>
+constexpr auto Array(std::string_view name, FlagList R::*member) {
+    static_assert(P == nrbf::PrimitiveType::Boolean, "flags are stored as Boolean");
+    return Field<FieldKind::Array, R, FlagList>{{name, nrbf::BinaryType::PrimitiveArray, P}, member};
 }
 
 template <class R, class E>

@@ -135,8 +135,8 @@ public:
     }
 
     // A one-dimensional array of bare primitives; a null array reads as empty.
-    template <class T>
-    void Array(std::size_t i, PrimitiveType type, std::vector<T>& out) {
+    template <class List>
+    void Array(std::size_t i, PrimitiveType type, List& out) {
         const Value* v = Find(i);
         if (!v || error_) return;
         if (v->isNull()) {
@@ -147,12 +147,9 @@ public:
         if (!a) return;
         if (!a->hasBareElements() || a->primitive != type) return FailType(i, "is not an array of ", type);
         const auto elements = g_.Values(*a);
+        using T = typename List::value_type;
         if constexpr (std::is_same_v<T, bool>) {
-            // Bits are slow to set one by one; most flags are false.
-            out.assign(elements.size(), false);
-            for (std::size_t k = 0; k < elements.size(); ++k) {
-                if (elements[k].bits != 0) out[k] = true;
-            }
+            out.AssignEach(elements.size(), [&](std::size_t k) { return elements[k].bits != 0; });
         } else {
             out.resize(elements.size());
             for (std::size_t k = 0; k < elements.size(); ++k) {

@@ -121,8 +121,8 @@ public:
         return true;
     }
 
-    template <class T, class F>
-    bool List(const json& value, const std::string& path, std::vector<T>& out, F each) {
+    template <class Items, class F>
+    bool List(const json& value, const std::string& path, Items& out, F each) {
         const json& j = Deref(value);
         if (j.is_null()) {
             out.clear();
@@ -133,9 +133,10 @@ public:
         if (!list->is_array()) return Fail(path, "is not an array");
         out.resize(list->size());
         for (std::size_t i = 0; i < list->size(); ++i) {
-            T value{};
+            typename Items::value_type value{};
             if (!each((*list)[i], path + "[" + std::to_string(i) + "]", value)) return false;
-            out[i] = value;
+            if constexpr (std::is_same_v<Items, FlagList>) out.Set(i, value);
+            else out[i] = value;
         }
         return true;
     }

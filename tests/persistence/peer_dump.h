@@ -29,8 +29,9 @@ public:
     void Int(const std::string& path, I v) {
         Put(path, std::to_string(v));
     }
-    template <class T>
-    void Array(const std::string& path, const std::vector<T>& list) {
+    template <class List>
+    void Array(const std::string& path, const List& list) {
+        using T = typename List::value_type;
         Int(path + ".length", list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string at = path + "[" + std::to_string(i) + "]";

@@ -29,7 +29,7 @@ inline std::unique_ptr<PlayerManager> Player(int floors, std::string_view varian
         s.level = 1 + (i * 37) % 400;
         s.hasUnlockedElemenet.resize(static_cast<std::size_t>(i % 4 + 2));
         for (std::size_t j = 0; j < s.hasUnlockedElemenet.size(); ++j) {
-            s.hasUnlockedElemenet[j] = (static_cast<std::size_t>(i) + j) % 3 == 0;
+            s.hasUnlockedElemenet.Set(j, (static_cast<std::size_t>(i) + j) % 3 == 0);
         }
         s.isUnlocked = i % 3 != 2;
         s.valueOfSpeedUp = 0.5f + static_cast<float>(i);
@@ -48,7 +48,7 @@ inline std::unique_ptr<PlayerManager> Player(int floors, std::string_view varian
         s.numberOfLevelToUpgreadeBy = i % 3 == 0 ? -1 : i;
         s.costToUpgreadeByXLevels = Bits(odd[i % 6]);
         s.hasRechedMilestone.resize(8);
-        for (int j = 0; j < 8; ++j) s.hasRechedMilestone[static_cast<std::size_t>(j)] = (i * j) % 5 == 1;
+        for (int j = 0; j < 8; ++j) s.hasRechedMilestone.Set(static_cast<std::size_t>(j), (i * j) % 5 == 1);
         p->slotsCounter.push_back(i == 0 ? std::numeric_limits<std::int32_t>::min() : i * i * 1000 - 5);
         p->managerIsBought.push_back(i % 4 == 1);
         p->managersCost.push_back(10.0f * static_cast<float>(i + 1) + 0.5f);
