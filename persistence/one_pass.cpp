@@ -313,16 +313,20 @@ private:
         std::int32_t id;
     };
 
-    [[gnu::noinline, gnu::cold]] bool Fail(ErrorCode code, const std::string& what) {
-        if (!error_) error_ = nrbf::Error{code, "at byte " + std::to_string(pos_) + ": " + what};
+    // The errors are made out of line, away from the members' path.
+    [[gnu::noinline, gnu::cold]] bool Fail(ErrorCode code, std::string_view what) {
+        if (!error_) error_ = nrbf::Error{code, "at byte " + std::to_string(pos_) + ": " + std::string(what)};
         return false;
     }
     [[gnu::noinline, gnu::cold]] bool Differ(const char* what) {
         return Fail(ErrorCode::UnexpectedRecord, std::string(what) + " is not where or what the game writes");
     }
+    [[gnu::noinline, gnu::cold]] bool Truncated(const char* what) {
+        return Fail(ErrorCode::Truncated, std::string("the file ends inside ") + what);
+    }
     [[gnu::always_inline]] bool Need(std::uint64_t n, const char* what) {
         if (n <= in_.size() - pos_) [[likely]] return true;
-        return Fail(ErrorCode::Truncated, std::string("the file ends inside ") + what);
+        return Truncated(what);
     }
 
     template <class T>
