@@ -124,7 +124,6 @@ void MapPopup::ShowPopup() {
 void MapPopup::HidePopup() {
     if (auto* a = animator.get()) a->SetTrigger("Hide");
     if (auto* sound = clickSound.get()) sound->PlaySound();
-    OnPopupClose.Invoke();
 }
 
 bool MapPopup::GetStatus() const {

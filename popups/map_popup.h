@@ -63,8 +63,6 @@ public:
     // From building 3 on, a building moved to from the map is covered.
     static constexpr int kLastPlayableBuilding = 2;
 
-    engine::Event OnPopupClose;
-
     // ---- wired by the layout and the scene ----
     engine::Ref<engine::Label> title;
     engine::Ref<engine::Animator> animator;  // "Show", "Hide"
