@@ -4,6 +4,7 @@
 
 #include "economy/player_manager.h"
 #include "economy/string_lookup.h"
+#include "persistence/settings_game.h"
 #include "platform/prefs.h"
 #include "popups/sound.h"
 #include "popups/tutorial_manager.h"
@@ -108,6 +109,10 @@ void ListPopupRow::Bought() {
     if (player != nullptr) Deliver(*player);
     ClearListeners();
     available_ = false;
+    if (owner_ != nullptr) {
+        const SettingsGame* settings = SettingsGame::instance();
+        if (auto* sound = owner_->buySound.get(); sound && (settings == nullptr || settings->isSound)) sound->Play();
+    }
     if (RefreshRequest* refresh = owner_ ? owner_->refresh : nullptr) refresh->OnUpdateUI();
     if (owner_ != nullptr) owner_->RemoveRow(*this);
 }

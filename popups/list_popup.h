@@ -119,6 +119,7 @@ public:
     FloorRows* floorRows = nullptr;
     const FloorPictures* floorPictures = nullptr;
     engine::Ref<OpenCloseAudioSource> clickSound;
+    engine::Ref<engine::AudioSource> buySound;  // a quiet chime when an offer is bought
     engine::ScopedConnection languageChange;  // RefreshLanguage on a new language
 
     // ---- state ----

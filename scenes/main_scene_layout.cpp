@@ -402,7 +402,7 @@ void WireFloorRows(const RowWiring& wiring) {
     };
 }
 
-void WirePopups(GameManager* gm, OpenCloseAudioSource* clickSound) {
+void WirePopups(GameManager* gm, OpenCloseAudioSource* clickSound, AudioSource* buySound) {
     Event* language = LanguageChanged();
     if (language != nullptr) gm->languageChange = language->Connect([gm] { gm->OnUpdateUI(); });
     if (auto* upgrade = gm->upgradeEachFloorPopup.get()) {
@@ -434,6 +434,7 @@ void WirePopups(GameManager* gm, OpenCloseAudioSource* clickSound) {
         list->floorRows = gm;
         list->floorPictures = gm;
         list->clickSound = clickSound;
+        list->buySound = buySound;
         if (language != nullptr) list->languageChange = language->Connect([list] { list->RefreshLanguage(); });
     }
     if (auto* office = gm->officePopup.get()) {
@@ -489,6 +490,10 @@ void BuildMainScene() {
     Object* click = Object::Create("ClickSound");
     click->AddComponent<AudioSource>()->clip = "click";
     auto* clickSound = click->AddComponent<OpenCloseAudioSource>();
+    // Hiring a manager or buying an upgrade.
+    auto* buySound = Object::Create("BuySound")->AddComponent<AudioSource>();
+    buySound->clip = "buy";
+    buySound->volume = 0.35f;
 
     // The controller is wired while inactive, so that it wakes with its fields set.
     Object* controllerObject = Object::Create("GameManager");
@@ -549,7 +554,7 @@ void BuildMainScene() {
     intro->object().SetAsLastSibling();  // over the welcome it follows
 
     WireFloorRows({gm, gm->upgradeEachFloorPopup, reveal, gm->tasksPopup, gm->repairFinishPopup});
-    WirePopups(gm, clickSound);
+    WirePopups(gm, clickSound, buySound);
     // The back key closes a popup the way its own close button does.
     for (std::size_t i = 0; i < popups->childCount(); ++i) {
         Object* popup = popups->child(i);

@@ -31,7 +31,11 @@ Label* MakeLinkButton(Object* panel, const char* name, const char* address, floa
 }  // namespace
 
 OptionsPopup* BuildOptionsPopup(Object* parent) {
-    Object* panel = MakePopupFrame(parent, "OptionsPopup", 860, 1300);
+    // The developer's cash button takes a band of its own; without it the popup closes up.
+    const bool developer = DeveloperAids();
+    constexpr float kDeveloperBand = 150;
+    const float bottomY = developer ? 1130 : 1130 - kDeveloperBand;
+    Object* panel = MakePopupFrame(parent, "OptionsPopup", 860, developer ? 1300 : 1300 - kDeveloperBand);
     Object* popup = panel->parent();
     auto* options = popup->AddComponent<OptionsPopup>();
     options->animator = popup->GetComponent<Animator>();
@@ -65,15 +69,15 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     options->notificationButton = notifications;
     options->homePage_text = MakeLinkButton(panel, "HomePage", kHomePageAddress, 60, 780);
     options->privacy_text = MakeLinkButton(panel, "Privacy", kPrivacyNoticeAddress, 450, 780);
-    if (DeveloperAids()) {
+    if (developer) {
         Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 940, 400, 110, "+$1.00Bi", 40, palette::kInk);
         cash->onClick += [options] { options->AddExtraMoney(); };
     }
-    Button* back = MakeButton(panel, "Back", "button_primary", 60, 1130, 350, 130);
+    Button* back = MakeButton(panel, "Back", "button_primary", 60, bottomY, 350, 130);
     options->backButton_text =
         MakeLabel(&back->object(), "Text", "", 0, 0, 350, 130, 44, palette::kWhite, TextAlign::Center, true);
     back->onClick += [options] { options->BackButtonPressed(); };
-    Button* quit = MakeButton(panel, "Quit", "button_secondary", 450, 1130, 350, 130);
+    Button* quit = MakeButton(panel, "Quit", "button_secondary", 450, bottomY, 350, 130);
     options->_exitButton_text =
         MakeLabel(&quit->object(), "Text", "", 0, 0, 350, 130, 44, palette::kWhite, TextAlign::Center, true);
     quit->onClick += [options] { options->ExitButtonPressed(); };

@@ -66,7 +66,10 @@ TEST(ListPopups, CashEqualToThePriceHiresTheBarsManagerAndTheBarRunsByItself) {
     EXPECT_TRUE(row->buyButtonAvailable()) << "equal cash is enough";
     EXPECT_EQ(row->buyButton->object().GetComponent<engine::Image>()->sprite, row->availableButtonSprite);
     const std::size_t rowsBefore = run.managers().panels.size();
+    auto* chime = run.h.Find("BuySound")->GetComponent<engine::AudioSource>();
+    ASSERT_EQ(chime->playCount(), 0);
     ASSERT_TRUE(row->buyButton->Press());
+    EXPECT_EQ(chime->playCount(), 1) << "a purchase is heard";
 
     EXPECT_EQ(run.record().cash, 0.0f);
     EXPECT_EQ(run.record().gold, gold);
@@ -101,6 +104,8 @@ TEST(ListPopups, GoldEqualToThePriceBuysWithoutLeaderboardPointOrExperienceAndLe
     ASSERT_TRUE(row->buyByGoldButton->Press());
     EXPECT_FALSE(run.record().HasBoughtUpgreade(0)) << "one gold short";
     EXPECT_EQ(run.record().gold, barRefit.costByGold - 1);
+    auto* chime = run.h.Find("BuySound")->GetComponent<engine::AudioSource>();
+    EXPECT_EQ(chime->playCount(), 0) << "nothing bought, nothing heard";
 
     run.record().gold = barRefit.costByGold;
     ASSERT_TRUE(row->buyByGoldButton->Press());
@@ -111,6 +116,7 @@ TEST(ListPopups, GoldEqualToThePriceBuysWithoutLeaderboardPointOrExperienceAndLe
     EXPECT_EQ(run.record().XP, xp);
     EXPECT_EQ(run.floor(0).upgradeProfitMultiplier, barRefit.profitMultiplier);
     EXPECT_EQ(run.upgradeRow(0), nullptr);
+    EXPECT_EQ(chime->playCount(), 1);
 }
 
 TEST(ListPopups, AFloorStillToBuyIsHiredForGoldButNotForCashAndShowsNoIcon) {
