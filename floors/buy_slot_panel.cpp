@@ -70,16 +70,6 @@ void BuySlotPanel::ShowTimerToUnlockUI() {
     }
 }
 
-namespace {
-
-std::string Filled(std::string text, const std::string& first, const std::string& second = "") {
-    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, first);
-    if (auto at = text.find("{1}"); at != std::string::npos) text.replace(at, 3, second);
-    return text;
-}
-
-}  // namespace
-
 void BuySlotPanel::ShowGoal(bool nextToBuild) {
     engine::Label* label = goalText.get();
     if (label == nullptr) return;
@@ -104,17 +94,17 @@ void BuySlotPanel::ShowGoal(bool nextToBuild) {
         switch (task.Type) {
             case TaskType::CASH:
                 done = record->cash >= task.ValueToCollect;
-                words = Filled(StringLookup::Lookup("Goal_cash"), NumberFormatter::ToString(task.ValueToCollect, false, true, false));
+                words = engine::Filled(StringLookup::Lookup("Goal_cash"), {NumberFormatter::ToString(task.ValueToCollect, false, true, false)});
                 break;
             case TaskType::FLOOR_ENTITY_COLLECTION:
                 done = TasksManager::UnitsOfFloor(floor) >= task.ValueToCollect;
-                words = Filled(StringLookup::Lookup("Goal_units"),
-                               NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName);
+                words = engine::Filled(StringLookup::Lookup("Goal_units"),
+                                       {NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName});
                 break;
             case TaskType::FLOOR_LEVEL:
                 done = TasksManager::LevelOfFloor(floor) >= task.ValueToCollect;
-                words = Filled(StringLookup::Lookup("Goal_level"),
-                               NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName);
+                words = engine::Filled(StringLookup::Lookup("Goal_level"),
+                                       {NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName});
                 break;
             case TaskType::HAS_MANAGER:
                 done = true;
@@ -126,8 +116,8 @@ void BuySlotPanel::ShowGoal(bool nextToBuild) {
             next = words;
         }
     }
-    const std::string count = Filled(StringLookup::Lookup("BuySlotPanel_tasksDone"), std::to_string(met),
-                                     std::to_string(list->tasks.size()));
+    const std::string count = engine::Filled(StringLookup::Lookup("BuySlotPanel_tasksDone"),
+                                             {std::to_string(met), std::to_string(list->tasks.size())});
     label->SetText(next.empty() ? count : count + "\n" + next);
 }
 

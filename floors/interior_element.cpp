@@ -4,9 +4,12 @@
 
 #include "economy/player_manager.h"
 #include "economy/slot.h"
+#include "economy/string_lookup.h"
 #include "floors/interior_element_ui.h"
+#include "platform/float_text.h"
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/strings.h"
 #include "platform/ui.h"
 #include "popups/big_upgrade_floors_popup.h"
 #include "popups/screen_requests.h"
@@ -35,7 +38,12 @@ void InteriorElement::Buy(Slot& slot, int index) {
     BigUpgradeFloorsForAnimationPopup* reveal = revealPopup.get();
     if (reveal == nullptr) reveal = BigUpgradeFloorsForAnimationPopup::instance;
     if (reveal != nullptr) {
-        reveal->Show(nameKey(), MultiplierText(slot.GetMilestoneValue(index)), symbolOrOwnSprite());
+        // The milestone this piece completes, in words: the piece, its level and the multiplier.
+        const std::string sentence =
+            engine::Filled(StringLookup::Lookup("Milestone_reached"),
+                           {StringLookup::Lookup(nameKey()), std::to_string(slot.GetMilestoneLevelTarget(index)),
+                            engine::FloatToText(slot.GetMilestoneValue(index))});
+        reveal->Show(nameKey(), MultiplierText(slot.GetMilestoneValue(index)), symbolOrOwnSprite(), sentence);
     } else {
         engine::Log::Warning("Interior of " + slot.name() + ": no reveal popup in the scene");
     }

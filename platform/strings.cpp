@@ -24,4 +24,13 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
+std::string Filled(std::string text, std::initializer_list<std::string> values) {
+    std::size_t i = 0;
+    for (const std::string& value : values) {
+        const std::string place = "{" + std::to_string(i++) + "}";
+        if (auto at = text.find(place); at != std::string::npos) text.replace(at, place.size(), value);
+    }
+    return text;
+}
+
 }  // namespace engine

@@ -22,15 +22,22 @@ bool BigUpgradeFloorsForAnimationPopup::OnAnimationEvent(std::string_view name) 
 
 void BigUpgradeFloorsForAnimationPopup::Show(const std::string& name, const std::string& value,
                                               const std::string& iconSprite) {
+    Show(name, value, iconSprite, "");
+}
+
+void BigUpgradeFloorsForAnimationPopup::Show(const std::string& name, const std::string& value,
+                                              const std::string& iconSprite, const std::string& sentence) {
     nameToShow = name;
     valueToShow = value;
     iconToShow = iconSprite;
+    sentenceToShow = sentence;
     Show();
 }
 
 void BigUpgradeFloorsForAnimationPopup::Show() {
     if (icon) icon->sprite = iconToShow;
     if (uiText) uiText->SetText(StringLookup::Lookup(nameToShow));
+    if (sentenceText) sentenceText->SetText(sentenceToShow);
     if (anim) anim->SetTrigger("Show");
 }
 

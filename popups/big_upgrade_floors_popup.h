@@ -16,7 +16,9 @@ public:
     std::string nameToShow;              // a localisation key
     std::string valueToShow;             // a text
     std::string iconToShow;              // a sprite
+    std::string sentenceToShow;          // the milestone in words, e.g. "Counter level 25: profit ×2"
     engine::Ref<engine::Label> uiText;
+    engine::Ref<engine::Label> sentenceText;  // under the name, for the whole card
     engine::Ref<engine::Image> icon;
 
     // Registers the scene's reveal popup (it does not outlive its scene) and takes the
@@ -28,6 +30,9 @@ public:
     // Stores the three values and shows the popup: the icon and the name first; the show
     // animation switches the label to the value (RefreshParams).
     void Show(const std::string& name, const std::string& value, const std::string& iconSprite);
+    // The same, with the milestone the piece completes in words under the name.
+    void Show(const std::string& name, const std::string& value, const std::string& iconSprite,
+              const std::string& sentence);
     void Show();
     void RefreshParams();
 };

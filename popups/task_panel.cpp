@@ -4,7 +4,9 @@
 #include "economy/player_manager.h"
 #include "economy/string_lookup.h"
 #include "economy/tasks_manager.h"
+#include "economy/slot.h"
 #include "platform/float_text.h"
+#include "platform/strings.h"
 #include "popups/screen_requests.h"
 #include "text/game_colors.h"
 #include "text/number_formatter.h"
@@ -25,6 +27,7 @@ void TaskPanel::Update() {
                 label->SetText(NumberFormatter::ToString(cash, false, true, true) + "/ " +
                                NumberFormatter::ToString(task.ValueToCollect, false, true, true));
             }
+            SetSentence("TaskSentence_cash", NumberFormatter::ToString(task.ValueToCollect, false, true, false));
             SetStatus(cash >= task.ValueToCollect);
             break;
         }
@@ -35,6 +38,7 @@ void TaskPanel::Update() {
                 label->SetText(StringLookup::Lookup("Task_entityText") + " " + NumberFormatter::ToString(task.ValueToCollect, false, false, false) + "(" +
                                NumberFormatter::ToString(task.CurrentValueOfCollection, false, false, false) + ")");
             }
+            SetSentence("TaskSentence_units", NumberFormatter::ToString(task.ValueToCollect, false, false, false));
             SetStatus(task.CurrentValueOfCollection >= task.ValueToCollect);
             break;
         case TaskType::FLOOR_LEVEL:
@@ -44,6 +48,7 @@ void TaskPanel::Update() {
                 label->SetText(StringLookup::Lookup("Task_levelText") + " " + engine::FloatToText(task.ValueToCollect) + "(" +
                                engine::FloatToText(task.CurrentValueOfCollection) + ")");
             }
+            SetSentence("TaskSentence_level", engine::FloatToText(task.ValueToCollect));
             SetStatus(task.CurrentValueOfCollection >= task.ValueToCollect);
             break;
         case TaskType::HAS_MANAGER:
@@ -55,6 +60,17 @@ void TaskPanel::SetStatus(bool met) {
     if (auto* image = statusImage.get()) image->sprite = statusSprites[met ? 1 : 0];
     if (auto* label = info.get()) label->SetColor(met ? GameColors::availableColorGreen : GameColors::disableColorForButtons);
     status = met;
+}
+
+void TaskPanel::SetSentence(const char* key, const std::string& target) {
+    auto* label = sentence.get();
+    if (label == nullptr) return;
+    std::string floorName;
+    const int floor = task.IndexOfFloor;
+    if (record != nullptr && floor >= 0 && static_cast<std::size_t>(floor) < record->slots.size()) {
+        floorName = StringLookup::Lookup(engine::UpperCase(record->slots[static_cast<std::size_t>(floor)].name()));
+    }
+    label->SetText(engine::Filled(StringLookup::Lookup(key), {target, floorName}));
 }
 
 void TaskPanel::SetFloorIcon() {

@@ -19,6 +19,7 @@ class TaskPanel : public engine::Component {
 public:
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Label> info;          // progress; green when met, red when not
+    engine::Ref<engine::Label> sentence;      // the task in words, above its progress
     engine::Ref<engine::Image> statusImage;
     std::array<std::string, 2> statusSprites;  // 0 not met (cross), 1 met (tick)
     std::vector<IconAndName> icons;            // a cash line takes the entry named "CASH"
@@ -34,4 +35,5 @@ public:
 private:
     void SetStatus(bool met);
     void SetFloorIcon();
+    void SetSentence(const char* key, const std::string& target);
 };

@@ -12,7 +12,7 @@ namespace {
 
 using namespace engine;
 
-constexpr float kPanelWidth = 540, kPanelHeight = 660;
+constexpr float kPanelWidth = 600, kPanelHeight = 780;
 constexpr float kFadeIn = 0.25f, kNameToValue = 1.1f, kFadeOutFrom = 2.3f, kDuration = 2.6f;
 
 // It announces and goes; it never takes the taps meant for the floors below it.
@@ -52,15 +52,17 @@ BigUpgradeFloorsForAnimationPopup* BuildBigUpgradeFloorsForAnimationPopup(Object
     group->interactable = false;
     group->blocksRaycasts = false;
 
-    MakeImage(panel, "GlintLeft", "sparkle", 150, 24, 56, 56, palette::kGold);
-    MakeImage(panel, "GlintRight", "sparkle", 334, 30, 44, 44, palette::kGold);
-    Image* icon = MakeImage(panel, "Icon", "", 120, 150, 300, 300);
+    MakeImage(panel, "GlintLeft", "sparkle", 180, 24, 56, 56, palette::kGold);
+    MakeImage(panel, "GlintRight", "sparkle", 364, 30, 44, 44, palette::kGold);
+    Image* icon = MakeImage(panel, "Icon", "", 150, 150, 300, 300);
     icon->preserveAspect = true;
-    Label* text = MakeLabel(panel, "Text", "", 30, 480, 480, 130, 58, palette::kInk, TextAlign::Center, true);
+    Label* text = MakeLabel(panel, "Text", "", 30, 470, 540, 120, 58, palette::kInk, TextAlign::Center, true);
+    Label* sentence = MakeLabel(panel, "Sentence", "", 30, 600, 540, 140, 40, palette::kInk, TextAlign::Center, true);
 
     auto* reveal = popup->AddComponent<BigUpgradeFloorsForAnimationPopup>();
     reveal->icon = icon;
     reveal->uiText = text;
+    reveal->sentenceText = sentence;
     auto* animator = popup->GetComponent<Animator>();
     animator->controller = RevealController(group, panel->GetComponent<RectTransform>());
     reveal->anim = animator;

@@ -11,7 +11,7 @@ using namespace engine;
 
 constexpr float kPanelWidth = 900;
 constexpr float kPanelHeight = 1100;
-constexpr float kLineHeight = 150;
+constexpr float kLineHeight = 170;
 
 TaskPanel* BuildTaskLine(Object* parent) {
     Object* line = Object::Create("TaskLine", parent);
@@ -19,9 +19,11 @@ TaskPanel* BuildTaskLine(Object* parent) {
     line->AddComponent<Image>()->sprite = "task_line";
     line->GetComponent<Image>()->raycastTarget = false;
     auto* panel = line->AddComponent<TaskPanel>();
-    panel->icon = MakeImage(line, "Icon", "", 28, 21, 100, 100);
-    panel->info = MakeLabel(line, "Info", "", 150, 20, 570, 110, 44, palette::kInk, TextAlign::Left, true);
-    panel->statusImage = MakeImage(line, "Status", "", 740, 27, 96, 96);
+    panel->icon = MakeImage(line, "Icon", "", 28, 35, 100, 100);
+    // The task in words, and under it the progress the player has made.
+    panel->sentence = MakeLabel(line, "Sentence", "", 150, 10, 580, 96, 34, palette::kInk, TextAlign::Left, true);
+    panel->info = MakeLabel(line, "Info", "", 150, 108, 580, 52, 34, palette::kInk, TextAlign::Left, true);
+    panel->statusImage = MakeImage(line, "Status", "", 740, 37, 96, 96);
     panel->statusSprites = {"icon_cross", "icon_tick"};
     panel->icons = {{"CASH", "cash"}};
     return panel;
@@ -39,10 +41,10 @@ TasksPopup* BuildTasksPopup(Object* parent) {
     MakeImage(&close->object(), "Icon", "icon_cross", 20, 20, 80, 80);
     close->onClick += [tasks] { tasks->Hide(); };
 
-    MakeImage(panel, "Picture", "renovation_tools", 370, 160, 160, 160);
-    Object* lines = MakeBox(panel, "Lines", 20, 350, 860, 520);
+    MakeImage(panel, "Picture", "renovation_tools", 380, 150, 140, 140);
+    Object* lines = MakeBox(panel, "Lines", 20, 320, 860, 570);
     auto* layout = lines->AddComponent<VerticalLayout>();
-    layout->spacing = 22;
+    layout->spacing = 14;
     layout->fitHeight = false;
     tasks->mainPanel = lines;
     tasks->taskPanelTemplate = BuildTaskLine;

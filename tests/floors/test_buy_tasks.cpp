@@ -27,6 +27,10 @@ TEST(BuyTasks, FloorTwoListsCashThenUnitsOfBothFloorsBelowEachWithItsPicture) {
     EXPECT_EQ(Line(run, 1).icon->sprite, "floor_shop");
     EXPECT_EQ(Line(run, 2).info->text(), "Entity: 100(0)");
     EXPECT_EQ(Line(run, 2).icon->sprite, "floor_bar");
+    // Above each progress, the task in words.
+    EXPECT_EQ(Line(run, 0).sentence->text(), "Have $400 in cash");
+    EXPECT_EQ(Line(run, 1).sentence->text(), "Produce 10 units on the Shop floor");
+    EXPECT_EQ(Line(run, 2).sentence->text(), "Produce 100 units on the Bar floor");
     EXPECT_EQ(run.h.Text(kPopup + "Title"), "Build the next floor");
     EXPECT_EQ(run.h.Text(kPopup + "BuildButton"), "Build");
 }
@@ -60,6 +64,7 @@ TEST(BuyTasks, ALevelLineIsMetAtItsTargetLevel) {
     EXPECT_EQ(Line(run, 0).info->text(), "Level: 10(1)");
     EXPECT_FALSE(Line(run, 0).status);
     EXPECT_EQ(Line(run, 0).icon->sprite, "floor_library");
+    EXPECT_EQ(Line(run, 0).sentence->text(), "Raise the Library floor to level 10");
 }
 
 TEST(BuyTasks, TheBuildButtonFollowsTheLinesFromTheirFirstFrame) {

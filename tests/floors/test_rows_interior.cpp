@@ -92,10 +92,13 @@ TEST(RowInterior, TheRevealNamesThePieceThenShowsItsMultiplier) {
     EXPECT_EQ(reveal->iconToShow, run.piece(0, 0).object().GetComponent<engine::Image>()->sprite);
     EXPECT_EQ(reveal->uiText->text(), StringLookup::Lookup(key));
     EXPECT_EQ(reveal->icon->sprite, reveal->iconToShow);
+    // Under the name, the milestone in words for the whole card: piece, level, multiplier.
+    EXPECT_EQ(reveal->sentenceText->text(), StringLookup::Lookup(key) + " level 10: profit ×2");
     run.h.StepSeconds(0.5f);
     EXPECT_GT(reveal->object().GetComponent<engine::FadeGroup>()->alpha, 0.9f);
     run.h.StepSeconds(1.0f);
     EXPECT_EQ(reveal->uiText->text(), InteriorElement::MultiplierText(bar.GetMilestoneValue(0)));
+    EXPECT_EQ(reveal->sentenceText->text(), StringLookup::Lookup(key) + " level 10: profit ×2");
     run.h.StepSeconds(2.0f);
     EXPECT_EQ(reveal->object().GetComponent<engine::FadeGroup>()->alpha, 0.0f) << "it goes by itself";
 }

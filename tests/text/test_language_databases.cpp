@@ -26,6 +26,7 @@ const char* const kScreenKeys[] = {
     "Task_entityText", "Task_levelText", "SlotPanel_counterText", "Level_short", "Booster_x2Text",
     "OfflineEarning_title", "OfflineEarning_youEarn", "OfflineEarning_away", "OfflineEarning_collect",
     "OfflineEarning_doubleUp", "BuySlotPanel_tasksDone", "Goal_cash", "Goal_units", "Goal_level",
+    "TaskSentence_cash", "TaskSentence_units", "TaskSentence_level", "Milestone_reached", "Renovation_readyNotice",
     "BlockyPanelText", "MapPopup_Enter", "MapPopup_YouAreHere", "MapPopup_Buy",
     "ConfirmationPanel_RandomBonus", "NoButtonText", "YesButtonText",
     "Slot_TapToSpeedUp",
