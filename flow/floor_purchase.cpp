@@ -4,6 +4,7 @@
 #include "floors/buy_slot_panel.h"
 #include "floors/slot_panel.h"
 #include "flow/game_manager.h"
+#include "flow/renovation_notice.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -59,17 +60,8 @@ engine::Routine GameManager::ScrollToAndCelebrate(engine::Ref<SlotPanel> row) {
     co_await engine::NextFrame{};  // the list places the new row in this frame's layout
     co_await engine::NextFrame{};
     SlotPanel* panel = row.get();
-    engine::ScrollView* scroll = scrollView.get();
     if (panel == nullptr) co_return;
-    if (scroll != nullptr && scroll->viewport) {
-        const engine::Rect view = scroll->viewport->WorldRect();
-        const engine::Rect box = engine::WorldRectOf(panel->object());
-        const bool inView = box.y >= view.y && box.y + box.h <= view.y + view.h;
-        if (!inView) {
-            scroll->velocity = 0;
-            scroll->ScrollBy((box.y + box.h / 2) - (view.y + view.h / 2));
-        }
-    }
+    ScrollRowIntoView(scrollView.get(), panel->object());
     panel->Celebrate();
 }
 

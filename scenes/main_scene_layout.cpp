@@ -16,6 +16,7 @@
 #include "flow/main_ui.h"
 #include "flow/purchase_element.h"
 #include "flow/random_bonus.h"
+#include "flow/renovation_notice.h"
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "popups/after_contract_popup.h"
@@ -152,6 +153,19 @@ void BuildSaveProblemNotice(Object* canvas, GameManager* gm) {
     band->SetActive(false);
     gm->saveProblemNotice = band;
     gm->saveProblemText = text;
+}
+
+// A renovation that is over while its row is out of sight: a badge under the top bar that
+// names the floor; a tap brings the row into view.
+void BuildRenovationNotice(Object* canvas, GameManager* gm) {
+    Button* button = MakeButton(canvas, "RenovationNotice", "button_gold", 170, kListTop + 100, 740, 104);
+    auto* notice = button->object().AddComponent<RenovationNotice>();
+    notice->badge = button->object().AddComponent<FadeGroup>();
+    engine::SetGroupShown(notice->badge.get(), false);
+    notice->arrow = MakeLabel(&button->object(), "Arrow", "", 24, 12, 70, 80, 44, palette::kInk, TextAlign::Center, true);
+    notice->text = MakeLabel(&button->object(), "Text", "", 100, 8, 620, 88, 36, palette::kInk, TextAlign::Center, true);
+    notice->scrollView = gm->scrollView;
+    notice->rows = &gm->panels;
 }
 
 void BuildBottomBar(Object* canvas, GameManager* gm) {
@@ -512,6 +526,7 @@ void BuildMainScene() {
     ChangeBuilding* arrows = BuildChangeBuilding(canvas, kListTop);
     arrows->buildings = gm;
     arrows->buildingsOwner = gm;
+    BuildRenovationNotice(canvas, gm);
     RandomBonus* bonus = BuildRandomBonus(canvas, gm, kListTop, kListBottom);
     BuildTopBar(canvas, gm);
     BuildBottomBar(canvas, gm);

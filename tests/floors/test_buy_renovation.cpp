@@ -327,3 +327,30 @@ TEST(BuyRow, TheNextFloorShowsHowManyTasksAreMetAndTheNextOneInWords) {
     run.h.Step();
     EXPECT_EQ(run.row(1)->goalText->text(), "") << "nothing to meet while it is renovated";
 }
+
+TEST(BuyRow, ARenovationOverOutOfSightIsAnnouncedAndItsBadgeScrollsToTheRow) {
+    BuyRun run;
+    run.Buy(1);
+    run.h.Step();
+    const auto& badge = *run.h.Find("Canvas/RenovationNotice")->GetComponent<engine::FadeGroup>();
+    engine::ScrollView& scroll = *run.gm().scrollView;
+    scroll.ScrollBy(-1e6f);  // the player looks at the roof
+    run.h.Step(2);
+    EXPECT_EQ(badge.alpha, 0.0f) << "still renovating";
+
+    run.h.AdvanceClock(run.row(1)->timerToUnlock + 1);
+    run.h.Step(2);
+    EXPECT_EQ(badge.alpha, 1.0f);
+    EXPECT_TRUE(badge.interactable);
+    EXPECT_EQ(run.h.Text("Canvas/RenovationNotice/Text"), "Shop is ready to open");
+    EXPECT_EQ(run.h.Text("Canvas/RenovationNotice/Arrow"), "\u25BC") << "the row lies below";
+
+    ASSERT_TRUE(run.h.Press("Canvas/RenovationNotice"));
+    run.h.Step(2);
+    const engine::Rect view = scroll.viewport->WorldRect();
+    const engine::Rect box = engine::WorldRectOf(run.row(1)->unlockButton->object());
+    EXPECT_GE(box.y, view.y);
+    EXPECT_LE(box.y + box.h, view.y + view.h) << "the row with its unlock button is in sight";
+    EXPECT_EQ(badge.alpha, 0.0f) << "the row says it itself now";
+    EXPECT_FALSE(badge.blocksRaycasts);
+}
