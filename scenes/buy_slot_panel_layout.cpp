@@ -62,7 +62,8 @@ Object* BuildBuySlotPanelRow(Object* parent) {
     buy->availableRectangle = AddHiddenGroup(highlight);
 
     Object* board = &MakeImage(row, "NameBoard", "buy_sign", 280, 22, 520, 120)->object();
-    buy->nameText = MakeLabel(board, "Name", "", 30, 32, 460, 70, 44, palette::kInk, TextAlign::Center, true);
+    buy->nameText = MakeLabel(board, "Name", "", 20, 32, 480, 70, 40, palette::kInk, TextAlign::Center, true);
+    buy->nameText->SetWrap(false);  // a long name is drawn a little smaller, on one line
 
     Button* button = MakeButton(row, "BuyButton", "button_primary", 330, 168, 420, 130);
     button->interactable = false;

@@ -48,7 +48,7 @@ Object* LayOutListPopupRow(ListPopupRow& row, const std::string& pictureSprite) 
     Object* symbolBack = MakeBox(o, "Floor", 158, 150, 92, 92);
     row.symbolOfSlotImage = MakeImage(symbolBack, "Symbol", "", 0, 0, 92, 92);
 
-    row.nameText = MakeLabel(o, "Name", "", 260, 22, 380, 66, 46, palette::kInk, TextAlign::Left, true);
+    row.nameText = MakeLabel(o, "Name", "", 260, 22, 380, 66, 38, palette::kInk, TextAlign::Left, true);
     row.descriptionText = MakeLabel(o, "Description", "", 260, 92, 380, 136, 36, palette::kInk, TextAlign::TopLeft);
 
     Button* buy = MakeButton(o, "BuyButton", "button_primary", 660, 18, 280, 136);

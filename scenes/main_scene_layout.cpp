@@ -158,7 +158,7 @@ void BuildSaveProblemNotice(Object* canvas, GameManager* gm) {
 // A renovation that is over while its row is out of sight: a badge under the top bar that
 // names the floor; a tap brings the row into view.
 void BuildRenovationNotice(Object* canvas, GameManager* gm) {
-    Button* button = MakeButton(canvas, "RenovationNotice", "button_gold", 170, kListTop + 100, 740, 104);
+    Button* button = MakeButton(canvas, "RenovationNotice", "button_gold", 170, kListTop + 130, 740, 104);
     auto* notice = button->object().AddComponent<RenovationNotice>();
     notice->badge = button->object().AddComponent<FadeGroup>();
     engine::SetGroupShown(notice->badge.get(), false);

@@ -355,8 +355,9 @@ Object* BuildSlotPanelRow(Object* parent) {
 
     Image* awning = MakeImage(row, "Awning", "row_fascia", 34, 0, kCanvasWidth - 68, 54);
     panel->floorImage = awning;
-    Image* plate = MakeImage(row, "NamePlate", "row_name_plate", 330, 4, 420, 64);
-    panel->nameText = MakeLabel(&plate->object(), "Text", "", 16, 2, 388, 54, 34, palette::kInk, TextAlign::Center, true);
+    Image* plate = MakeImage(row, "NamePlate", "row_name_plate", 300, 4, 480, 64);
+    panel->nameText = MakeLabel(&plate->object(), "Text", "", 16, 2, 448, 54, 34, palette::kInk, TextAlign::Center, true);
+    panel->nameText->SetWrap(false);  // a long name is drawn a little smaller, on one line
 
     BuildLeftColumn(row, panel);
     BuildHints(row, panel);
