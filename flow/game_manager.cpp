@@ -199,8 +199,9 @@ void GameManager::ShowNextQueuedPopup() {
 }
 
 void GameManager::OnBackKey() {
-    // Under the welcome card there is nothing to go back to.
+    // Under the welcome card and the introduction there is nothing to go back to.
     if (WelcomeShows(firstTimeCanvas.get())) return;
+    if (const engine::Object* intro = introduction.get(); intro && intro->activeInHierarchy()) return;
     for (auto it = popupStack.rbegin(); it != popupStack.rend(); ++it) {
         const engine::Object* popup = it->popup.get();
         if (popup == nullptr || !popup->activeInHierarchy()) continue;

@@ -67,6 +67,7 @@ public:
     // ---- scene fields ----
     engine::Ref<engine::Object> mainCanvas;          // carries a fade group
     engine::Ref<engine::Object> firstTimeCanvas;     // fade group + animator with bool "Show"
+    engine::Ref<engine::Object> introduction;        // the tutorial's introduction, active while it shows
     engine::Ref<OptionsPopup> optionsPopup;
     engine::Ref<OfflineEarning> offlineEarningPopup;
     engine::Ref<OfflineEarningDoubleAfterADSPopup> offlineEarningDoubleAfterADSPopup;

@@ -567,6 +567,7 @@ void BuildMainScene() {
     TutorialPopup* intro = BuildTutorialPopup();
     BuildFirstTimeOverlay(gm, intro);
     intro->object().SetAsLastSibling();  // over the welcome it follows
+    gm->introduction = &intro->object();
 
     WireFloorRows({gm, gm->upgradeEachFloorPopup, reveal, gm->tasksPopup, gm->repairFinishPopup});
     WirePopups(gm, clickSound, buySound);

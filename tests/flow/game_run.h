@@ -50,14 +50,18 @@ struct GameRun {
         h.Tap({box.x + box.w / 2, box.y + box.h / 2});
         h.Step();
     }
-    // A newcomer's first taps, once the welcome is over: the seven panels of the
-    // introduction, then the first stage of the tutorial (the bar, its upgrade button) and
-    // the upgrade popup it opens, closed again; the bar's sale is in when it returns.
-    void PassTheIntroductionAndFirstStage() {
+    // Once the welcome is over, a tap on each of the seven panels of the introduction.
+    void PassTheIntroduction() {
         for (int tap = 0; tap < 7; ++tap) {
             h.Tap({540, 960});
             h.Step();
         }
+    }
+    // A newcomer's first taps, once the welcome is over: the introduction, then the first
+    // stage of the tutorial (the bar, its upgrade button) and the upgrade popup it opens,
+    // closed again; the bar's sale is in when it returns.
+    void PassTheIntroductionAndFirstStage() {
+        PassTheIntroduction();
         TapOn("Canvas/FloorList/Viewport/Content/SlotPanel_Bar/Icon");
         TapOn("Canvas/FloorList/Viewport/Content/SlotPanel_Bar/UpgradeButton");
         h.StepSeconds(0.3f);

@@ -26,6 +26,7 @@ struct Played : GameRun {
     Played() {
         h.Step();
         h.StepSeconds(3.5f);  // past the welcome
+        PassTheIntroduction();
     }
     void Escape() {
         h.PressKey(engine::Key::Escape);

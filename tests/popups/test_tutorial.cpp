@@ -10,6 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "popups/managers_popup.h"
+#include "popups/options_popup.h"
 #include "popups/tutorial_manager.h"
 #include "popups/tutorial_popup.h"
 #include "popups/upgrade_each_floor_popup.h"
@@ -277,6 +278,10 @@ TEST(Introduction, SevenTapsThroughItsPanelsTheLastClosesItInTheSameFrameReporte
     TutorialPopup& intro = run.intro();
     ASSERT_TRUE(intro.object().activeInHierarchy()) << "the introduction follows the welcome";
     EXPECT_EQ(run.h.Text("TutorialPopup/SmallCard/Text"), StringLookup::Lookup("Tutorial_0"));
+    run.h.PressKey(engine::Key::Escape);
+    run.h.StepSeconds(0.5f);
+    EXPECT_FALSE(run.gm().optionsPopup->object().GetComponent<engine::FadeGroup>()->fullyOpen())
+        << "the back key opens nothing behind the introduction";
     for (int tap = 1; tap <= 6; ++tap) {
         run.h.Tap({540, 960});
         run.h.Step();
@@ -302,10 +307,7 @@ TEST(Introduction, SevenTapsThroughItsPanelsTheLastClosesItInTheSameFrameReporte
 
 TEST(Introduction, ThenTheFirstStageGuidesTheFirstTapsAndTheFirstLevelUp) {
     FirstRun run;
-    for (int tap = 0; tap < 7; ++tap) {
-        run.h.Tap({540, 960});
-        run.h.Step();
-    }
+    run.PassTheIntroduction();
     EXPECT_EQ(TutorialManager::playedSteps(), std::vector<int>{0});
     run.TapOn("Canvas/BottomBar/Managers");
     run.h.StepSeconds(0.3f);
@@ -327,8 +329,11 @@ TEST(Introduction, ThenTheFirstStageGuidesTheFirstTapsAndTheFirstLevelUp) {
     run.TapOn("Popups/UpgradeEachFloorPopup/Panel/UpgradeButton");
     EXPECT_EQ(run.record().GetSlot(0).level, 2) << "the pointed button levels the bar up";
     EXPECT_FALSE(TutorialManager::instance->tutorialIsActive) << "and the same tap passed the step";
-    const auto events = AnalyticsSequence();
-    EXPECT_EQ(Count(events, "event:Tutorial"), 3);
+    std::vector<std::int64_t> reported;
+    for (const auto& line : ReadAnalyticsLines()) {
+        if (line.value("name", "") == "Tutorial") reported.push_back(line["parameters"]["Step_Number"].get<std::int64_t>());
+    }
+    EXPECT_EQ(reported, (std::vector<std::int64_t>{0, 1, 2})) << "each step played is reported with its number";
     EXPECT_TRUE(run.h.log().Contains("Tutorial 1", engine::LogLevel::Plain));
 }
 
