@@ -5,10 +5,8 @@
 # Usage: seed_first_building.sh GAME SAVE_TOOL SEED_DIR
 set -eu
 game=$1 tool=$2 seed=$3
-rm -rf "$seed"
-mkdir -p "$seed"
-"$game" --headless --seconds 1 --scene Main --data-dir "$seed" --clock-start 2025-01-01T12:00:00Z >/dev/null 2>&1
-"$tool" dump "$seed/PlayerManager" > "$seed/player.json"
+. "$(dirname "$0")/seed_lib.sh"
+seed_start
 # The dump lists one member per line; floors are counted by their class lines.
 awk '
     /"\$class": "Slot"/ { floor++ }
@@ -22,5 +20,4 @@ if [ "$(grep -c '"isUnlocked": true' "$seed/complete.json")" -ne 10 ]; then
     echo "the fresh save does not have the floors this seed expects" >&2
     exit 1
 fi
-"$tool" from-json "$seed/complete.json" "$seed/PlayerManager"
-rm -f "$seed/player.json" "$seed/complete.json" "$seed"/*.backup "$seed/analytics.jsonl"
+seed_finish "$seed/complete.json"

@@ -5,14 +5,11 @@
 # Usage: seed_managed_floor.sh GAME SAVE_TOOL SEED_DIR
 set -eu
 game=$1 tool=$2 seed=$3
-rm -rf "$seed"
-mkdir -p "$seed"
-"$game" --headless --seconds 1 --scene Main --data-dir "$seed" --clock-start 2025-01-01T12:00:00Z >/dev/null 2>&1
-"$tool" dump "$seed/PlayerManager" > "$seed/player.json"
+. "$(dirname "$0")/seed_lib.sh"
+seed_start
 sed 's/"managerIsBought": \[false/"managerIsBought": [true/' "$seed/player.json" > "$seed/managed.json"
 if cmp -s "$seed/player.json" "$seed/managed.json"; then
     echo "the fresh save has no manager list to hire the ground floor's manager in" >&2
     exit 1
 fi
-"$tool" from-json "$seed/managed.json" "$seed/PlayerManager"
-rm -f "$seed/player.json" "$seed/managed.json" "$seed"/*.backup "$seed/analytics.jsonl"
+seed_finish "$seed/managed.json"
