@@ -37,6 +37,7 @@ void ChangeBuilding::SetVisible() {
     }
     if (main->FloorRowLevel(kFloorsPerBuilding - 1) < kTopFloorLevelToShow) return;
     engine::SetGroupShown(group, true);
+    onShown.Invoke();
 }
 
 void ChangeBuilding::OnArrowLeftPressed() { Step(-1); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/event.h"
 #include "platform/ui.h"
 
 class BuildingSwitch;
@@ -18,6 +19,8 @@ public:
     // The main screen (none in a bare popup), answering while its owner lives.
     BuildingSwitch* buildings = nullptr;
     engine::Ref<engine::Component> buildingsOwner;
+    // Runs once, when the arrows come up: the screen makes room for them.
+    engine::Event onShown;
 
     void Update() override;
 

@@ -42,6 +42,8 @@ namespace scenes {
 constexpr float kRowHeight = 330;
 constexpr float kTopBarHeight = 150;
 constexpr float kBottomBarHeight = 160;
+// The strip of the building arrows under the top bar, once they show.
+constexpr float kBuildingArrowsHeight = 116;
 
 // A floor row (SlotPanel) with its widgets and its interior templates.
 engine::Object* BuildSlotPanelRow(engine::Object* parent);
@@ -80,8 +82,9 @@ OfficePopup* BuildOfficePopup(engine::Object* parent);
 // Floors, Income, Enter}, ForSale/{Name, Price, Buy}}, Map/Here<1..10>} (the frame of the
 // building on screen). The scene hands it the question and the main screen.
 MapPopup* BuildMapPopup(engine::Object* parent);
-// The building arrows at the top of the floor list, hidden until they may be used: object
-// "ChangeBuilding" with {Left, Right, Plate/Number}.
+// The building arrows in a strip across the screen at `listTop`, hidden until they may be
+// used: object "ChangeBuilding" (the strip, kBuildingArrowsHeight high) with {Left, Right,
+// Plate/Number}. Whatever starts at the list's top moves below the strip on its onShown.
 ChangeBuilding* BuildChangeBuilding(engine::Object* canvas, float listTop);
 // Object names: AfterContractPopup/Panel/{Title, Reward1, Reward2, Reward3}.
 AfterContractPopup* BuildAfterContractPopup(engine::Object* parent);

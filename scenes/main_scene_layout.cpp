@@ -168,6 +168,31 @@ void BuildRenovationNotice(Object* canvas, GameManager* gm) {
     notice->rows = &gm->panels;
 }
 
+// When the building arrows come up, their strip takes the top of the tower's space: the floor
+// list and its cover begin below it, and the notices and the drone's flight keep the same
+// place relative to the list, so that the arrows hide no row at any scroll position.
+void MakeRoomForTheArrows(Object* canvas, ChangeBuilding* arrows, RandomBonus* bonus) {
+    struct Moved {
+        Ref<RectTransform> rect;
+        bool keepsBottom;  // grows shorter instead of moving down whole
+    };
+    std::vector<Moved> below;
+    for (const char* name : {"FloorList", "BlockImage"}) below.push_back({canvas->Find(name)->GetComponent<RectTransform>(), true});
+    for (const char* name : {"RenovationNotice", "SaveProblem"}) {
+        below.push_back({canvas->Find(name)->GetComponent<RectTransform>(), false});
+    }
+    Ref<RandomBonus> drone(bonus);
+    arrows->onShown += [below, drone] {
+        for (const auto& moved : below) {
+            auto* rect = moved.rect.get();
+            if (rect == nullptr) continue;
+            rect->anchoredPosition.y += kBuildingArrowsHeight;
+            if (moved.keepsBottom) rect->sizeDelta.y -= kBuildingArrowsHeight;
+        }
+        if (auto* flight = drone.get()) flight->minHeight += static_cast<int>(kBuildingArrowsHeight);
+    };
+}
+
 void BuildBottomBar(Object* canvas, GameManager* gm) {
     // Hung from the canvas's bottom edge: it grows upwards when a banner needs room below its
     // buttons, which keep their place at its top.
@@ -531,6 +556,7 @@ void BuildMainScene() {
     BuildTopBar(canvas, gm);
     BuildBottomBar(canvas, gm);
     BuildSaveProblemNotice(canvas, gm);
+    MakeRoomForTheArrows(canvas, arrows, bonus);
 
     Object* popups = Object::Create("Popups");
     popups->AddComponent<RectTransform>()->Stretch();

@@ -1,7 +1,7 @@
 // The buildings map's layout: a city of ten lots, two columns by five streets, each lot with
 // its building's picture (in colour once owned, in greys before), its name, and either its
-// floors, income and enter button or its price and buy button. Also the building arrows
-// over the top of the floor list.
+// floors, income and enter button or its price and buy button. Also the building arrows in
+// their strip under the top bar.
 #include <string>
 
 #include "popups/change_building.h"
@@ -123,21 +123,27 @@ MapPopup* BuildMapPopup(Object* parent) {
 }
 
 ChangeBuilding* BuildChangeBuilding(Object* canvas, float listTop) {
-    constexpr float kWidth = 440, kHeight = 100, kArrow = 100;
-    Object* widget = MakeBox(canvas, "ChangeBuilding", (kCanvasWidth - kWidth) / 2, listTop + 14, kWidth, kHeight);
+    constexpr float kWidth = 440, kArrow = 100, kShadow = 6;
+    constexpr float kTop = (kBuildingArrowsHeight - kShadow - kArrow) / 2;
+    constexpr float kLeft = (kCanvasWidth - kWidth) / 2;
+    Object* widget = MakeBox(canvas, "ChangeBuilding", 0, listTop, kCanvasWidth, kBuildingArrowsHeight);
+    widget->AddComponent<Image>()->color = {0.22f, 0.27f, 0.39f, 1};
+    Object* shadow = MakeBox(widget, "Shadow", 0, kBuildingArrowsHeight - kShadow, kCanvasWidth, kShadow);
+    shadow->AddComponent<Image>()->color = {0.08f, 0.10f, 0.16f, 1};
+    shadow->GetComponent<Image>()->raycastTarget = false;
     auto* group = widget->AddComponent<FadeGroup>();
     engine::SetGroupShown(group, false);
     auto* arrows = widget->AddComponent<ChangeBuilding>();
 
-    Button* left = MakeButton(widget, "Left", "button_round", 0, 0, kArrow, kArrow);
+    Button* left = MakeButton(widget, "Left", "button_round", kLeft, kTop, kArrow, kArrow);
     MakeImage(&left->object(), "Icon", "icon_arrow", 12, 12, kArrow - 24, kArrow - 24)->flipHorizontal = true;
-    Button* right = MakeButton(widget, "Right", "button_round", kWidth - kArrow, 0, kArrow, kArrow);
+    Button* right = MakeButton(widget, "Right", "button_round", kLeft + kWidth - kArrow, kTop, kArrow, kArrow);
     MakeImage(&right->object(), "Icon", "icon_arrow", 12, 12, kArrow - 24, kArrow - 24);
-    Object* plate = MakeBox(widget, "Plate", kArrow + 8, 8, kWidth - 2 * kArrow - 16, kHeight - 16);
+    Object* plate = MakeBox(widget, "Plate", kLeft + kArrow + 8, kTop + 8, kWidth - 2 * kArrow - 16, kArrow - 16);
     plate->AddComponent<Image>()->color = palette::kBar;
     plate->GetComponent<Image>()->raycastTarget = false;
     MakeImage(plate, "Icon", "icon_map", 12, 10, 64, 64)->raycastTarget = false;
-    arrows->num_building = MakeLabel(plate, "Number", "1", 80, 0, kWidth - 2 * kArrow - 16 - 92, kHeight - 16, 56,
+    arrows->num_building = MakeLabel(plate, "Number", "1", 80, 0, kWidth - 2 * kArrow - 16 - 92, kArrow - 16, 56,
                                      palette::kWhite, TextAlign::Center, true);
     arrows->leftArrow = left;
     arrows->rightArrow = right;

@@ -221,4 +221,31 @@ TEST(BuildingArrows, ComeUpOnceTheFirstBuildingIsCompleteWithItsTopFloorAtLevelF
     EXPECT_TRUE(run.arrows().rightArrow->interactable);
 }
 
+// Once they show, the arrows sit in a strip of their own under the top bar and the floor list
+// and its cover start below it, down to the same bottom: no row lies under them.
+TEST(BuildingArrows, TakeAStripUnderTheTopBarThatTheFloorListStartsBelow) {
+    MapRun run;
+    auto rect = [&](const char* path) { return engine::WorldRectOf(*run.h.Find(path)); };
+    auto bottom = [](const engine::Rect& r) { return r.y + r.h; };
+    const float barBottom = bottom(rect("Canvas/TopBar"));
+    const float listBottom = bottom(rect("Canvas/FloorList"));
+    EXPECT_EQ(rect("Canvas/FloorList").y, barBottom) << "no strip before the arrows";
+    run.record().GetSlot(9).level = ChangeBuilding::kTopFloorLevelToShow;
+    run.OpenFloors(1, 9);
+    ASSERT_TRUE(run.h.Find("Canvas/ChangeBuilding")->GetComponent<engine::FadeGroup>()->fullyOpen());
+
+    const engine::Rect strip = rect("Canvas/ChangeBuilding");
+    EXPECT_EQ(strip.y, barBottom);
+    for (const char* path : {"Canvas/FloorList", "Canvas/BlockImage"}) {
+        EXPECT_EQ(rect(path).y, bottom(strip)) << path;
+        EXPECT_EQ(bottom(rect(path)), listBottom) << path;
+    }
+    for (const char* arrow : {"Canvas/ChangeBuilding/Left", "Canvas/ChangeBuilding/Right"}) {
+        EXPECT_GE(rect(arrow).y, strip.y) << arrow;
+        EXPECT_LE(bottom(rect(arrow)), bottom(strip)) << arrow;
+    }
+    run.h.Step(2);
+    EXPECT_EQ(rect("Canvas/FloorList").y, bottom(strip)) << "the room is made once";
+}
+
 }  // namespace
