@@ -63,6 +63,8 @@ public:
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     // Enabled, on an object active in the hierarchy, and not being destroyed.
     bool isActiveAndEnabled() const;
+    // Destroyed this frame: gone at its end, and no longer found by GetComponent.
+    bool destroyPending() const { return destroyPending_; }
 
     const Lifetime& lifetime() const { return lifetime_; }
     // The number of the component's own (most derived) class; 0 before it is attached.

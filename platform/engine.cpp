@@ -173,7 +173,8 @@ void Engine::RunStarts() {
 }
 
 void Engine::UpdateTree(Object& object) {
-    if (!object.active_ || object.destroyPending_) return;
+    // Most of a scene is widgets without an Update: their subtrees are not walked.
+    if (!object.active_ || object.destroyPending_ || object.treeUpdaters_ == 0) return;
     for (std::size_t i = 0; object.updaters_ != 0 && i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (c.updates_ && c.started_ && c.enabled_ && !c.destroyPending_) c.Update();
@@ -211,7 +212,10 @@ void Engine::FlushDestroys() {
             SendOnDestroy(*c);
             scheduler_.StopAllOf(c);
             c->lifetime_.End();
-            if (c->updates_) --owner.updaters_;
+            if (c->updates_) {
+                --owner.updaters_;
+                owner.CountTreeUpdaters(-1);
+            }
             std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
         }
         auto objects = std::move(objectDestroys_);

@@ -117,7 +117,10 @@ void Object::DontDestroyOnLoad() {
 void Object::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component* raw = component.get();
-    if (raw->updates_) ++updaters_;
+    if (raw->updates_) {
+        ++updaters_;
+        CountTreeUpdaters(1);
+    }
     components_.push_back(std::move(component));
     if (activeInHierarchy() && !destroyPending_) {
         raw->awoken_ = true;
@@ -154,12 +157,20 @@ std::unique_ptr<Object> Object::Detach() {
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::unique_ptr<Object> self = std::move(*it);
     siblings.erase(it);
+    if (treeUpdaters_ != 0) parent_->CountTreeUpdaters(-static_cast<std::int64_t>(treeUpdaters_));
     parent_ = nullptr;
     return self;
 }
 
+void Object::CountTreeUpdaters(std::int64_t delta) {
+    for (Object* o = this; o != nullptr; o = o->parent_) {
+        o->treeUpdaters_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(o->treeUpdaters_) + delta);
+    }
+}
+
 void Object::Adopt(std::unique_ptr<Object> child, int index) {
     child->parent_ = this;
+    if (child->treeUpdaters_ != 0) CountTreeUpdaters(child->treeUpdaters_);
     if (index < 0 || index >= static_cast<int>(children_.size())) {
         children_.push_back(std::move(child));
     } else {

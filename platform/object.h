@@ -101,11 +101,14 @@ private:
     void AwakeComponents();
     std::unique_ptr<Object> Detach();
     void Adopt(std::unique_ptr<Object> child, int index);
+    // Adds `delta` to the tree counts of this object and every object above it.
+    void CountTreeUpdaters(std::int64_t delta);
 
     std::string name_;
     bool active_ = true;
     bool destroyPending_ = false;
     std::uint32_t updaters_ = 0;  // own components with an Update of their own
+    std::uint32_t treeUpdaters_ = 0;  // the same, over this object and everything under it
     Object* parent_ = nullptr;  // the tree keeps it alive
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -28,6 +28,9 @@ constexpr std::size_t kMaxAreas = 24;
 constexpr long kMergeSlack = 2048;
 constexpr std::size_t kMaxBackdrops = 4;
 constexpr std::size_t kMaxUnderlays = 64;
+// Opaque commands that may hide a change beneath them: the larger ones, up to this many.
+constexpr long kLeastCover = 64 * 64;
+constexpr std::size_t kMaxCovers = 128;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -271,11 +274,30 @@ void CanvasRenderer::FindDamage() {
         sameThings = was[i].owner == now[i].owner && was[i].part == now[i].part;
     }
     if (sameThings) {
+        bool anyChanged = false;
         for (std::size_t i = 0; i < now.size(); ++i) {
             if (now[i].SameLook(was[i])) continue;
             changed_[i] = true;
-            AddDamage(was[i].visible);
-            AddDamage(now[i].visible);
+            anyChanged = true;
+        }
+        if (!anyChanged) return;
+        // A change wholly under something opaque drawn after it that stays the same (a cloud
+        // behind the floors) shows nowhere: whatever covers a pixel last decides it in both frames.
+        covers_.clear();
+        for (std::size_t i = now.size(); i > 0; --i) {
+            const std::size_t k = i - 1;
+            if (changed_[k]) {
+                const bool hidden = std::any_of(covers_.begin(), covers_.end(), [&](const PixelRect& c) {
+                    return Contains(c, was[k].visible) && Contains(c, now[k].visible);
+                });
+                if (!hidden) {
+                    AddDamage(was[k].visible);
+                    AddDamage(now[k].visible);
+                }
+            } else if (now[k].blend == SDL_BLENDMODE_NONE && Area(now[k].visible) >= kLeastCover &&
+                       covers_.size() < kMaxCovers) {
+                covers_.push_back(now[k].visible);
+            }
         }
         return;
     }
@@ -562,29 +584,50 @@ void CanvasRenderer::PopClip() { clips_.pop_back(); }
 
 void CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s) {
     if (!o.activeSelf() || o.destroyPending()) return;
-    const auto* rt = o.GetComponent<RectTransform>();
+    // The widgets that draw or shape drawing, found in one walk over the components (the
+    // first of each kind, as GetComponent gives).
+    const RectTransform* rt = nullptr;
+    const FadeGroup* group = nullptr;
+    const Button* button = nullptr;
+    const Image* image = nullptr;
+    const SpriteTint* tint = nullptr;
+    const Label* label = nullptr;
+    const ParticleEffect* effect = nullptr;
+    const ScrollView* scroll = nullptr;
+    for (const auto& owned : o.components()) {
+        Component* c = owned.get();
+        if (c->destroyPending()) continue;
+        if (!rt && (rt = Component::As<RectTransform>(c))) continue;
+        if (!image && (image = Component::As<Image>(c))) continue;
+        if (!label && (label = Component::As<Label>(c))) continue;
+        if (!group && (group = Component::As<FadeGroup>(c))) continue;
+        if (!button && (button = Component::As<Button>(c))) continue;
+        if (!tint && (tint = Component::As<SpriteTint>(c))) continue;
+        if (!effect && (effect = Component::As<ParticleEffect>(c))) continue;
+        if (!scroll) scroll = Component::As<ScrollView>(c);
+    }
     const Rect rect = rt ? rt->RectIn(parentRect) : parentRect;
-    if (const auto* group = o.GetComponent<FadeGroup>(); group && group->enabled()) s.alpha *= group->alpha;
+    if (group && group->enabled()) {
+        s.alpha *= group->alpha;
+        if (!group->interactable) s.interactable = false;
+    }
     if (s.alpha <= 1.0f / 512) return;  // a faded-out group draws nothing
     // Inside a scroll view, rows out of sight are skipped whole (and their texts not made).
     if (s.clipped && !Visible(Pixels(rect, s))) return;
-    if (const auto* button = o.GetComponent<Button>(); button && button->enabled()) {
-        if (!button->IsInteractable()) {
+    if (button && button->enabled()) {
+        // What Button::IsInteractable says, from what the walk down has gathered: the object
+        // is active in the hierarchy, or it would not be drawn.
+        if (!button->interactable || !s.interactable) {
             s.shade *= kDimmedShade;
         } else if (button->pressedLook) {
             s.shade *= kPressedShade;
             s.offsetY += kPressedDrop;
         }
     }
-    if (const auto* image = o.GetComponent<Image>(); image && image->enabled()) DrawImage(*image, rect, s);
-    if (const auto* tint = o.GetComponent<SpriteTint>(); tint && tint->enabled() && !tint->sprite.empty()) {
-        DrawSprite(tint, tint->sprite, tint->color, rect, s, false);
-    }
-    if (const auto* label = o.GetComponent<Label>(); label && label->enabled()) DrawLabel(*label, rect, s);
-    if (const auto* effect = o.GetComponent<ParticleEffect>(); effect && effect->enabled() && effect->isPlaying()) {
-        DrawParticles(*effect, rect, s);
-    }
-    const auto* scroll = o.GetComponent<ScrollView>();
+    if (image && image->enabled()) DrawImage(*image, rect, s);
+    if (tint && tint->enabled() && !tint->sprite.empty()) DrawSprite(tint, tint->sprite, tint->color, rect, s, false);
+    if (label && label->enabled()) DrawLabel(*label, rect, s);
+    if (effect && effect->enabled() && effect->isPlaying()) DrawParticles(*effect, rect, s);
     const bool clips = scroll && scroll->enabled() && scroll->viewport;
     if (clips) {
         PushClip(Pixels(scroll->viewport->WorldRect(), s));

@@ -80,6 +80,7 @@ private:
         float shade = 1;     // colour multiplier of a pressed or dimmed button's subtree
         float offsetY = 0;   // canvas units a pressed button's subtree moves down
         bool clipped = false;
+        bool interactable = true;  // no fade group above refuses interaction
     };
     // One fill (texture null) or texture copy. `owner` and `part` name what it draws, to
     // match it with the last frame's command for the same thing.
@@ -155,6 +156,7 @@ private:
     std::vector<Backdrop> backdrops_;
     std::vector<PixelRect> damage_;
     std::vector<bool> changed_;           // commands_ that differ from the last frame's
+    std::vector<PixelRect> covers_;       // opaque unchanged commands above the one looked at
     std::vector<Underlay> underlays_;
     std::vector<Command> scratch_;
     SDL_Texture* underlay_ = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -115,6 +116,18 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::Open(const SdlOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // The game takes no typed text, yet starting video on X reads the locale's whole table of
+    // compose sequences (some 10 ms) for an input method: an empty one is read instead, until
+    // the window and its renderer stand (the renderer probe may start video again). A table
+    // the user names is left alone, and what the game starts later inherits nothing of this.
+    const bool composeNamed = SDL_getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeNamed) SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+    struct ComposeRestore {
+        bool named;
+        ~ComposeRestore() {
+            if (!named) unsetenv("XCOMPOSEFILE");
+        }
+    } restore{composeNamed};
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("video: cannot start SDL: ") + SDL_GetError());
         return false;

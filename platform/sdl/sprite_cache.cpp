@@ -143,6 +143,7 @@ SpriteCache::File& SpriteCache::Load(const std::string& name) {
     auto [it, added] = files_.try_emplace(name);
     File& f = it->second;
     if (!added) return f;
+    if (const auto slice = slices_.find(name); slice != slices_.end()) f.slices = &slice->second;
     const std::filesystem::path svgPath = artDir_ / (name + ".svg");
     const std::filesystem::path pngPath = artDir_ / (name + ".png");
     std::error_code ec;
@@ -247,17 +248,16 @@ const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int he
     if (width <= 0 || height <= 0) return nullptr;
     File& f = Load(name);
     if (!f.loaded) return nullptr;
-    const auto slice = slices_.find(name);
     // Only sliced sprites depend on the scale (through their corners).
-    const int scaleKey = slice == slices_.end() ? 0 : static_cast<int>(std::lround(unitsToPixels * 1000));
+    const int scaleKey = f.slices == nullptr ? 0 : static_cast<int>(std::lround(unitsToPixels * 1000));
     for (Sized& s : f.sizes) {
         if (s.width == width && s.height == height && s.scaleKey == scaleKey) {
             s.lastUsed = frame_;
             return &s.sprite;
         }
     }
-    SDL_Surface* bitmap = slice == slices_.end() ? Rasterise(f, width, height)
-                                                 : RasteriseSliced(f, slice->second, width, height, unitsToPixels);
+    SDL_Surface* bitmap = f.slices == nullptr ? Rasterise(f, width, height)
+                                              : RasteriseSliced(f, *f.slices, width, height, unitsToPixels);
     SpriteTexture sprite;
     if (bitmap != nullptr) {
         SDL_LockSurface(bitmap);

@@ -67,6 +67,7 @@ private:
         std::string text;                 // SVG source
         SDL_Surface* bitmap = nullptr;    // PNG pixels
         float width = 0, height = 0;
+        const SpriteSlices* slices = nullptr;  // its borders when nine-sliced
         std::vector<Sized> sizes;
     };
     File& Load(const std::string& name);

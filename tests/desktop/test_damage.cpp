@@ -1,8 +1,8 @@
 // Drawing only what changed: random sequences of changes drawn both ways, with the damage
 // of each frame (pictures of what lies under changing commands and behind backdrops
 // included) and as a full redraw, must give the same pixels; a frame without changes draws
-// nothing; a small change draws a small area; a popup's backdrop holds what lies behind it
-// still.
+// nothing; a small change draws a small area, and one behind something opaque none; a
+// popup's backdrop holds what lies behind it still.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -234,6 +234,21 @@ TEST_F(DamageCounts, AMovingBarCostsItsBarNotTheScreen) {
     EXPECT_LT(one, screenPixels() / 40) << "one bar is a small part of the screen";
     for (Image* bar : bars) bar->fillAmount = 0.7f;
     EXPECT_LT(Frame(), screenPixels() / 4) << "every row's bar, still far from the whole screen";
+}
+
+TEST_F(DamageCounts, AMoverUnderSomethingOpaqueCostsNothingUntilItShows) {
+    Object* cloud = Box(root, "Cloud", 100, 40, 300, 100);
+    cloud->SetSiblingIndex(1);  // over the background, under the rows
+    cloud->AddComponent<Image>()->sprite = "cash";
+    Frame();
+    auto* rect = cloud->GetComponent<RectTransform>();
+    rect->anchoredPosition.x += 50;
+    EXPECT_EQ(Frame(), 0u) << "wholly behind the first row";
+    rect->anchoredPosition.y += 110;  // into the gap between the first two rows
+    EXPECT_GT(Frame(), 0u);
+    Offscreen fresh;
+    fresh.Draw(harness.engine());
+    EXPECT_FALSE(screen.FirstDifference(fresh).has_value());
 }
 
 TEST_F(DamageCounts, ABackdropHoldsWhatLiesBehindStillAndLooksLikeAFullRedraw) {

@@ -25,6 +25,9 @@ public:
     void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
 };
 
+// A component without an Update of its own.
+class RecorderlessWidget : public Component {};
+
 class Keeper : public SingleInstance<Keeper> {
 public:
     bool claimed = false;
@@ -64,6 +67,36 @@ TEST_F(ObjectsTest, InactiveObjectsWaitForAwakeAndGetNoUpdate) {
     parent->SetActive(true);
     engine.Tick(0.016);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.Start", "c.Update"}));
+}
+
+// The frame walks only the branches that hold something with an Update: moving, adding and
+// destroying such components deep in a tree keeps every one of them called, once.
+TEST_F(ObjectsTest, UpdatesReachComponentsDeepInTreesThatMoveAndShrink) {
+    Object* left = Object::Create("L");
+    Object* right = Object::Create("R");
+    Object* deep = Object::Create("D", Object::Create("M", left));
+    Object* leaf = Object::Create("Leaf", deep);
+    leaf->AddComponent<Recorder>("x");
+    Object::Create("Plain", right)->AddComponent<RecorderlessWidget>();
+    engine.Tick(0.016);
+    g_calls.clear();
+    deep->SetParent(right);
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"x.Update"})) << "moved with its branch";
+    auto* y = Object::Create("Y", left)->AddComponent<Recorder>("y");
+    engine.Tick(0.016);
+    g_calls.clear();
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"y.Update", "x.Update"}));
+    y->Destroy();
+    leaf->Destroy();
+    engine.Tick(0.016);
+    g_calls.clear();
+    Object::Create("Z", deep)->AddComponent<Recorder>("z");
+    engine.Tick(0.016);
+    g_calls.clear();
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"z.Update"})) << "the branch lost one and gained another";
 }
 
 TEST_F(ObjectsTest, ChildrenKeepTheirOrderAndPathsFindThem) {
