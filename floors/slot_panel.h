@@ -75,6 +75,8 @@ public:
 
     // Redraws everything that follows the floor's state; cheap enough for every frame.
     void Refresh();
+    // The next Refresh takes the unit count as it finds it, without floating a payout up.
+    void ForgetUnitsSeen() { unitsSeen_ = -1; }
     // The floor's name and the speed-up caption in the current language.
     void RefreshLanguage();
     // Shows the floor's manager picture.

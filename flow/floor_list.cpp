@@ -102,11 +102,14 @@ void GameManager::TurnSlotPanel(int building) {
             if (shown) SetImage(&buy->object(), PictureFor(buySlotPanelSprites, building));
         } else if (SlotPanel* row = panels[i].slotPanel.get()) {
             const bool shown = row->numberOfBuilding == building;
+            // Units paid while hidden float nothing up when the row shows again.
+            if (shown && !row->object().activeSelf()) row->ForgetUnitsSeen();
             row->object().SetActive(shown);
             if (shown) SetImage(row->slotImageBackgroundGO.get(), PictureFor(slotPanelSprites, building));
         }
     }
     SetImage(bottomOfList.get(), PictureFor(bottomListImages, building));
+    if (PlayerManager::instance() != nullptr) RefreshRows();
 }
 
 const std::string& GameManager::RowBackground(int building) const { return PictureFor(slotPanelSprites, building); }

@@ -3,9 +3,15 @@
 
 #include <algorithm>
 
+#include "economy/game_data.h"
+
 void Loading::Awake() { engine::Engine::Get().SetTargetFrameRate(60); }
 
-void Loading::Start() { StartRoutine(LoadMainScene()); }
+void Loading::Start() {
+    // The main scene's catalogue is read meanwhile, off the frame.
+    GameData::ReadAhead();
+    StartRoutine(LoadMainScene());
+}
 
 engine::Routine Loading::LoadMainScene() {
     co_await engine::WaitForSeconds{1.0f};

@@ -92,13 +92,16 @@ void GameManager::RefreshRows() {
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const int index = static_cast<int>(i);
         Slot& slot = record.GetSlot(index);
+        // Rows of the other buildings are hidden: they are brought up to date when shown.
         if (SlotPanel* row = panels[i].slotPanel.get()) {
+            if (!row->object().activeSelf()) continue;
             const bool managed = record.HasBoughtManager(index);
             row->TapToGainMoney(!slot.isProducing && !managed);
             row->TapToSpeedUpDialogShow(slot.isProducing && record.HasBoughtManager(slot.index()));
             row->SlotIsBoosting(record.isBooster);
             row->Refresh();
         } else if (BuySlotPanel* buy = panels[i].buySlotPanel.get()) {
+            if (!buy->object().activeSelf()) continue;
             const bool floorBelowOpen = i > 0 && panels[i - 1].isFloorRow();
             const bool renovating = record.buyButtonParamsToUnlock[i].unlockingIsActive;
             buy->SetInteractable(record.cash >= slot.costToUnlock() && floorBelowOpen && !renovating);
