@@ -14,6 +14,8 @@ void GameData::Awake() {
         if (load.error.empty()) load.catalogue = std::move(given_);
         else load.error = "catalogue given to GameData: " + load.error;
         given_.reset();
+    } else if (readAhead_.valid() && readAheadPath_ == CataloguePath()) {
+        load = readAhead_.get();
     } else {
         load = LoadCatalogueFile(CataloguePath());
     }
@@ -31,6 +33,12 @@ void GameData::Awake() {
 }
 
 std::string GameData::CataloguePath() { return (engine::Paths::ContentDirectory() / "catalogue.json").string(); }
+
+void GameData::ReadAhead() {
+    if (readAhead_.valid() || instance != nullptr) return;
+    readAheadPath_ = CataloguePath();
+    readAhead_ = std::async(std::launch::async, [path = readAheadPath_] { return LoadCatalogueFile(path); });
+}
 
 void GameData::Take(Catalogue catalogue) {
     slots = std::move(catalogue.slots);

@@ -1,6 +1,7 @@
 // The catalogue holder: one per app run, placed in a scene, surviving scene loads.
 #pragma once
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
 
     // The path of the designers' catalogue in the content folder.
     static std::string CataloguePath();
+    // Starts reading and checking that catalogue on a worker thread (the loading screen
+    // does, while it waits), so that the holder made next takes it ready. Harmless to call
+    // twice; a holder made without it reads the file itself.
+    static void ReadAhead();
 
 private:
     void Take(Catalogue catalogue);
@@ -51,4 +56,6 @@ private:
     bool loaded_ = false;
     std::string loadError_;
     static inline std::string lastRefusal_;
+    static inline std::string readAheadPath_;
+    static inline std::future<CatalogueLoad> readAhead_;
 };
