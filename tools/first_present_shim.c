@@ -10,7 +10,10 @@
 
 static double start_ms;
 static int reported;
-static double last_cpu_ms = -1, longest_ms, longest_at_ms;
+static double last_cpu_ms = -1, longest_ms, longest_at_ms, last_at_ms;
+/* The longest steps, longest first: processor time and when they started and ended. */
+#define KEPT 5
+static double kept_ms[KEPT], kept_from[KEPT], kept_to[KEPT];
 
 static double now_ms(void) {
     struct timespec t;
@@ -32,6 +35,24 @@ __attribute__((constructor)) static void shim_start(void) {
 __attribute__((destructor)) static void shim_end(void) {
     fprintf(stderr, "longest main-thread step %.1f ms of processor time, %.0f ms after the start\n", longest_ms,
             longest_at_ms);
+    for (int i = 0; i < KEPT && kept_ms[i] > 0; ++i) {
+        fprintf(stderr, "  step %.1f ms of processor time, from %.0f to %.0f ms after the start\n", kept_ms[i],
+                kept_from[i], kept_to[i]);
+    }
+}
+
+static void keep(double ms, double from, double to) {
+    int i = KEPT;
+    while (i > 0 && kept_ms[i - 1] < ms) --i;
+    if (i == KEPT) return;
+    for (int j = KEPT - 1; j > i; --j) {
+        kept_ms[j] = kept_ms[j - 1];
+        kept_from[j] = kept_from[j - 1];
+        kept_to[j] = kept_to[j - 1];
+    }
+    kept_ms[i] = ms;
+    kept_from[i] = from;
+    kept_to[i] = to;
 }
 
 int SDL_PollEvent(void* event) {
@@ -42,8 +63,10 @@ int SDL_PollEvent(void* event) {
         longest_ms = cpu - last_cpu_ms;
         longest_at_ms = at;
     }
+    if (at < 5000) keep(cpu - last_cpu_ms, last_at_ms, at);
     const int got = real(event);
     last_cpu_ms = cpu_ms();
+    last_at_ms = now_ms() - start_ms;
     return got;
 }
 

@@ -49,12 +49,14 @@ def run(cmd, **kw):
     return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw)
 
 
-def make_save(game, save_tool, out, floors, managed):
-    """A data directory whose first `floors` floors are open, managed when `managed`."""
+def make_save(game, save_tool, out, floors, managed, cash=1e15):
+    """A data directory whose first `floors` floors are open, managed when `managed`, with
+    `cash` to spend (with much of it every interior piece in sight can be bought, and says so
+    by bobbing)."""
     os.makedirs(out, exist_ok=True)
     run([game, "--headless", "--seconds", "3", "--data-dir", out, "--scene", "Main", "--clock-start", CLOCK])
     record = json.loads(run([save_tool, "dump", os.path.join(out, "PlayerManager")]).stdout)
-    record["cash"] = {"r": 1e15}
+    record["cash"] = {"r": cash}
     record["gold"] = {"r": 100000}
     for i, slot in enumerate(record["slots"]):
         if i >= floors:
@@ -176,7 +178,8 @@ def main():
         producing = os.path.join(base, "producing")
         idle = os.path.join(base, "idle")
         make_save(games[0], tool, producing, args.floors, True)
-        make_save(games[0], tool, idle, 1, False)
+        # Nothing to afford either: no price tag bobs, no goal pulses.
+        make_save(games[0], tool, idle, 1, False, cash=0)
         results = {}
         for r in range(args.rounds):
             for case in args.cases.split(","):
