@@ -38,15 +38,18 @@ std::string Object::Path() const {
 }
 
 bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o != nullptr; o = o->parent_) {
-        if (!o->active_) return false;
+    // Asked every frame by many widgets of a tree that seldom changes shape.
+    if (activeKnownAt_ != shapeChanges_) {
+        activeKnown_ = active_ && (parent_ == nullptr || parent_->activeInHierarchy());
+        activeKnownAt_ = shapeChanges_;
     }
-    return true;
+    return activeKnown_;
 }
 
 void Object::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    ++shapeChanges_;
     if (active && activeInHierarchy()) AwakeComponents();
 }
 
@@ -157,6 +160,7 @@ std::unique_ptr<Object> Object::Detach() {
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::unique_ptr<Object> self = std::move(*it);
     siblings.erase(it);
+    ++shapeChanges_;
     if (treeUpdaters_ != 0) parent_->CountTreeUpdaters(-static_cast<std::int64_t>(treeUpdaters_));
     parent_ = nullptr;
     return self;
@@ -170,6 +174,7 @@ void Object::CountTreeUpdaters(std::int64_t delta) {
 
 void Object::Adopt(std::unique_ptr<Object> child, int index) {
     child->parent_ = this;
+    ++shapeChanges_;
     if (child->treeUpdaters_ != 0) CountTreeUpdaters(child->treeUpdaters_);
     if (index < 0 || index >= static_cast<int>(children_.size())) {
         children_.push_back(std::move(child));

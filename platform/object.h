@@ -109,6 +109,11 @@ private:
     bool destroyPending_ = false;
     std::uint32_t updaters_ = 0;  // own components with an Update of their own
     std::uint32_t treeUpdaters_ = 0;  // the same, over this object and everything under it
+    // activeInHierarchy as last worked out, good while no object anywhere has been shown,
+    // hidden or moved since (the tree's shape count has not changed).
+    mutable std::uint64_t activeKnownAt_ = 0;
+    mutable bool activeKnown_ = false;
+    static inline std::uint64_t shapeChanges_ = 1;
     Object* parent_ = nullptr;  // the tree keeps it alive
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
