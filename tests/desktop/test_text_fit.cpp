@@ -107,7 +107,6 @@ public:
             }
         }
         if (x < -kSlack || x + w > engine::kCanvasWidth + kSlack) misfits.push_back(where + " runs off the screen");
-        ++checked;
     }
 
     // Measures `text` in the label in place of its own.
@@ -120,8 +119,16 @@ public:
 
     void EndFrame() { texts_.EndFrame(); }
 
+    // Each misfit once, in order.
+    void ExpectNoMisfits() {
+        std::sort(misfits.begin(), misfits.end());
+        misfits.erase(std::unique(misfits.begin(), misfits.end()), misfits.end());
+        std::string all;
+        for (const auto& m : misfits) all += m + "\n";
+        EXPECT_TRUE(misfits.empty()) << misfits.size() << " texts do not fit:\n" << all;
+    }
+
     std::vector<std::string> misfits;
-    int checked = 0;
 
 private:
     desktop_test::Offscreen offscreen_;
@@ -220,11 +227,7 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsLabel) {
         fit.EndFrame();
         screens.Close();
     }
-    std::sort(fit.misfits.begin(), fit.misfits.end());
-    fit.misfits.erase(std::unique(fit.misfits.begin(), fit.misfits.end()), fit.misfits.end());
-    std::string all;
-    for (const auto& m : fit.misfits) all += m + "\n";
-    EXPECT_TRUE(fit.misfits.empty()) << fit.misfits.size() << " texts do not fit:\n" << all;
+    fit.ExpectNoMisfits();
 }
 
 // Where an English text shows in a label: the label reads it whole, as one of its lines, or
@@ -403,11 +406,7 @@ TEST(TextFit, EveryKeyOfEveryLanguageFitsTheWidgetThatShowsIt) {
         screens.Close();
     }
 
-    std::sort(fit.misfits.begin(), fit.misfits.end());
-    fit.misfits.erase(std::unique(fit.misfits.begin(), fit.misfits.end()), fit.misfits.end());
-    std::string all;
-    for (const auto& m : fit.misfits) all += m + "\n";
-    EXPECT_TRUE(fit.misfits.empty()) << fit.misfits.size() << " texts do not fit:\n" << all;
+    fit.ExpectNoMisfits();
     std::string keys;
     for (const auto& k : unshown) keys += " " + k;
     EXPECT_TRUE(unshown.empty()) << "keys that no screen of the test shows (open the screen, or list the key with "
