@@ -2,6 +2,7 @@
 #include "platform/strings.h"
 
 #include <cctype>
+#include <vector>
 
 namespace engine {
 
@@ -25,12 +26,24 @@ std::string UpperCase(std::string text) {
 }
 
 std::string Filled(std::string text, std::initializer_list<std::string> values) {
-    std::size_t i = 0;
-    for (const std::string& value : values) {
-        const std::string place = "{" + std::to_string(i++) + "}";
-        if (auto at = text.find(place); at != std::string::npos) text.replace(at, place.size(), value);
+    // One pass over the text, so that a value holding "{1}" is not filled in turn.
+    std::string out;
+    out.reserve(text.size());
+    std::vector<bool> used(values.size(), false);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{' && i + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+            text[i + 2] == '}') {
+            const auto n = static_cast<std::size_t>(text[i + 1] - '0');
+            if (n < values.size() && !used[n]) {
+                used[n] = true;
+                out += *(values.begin() + n);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
     }
-    return text;
+    return out;
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ std::string CountdownText(double secondsLeft);
 // ASCII letters in upper case ("Shop_2" gives "SHOP_2", the key of a floor's display name).
 std::string UpperCase(std::string text);
 // A language text with its places filled: "{0}" by the first value, "{1}" by the second
-// and so on, each place once; a place without a value stays as it is.
+// and so on (up to "{9}"), each place once; a place without a value stays as it is.
 std::string Filled(std::string text, std::initializer_list<std::string> values);
 
 }  // namespace engine

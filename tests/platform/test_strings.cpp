@@ -48,3 +48,11 @@ TEST(Strings, UpperCaseTouchesOnlyAsciiLetters) {
     EXPECT_EQ(engine::UpperCase("Shop_2"), "SHOP_2");
     EXPECT_EQ(engine::UpperCase("ice-cream é"), "ICE-CREAM é");
 }
+
+TEST(Strings, FilledPutsEachValueInItsPlaceInAnyOrder) {
+    EXPECT_EQ(engine::Filled("{0} of {1} tasks", {"2", "3"}), "2 of 3 tasks");
+    EXPECT_EQ(engine::Filled("Raise the {1} floor to level {0}", {"25", "Bar"}), "Raise the Bar floor to level 25");
+    EXPECT_EQ(engine::Filled("{0} level {1}: profit ×{2}", {"Counter", "25"}), "Counter level 25: profit ×{2}")
+        << "a place without a value stays";
+    EXPECT_EQ(engine::Filled("Have {0}", {"{1}", "x"}), "Have {1}") << "a value is not filled again";
+}
