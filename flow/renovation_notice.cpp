@@ -43,6 +43,8 @@ int Side(const engine::ScrollView* scroll, const BuySlotPanel& row) {
 void RenovationNotice::Update() {
     int due = -1, side = 0;
     const BuySlotPanel* dueRow = nullptr;
+    // The controller can go before the notice does (a second one destroys itself).
+    const std::vector<FloorListEntry>* rows = floorList ? &floorList->panels : nullptr;
     if (rows != nullptr) {
         for (std::size_t i = 0; i < rows->size(); ++i) {
             const BuySlotPanel* row = (*rows)[i].buySlotPanel.get();
@@ -69,8 +71,9 @@ void RenovationNotice::Update() {
 }
 
 const engine::Object* RenovationNotice::DueRow() const {
-    if (rows == nullptr || due_ < 0 || static_cast<std::size_t>(due_) >= rows->size()) return nullptr;
-    const BuySlotPanel* row = (*rows)[static_cast<std::size_t>(due_)].buySlotPanel.get();
+    const GameManager* owner = floorList.get();
+    if (owner == nullptr || due_ < 0 || static_cast<std::size_t>(due_) >= owner->panels.size()) return nullptr;
+    const BuySlotPanel* row = owner->panels[static_cast<std::size_t>(due_)].buySlotPanel.get();
     return row != nullptr ? &row->object() : nullptr;
 }
 

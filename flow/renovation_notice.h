@@ -2,13 +2,11 @@
 // names the floor that waits to be opened, and a tap on it scrolls the tower to the row.
 #pragma once
 
-#include <vector>
-
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/ui.h"
 
-struct FloorListEntry;
+class GameManager;
 
 // Scrolls the view so that `row` stands in the middle of it, unless it is already wholly
 // in sight.
@@ -21,7 +19,7 @@ public:
     engine::Ref<engine::Label> text;
     engine::Ref<engine::Label> arrow;  // which way the row lies: up or down
     engine::Ref<engine::ScrollView> scrollView;
-    const std::vector<FloorListEntry>* rows = nullptr;  // the floor list, in floor order
+    engine::Ref<GameManager> floorList;  // whose rows, in floor order, are looked at
 
     void Start() override;
     void Update() override;

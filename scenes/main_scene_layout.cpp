@@ -165,7 +165,7 @@ void BuildRenovationNotice(Object* canvas, GameManager* gm) {
     notice->arrow = MakeLabel(&button->object(), "Arrow", "", 24, 12, 70, 80, 44, palette::kInk, TextAlign::Center, true);
     notice->text = MakeLabel(&button->object(), "Text", "", 100, 8, 620, 88, 36, palette::kInk, TextAlign::Center, true);
     notice->scrollView = gm->scrollView;
-    notice->rows = &gm->panels;
+    notice->floorList = gm;
 }
 
 // When the building arrows come up, their strip takes the top of the tower's space: the floor
