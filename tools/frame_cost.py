@@ -11,6 +11,8 @@ Cases:
   popup     the same with the floor-upgrade popup open
   stacked3  the same with three popups open on top of each other
   frozen    a save where nothing produces, on a fake clock: nothing changes on screen
+            but the decorative movers (the drone, the clouds, the tapping hand)
+  tutorial  a new player at the tutorial's first stage (opt in: --cases ...,tutorial)
   startup   from the start of the process to the first picture presented, and the longest
             step of the main thread (processor time between two event polls) in the
             first seconds, through a small LD_PRELOAD shim (first_present_shim.c)
@@ -42,6 +44,9 @@ SCRIPTS = {
     "popup": CLAIM + f"press {ROW}/SlotPanel_Bar/UpgradeButton\nwait 1\n",
     # the daily reward's popup, the floor's upgrade popup and the options on top
     "stacked3": f"wait 1.5\npress {ROW}/SlotPanel_Bar/UpgradeButton\nwait 0.5\npress Canvas/BottomBar/Options\nwait 1\n",
+    # a new player: the welcome, the introduction's seven panels, then the first stage of the
+    # tutorial (the dimmed screen around the bar's button and the hand pointing at it)
+    "tutorial": "wait 3.2\n" + "tap 540 960\nwait 0.5\n" * 7,
 }
 
 
@@ -97,7 +102,8 @@ def proc_status(pid):
 
 def measure(game, case, data, env, warmup, seconds, extra):
     work = tempfile.mkdtemp(prefix="frame-cost-")
-    shutil.copytree(data, os.path.join(work, "data"))
+    if data is not None:
+        shutil.copytree(data, os.path.join(work, "data"))
     script = os.path.join(work, "case.script")
     with open(script, "w") as f:
         f.write(SCRIPTS.get(case, "wait 1\n"))
@@ -190,7 +196,7 @@ def main():
                         print(f"round {r + 1} {case:9s} {g}: first picture {first:.1f} ms after the start, "
                               f"longest main-thread step {longest:.1f} ms", flush=True)
                         continue
-                    data = idle if case == "frozen" else producing
+                    data = {"frozen": idle, "tutorial": None}.get(case, producing)
                     res = measure(g, case, data, env, args.warmup, args.seconds, [])
                     results.setdefault((case, g), []).append(res)
                     print(f"round {r + 1} {case:9s} {g}: {res[0]:.2f} % of a core, {res[1]} MiB, "
