@@ -76,8 +76,10 @@ std::string ReadStep(std::size_t i, const json& record, TutorialStep& step) {
         step.bubble = TutorialBubbleSide::Above;
     } else if (side == "below") {
         step.bubble = TutorialBubbleSide::Below;
+    } else if (side == "bottom") {
+        step.bubble = TutorialBubbleSide::Bottom;
     } else {
-        return Where(i, record, "bubble") + "must be \"above\" or \"below\", not \"" + side + "\"";
+        return Where(i, record, "bubble") + "must be \"above\", \"below\" or \"bottom\", not \"" + side + "\"";
     }
     return {};
 }
@@ -148,12 +150,19 @@ engine::Rect PlaceTutorialBubble(const engine::Rect& element, engine::Vec2 size,
     if (element.w <= 0 || element.h <= 0) {
         return {(engine::kCanvasWidth - w) / 2, (engine::kCanvasHeight - h) / 2, w, h};
     }
-    const float x = std::clamp(element.x + element.w / 2 - w / 2, kMargin, engine::kCanvasWidth - kMargin - w);
+    // Centred across the canvas: a bubble nearly as wide as the screen, pushed towards an edge
+    // by an element at the side, looks out of place and covers the neighbours' names.
+    const float x = (engine::kCanvasWidth - w) / 2;
     const float aboveY = element.y - kGap - h;
-    const float belowY = std::max(element.y + element.h, element.y + element.h / 2 + handReach) + kGap;
+    const float reach = std::max(element.y + element.h, element.y + element.h / 2 + handReach);
+    const float belowY = reach + kGap;
+    const float footY = engine::kCanvasHeight - kMargin - h;
+    if (side == TutorialBubbleSide::Bottom && reach + kGap <= footY) {
+        return {x, footY, w, h};
+    }
     const bool aboveFits = aboveY >= kMargin;
     const bool belowFits = belowY + h <= engine::kCanvasHeight - kMargin;
-    bool above = side == TutorialBubbleSide::Above;
+    bool above = side != TutorialBubbleSide::Below;  // the foot, when taken, falls back to above
     if (above && !aboveFits && belowFits) above = false;
     if (!above && !belowFits && aboveFits) above = true;
     if (!aboveFits && !belowFits) above = element.y > engine::kCanvasHeight - (element.y + element.h);

@@ -15,8 +15,9 @@ enum class TutorialStepWayToPass {
     CLICK_IN_CLICKABLE_ELEMENT = 1,  // a press on the pointed element's button passes it
 };
 
-// Where the step's text bubble sits beside the pointed element.
-enum class TutorialBubbleSide { Above, Below };
+// Where the step's text bubble sits: beside the pointed element, or at the foot of the screen,
+// centred, for an element among neighbours that a bubble beside it would cover (a grid of lots).
+enum class TutorialBubbleSide { Above, Below, Bottom };
 
 struct TutorialStep {
     std::string name;
@@ -48,7 +49,9 @@ TutorialLoad LoadTutorialFile(const std::string& path);
 
 // Where a bubble of `size` goes beside `element` on the canvas: on the chosen side when it
 // fits there, else on the other; never over the element, nor over the pointing hand that
-// hangs `handReach` below the element's middle. Centred on the element across, kept on the
-// canvas with a margin. An element of zero size (none) puts the bubble in the middle.
+// hangs `handReach` below the element's middle. Centred across the canvas, kept on it with a
+// margin. An element of zero size (none) puts the bubble in the middle. At the
+// foot, the bubble sits centred on the canvas's bottom margin, or above the element when the
+// element or its hand reaches down there.
 engine::Rect PlaceTutorialBubble(const engine::Rect& element, engine::Vec2 size, TutorialBubbleSide side,
                                  float handReach);

@@ -102,6 +102,28 @@ TEST(MapPopup, CashEqualToAPriceLightsTheBuyButtonAndBuysAfterTheQuestion) {
     EXPECT_EQ(TutorialManager::playedSteps().size(), 1u);
 }
 
+// The first opening's bubble explains the map without hiding any lot's name or the pointed
+// lot's buy button.
+TEST(MapPopup, TheFirstOpeningsBubbleLeavesEveryLotsNameInSight) {
+    MapRun run;
+    TutorialManager::ResetForTests();
+    run.OpenMap();
+    ASSERT_EQ(TutorialManager::playedSteps(), std::vector<int>{MapPopup::kTutorialStep});
+    const engine::Rect bubble = TutorialManager::instance->bubble->WorldRect();
+    const auto overlaps = [&](const engine::Rect& r) {
+        return r.x < bubble.x + bubble.w && bubble.x < r.x + r.w && r.y < bubble.y + bubble.h && bubble.y < r.y + r.h;
+    };
+    for (int number = 1; number <= 10; ++number) {
+        for (const char* face : {"Owned", "ForSale"}) {
+            const engine::Object* name = run.h.Find(run.lot(number, std::string(face) + "/Name"));
+            ASSERT_NE(name, nullptr) << number << face;
+            EXPECT_FALSE(overlaps(engine::WorldRectOf(*name))) << "lot " << number;
+        }
+    }
+    EXPECT_FALSE(overlaps(engine::WorldRectOf(*run.h.Find(run.lot(2, "ForSale/Buy")))));
+    EXPECT_NEAR(bubble.x + bubble.w / 2, engine::kCanvasWidth / 2, 1);
+}
+
 TEST(MapPopup, TheCashFallingWhileTheQuestionIsOpenBuysNothing) {
     MapRun run;
     run.record().cash = run.record().GetBuildingMapCost(1);

@@ -166,7 +166,7 @@ TEST(TutorialBubble, NeverCoversTheElementOrItsHand) {
     const Rect elements[] = {{30, 20, 100, 100},   {950, 1780, 120, 120}, {340, 900, 400, 160},
                              {0, 150, 1080, 330},  {820, 1700, 204, 96},  {210, 815, 540, 150}};
     for (const Rect& e : elements) {
-        for (auto side : {TutorialBubbleSide::Above, TutorialBubbleSide::Below}) {
+        for (auto side : {TutorialBubbleSide::Above, TutorialBubbleSide::Below, TutorialBubbleSide::Bottom}) {
             const Rect b = PlaceTutorialBubble(e, {860, 330}, side, hand);
             const float handBottom = e.y + e.h / 2 + hand;
             const bool clear = b.y >= std::max(e.y + e.h, handBottom) || b.y + b.h <= e.y;
@@ -180,6 +180,11 @@ TEST(TutorialBubble, NeverCoversTheElementOrItsHand) {
     // The side asked for, when there is room.
     EXPECT_LT(PlaceTutorialBubble({340, 900, 400, 160}, {860, 330}, TutorialBubbleSide::Above, hand).y, 900);
     EXPECT_GT(PlaceTutorialBubble({340, 900, 400, 160}, {860, 330}, TutorialBubbleSide::Below, hand).y, 1060);
+    // At the foot, centred across, even for an element at the side; above it when it is down there.
+    const Rect foot = PlaceTutorialBubble({560, 230, 430, 300}, {860, 330}, TutorialBubbleSide::Bottom, hand);
+    EXPECT_EQ(foot.y + foot.h, engine::kCanvasHeight - 24);
+    EXPECT_EQ(foot.x, (engine::kCanvasWidth - 860) / 2);
+    EXPECT_LT(PlaceTutorialBubble({820, 1700, 204, 96}, {860, 330}, TutorialBubbleSide::Bottom, hand).y, 1700);
 }
 
 // ---- the steps file ----------------------------------------------------------------------
