@@ -85,40 +85,47 @@ void BuySlotPanel::ShowGoal(bool nextToBuild) {
     int met = 0;
     std::string next;
     for (const TaskToBildFloor& task : list->tasks) {
-        bool done = false;
-        std::string words;
-        const int floor = task.IndexOfFloor;
-        const bool known = floor >= 0 && static_cast<std::size_t>(floor) < record->slots.size();
-        const std::string floorName =
-            known ? StringLookup::Lookup(engine::UpperCase(record->slots[static_cast<std::size_t>(floor)].name())) : "";
+        const float target = task.ValueToCollect;
+        bool done = true;
         switch (task.Type) {
-            case TaskType::CASH:
-                done = record->cash >= task.ValueToCollect;
-                words = engine::Filled(StringLookup::Lookup("Goal_cash"), {NumberFormatter::ToString(task.ValueToCollect, false, true, false)});
-                break;
-            case TaskType::FLOOR_ENTITY_COLLECTION:
-                done = TasksManager::UnitsOfFloor(floor) >= task.ValueToCollect;
-                words = engine::Filled(StringLookup::Lookup("Goal_units"),
-                                       {NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName});
-                break;
-            case TaskType::FLOOR_LEVEL:
-                done = TasksManager::LevelOfFloor(floor) >= task.ValueToCollect;
-                words = engine::Filled(StringLookup::Lookup("Goal_level"),
-                                       {NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName});
-                break;
-            case TaskType::HAS_MANAGER:
-                done = true;
-                break;
+            case TaskType::CASH: done = record->cash >= target; break;
+            case TaskType::FLOOR_ENTITY_COLLECTION: done = TasksManager::UnitsOfFloor(task.IndexOfFloor) >= target; break;
+            case TaskType::FLOOR_LEVEL: done = TasksManager::LevelOfFloor(task.IndexOfFloor) >= target; break;
+            case TaskType::HAS_MANAGER: break;
         }
         if (done) {
             ++met;
         } else if (next.empty()) {
-            next = words;
+            next = GoalWords(task, *record);
         }
     }
-    const std::string count = engine::Filled(StringLookup::Lookup("BuySlotPanel_tasksDone"),
-                                             {std::to_string(met), std::to_string(list->tasks.size())});
-    label->SetText(next.empty() ? count : count + "\n" + next);
+    label->SetText(GoalSignText(met, static_cast<int>(list->tasks.size()), next));
+}
+
+std::string BuySlotPanel::GoalWords(const TaskToBildFloor& task, const PlayerManager& record) {
+    const int floor = task.IndexOfFloor;
+    const bool known = floor >= 0 && static_cast<std::size_t>(floor) < record.slots.size();
+    const std::string floorName =
+        known ? StringLookup::Lookup(engine::UpperCase(record.slots[static_cast<std::size_t>(floor)].name())) : "";
+    switch (task.Type) {
+        case TaskType::CASH:
+            return engine::Filled(StringLookup::Lookup("Goal_cash"),
+                                  {NumberFormatter::ToString(task.ValueToCollect, false, true, false)});
+        case TaskType::FLOOR_ENTITY_COLLECTION:
+            return engine::Filled(StringLookup::Lookup("Goal_units"),
+                                  {NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName});
+        case TaskType::FLOOR_LEVEL:
+            return engine::Filled(StringLookup::Lookup("Goal_level"),
+                                  {NumberFormatter::ToString(task.ValueToCollect, false, false, false), floorName});
+        case TaskType::HAS_MANAGER: break;
+    }
+    return "";
+}
+
+std::string BuySlotPanel::GoalSignText(int met, int total, const std::string& next) {
+    const std::string count =
+        engine::Filled(StringLookup::Lookup("BuySlotPanel_tasksDone"), {std::to_string(met), std::to_string(total)});
+    return next.empty() ? count : count + "\n" + next;
 }
 
 void BuySlotPanel::SetUpUnlockingIsActive() {

@@ -79,6 +79,10 @@ public:
     // The goal line of the next floor to build (the floor below is open, no renovation):
     // "2 of 3 tasks" and the first task not met in words; empty for any other row.
     void ShowGoal(bool nextToBuild);
+    // A task in the goal sign's words, "Produce 5 on Jazz Club"; empty for a kind it never names.
+    static std::string GoalWords(const TaskToBildFloor& task, const PlayerManager& record);
+    // The goal sign's text: "2 of 3 tasks" and, below, the first task not met (`next`, when any).
+    static std::string GoalSignText(int met, int total, const std::string& next);
     void SetUpUnlockingIsActive();
 
     void Update() override;

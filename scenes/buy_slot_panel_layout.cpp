@@ -71,10 +71,12 @@ Object* BuildBuySlotPanelRow(Object* parent) {
     buy->costText = MakeLabel(&button->object(), "Cost", "", 112, 10, 290, 110, 46, palette::kWhite,
                               TextAlign::Center, true);
     buy->buyButton = button;
-    // The next goal, beside the price: how many tasks are met and the next one in words.
-    Object* goal = &MakeImage(row, "GoalBoard", "buy_sign", 16, 162, 300, 140)->object();
+    // The next goal, beside the price: how many tasks are met and the next one in words. It
+    // hangs from the scaffold's plank down over the tape, tall enough for the count and a task
+    // on three lines, and stops short of the bracket that points at the button.
+    Object* goal = &MakeImage(row, "GoalBoard", "goal_sign", 4, 160, 300, 170)->object();
     goal->GetComponent<Image>()->raycastTarget = false;
-    buy->goalText = MakeLabel(goal, "Goal", "", 14, 12, 272, 116, 28, palette::kInk, TextAlign::Center, true);
+    buy->goalText = MakeLabel(goal, "Goal", "", 8, 18, 280, 138, 28, palette::kInk, TextAlign::Center, true);
 
     BuildRenovationPanel(row, buy);
 

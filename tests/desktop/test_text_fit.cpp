@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "economy/game_data.h"
 #include "economy/player_manager.h"
@@ -18,7 +19,9 @@
 #include "floors/interior_element.h"
 #include "floors/slot_panel.h"
 #include "platform/sdl/fonts.h"
+#include "platform/paths.h"
 #include "platform/sdl/render_counters.h"
+#include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/strings.h"
@@ -39,6 +42,7 @@
 #include "popups/upgreade_popup.h"
 #include "tests/desktop/offscreen.h"
 #include "tests/flow/game_run.h"
+#include "text/number_formatter.h"
 #include "text/localization_manager.h"
 
 namespace {
@@ -78,9 +82,21 @@ const engine::Object* Backing(const engine::Label& label) {
     return nullptr;
 }
 
+// The alpha of each pixel of a bitmap, row by row.
+struct Coverage {
+    int width = 0, height = 0;
+    std::vector<Uint8> alpha;
+    bool Solid(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && alpha[static_cast<std::size_t>(y * width + x)] >= 128;
+    }
+};
+
 class Fitter {
 public:
-    Fitter() : texts_(offscreen_.renderer(), fonts_, counters_) {}
+    Fitter()
+        : offscreen_(kBitmap, kBitmap),
+          texts_(offscreen_.renderer(), fonts_, counters_),
+          sprites_(offscreen_.renderer(), engine::Paths::ContentDirectory() / "art", counters_) {}
     bool available() { return fonts_.available(); }
 
     // Measures the label's current text as the canvas would draw it.
@@ -94,19 +110,21 @@ public:
         const std::string where = Describe(language, label, label.text());
         if (share < kLeastShare) misfits.push_back(where + " drawn at " + std::to_string(static_cast<int>(share * 100)) + " %");
         if (label.fontSize() < kLeastSize) misfits.push_back(where + " set at " + std::to_string(size) + " units");
-        // Where the drawn text stands, after the shrink and the alignment.
+        // Where the drawn letters stand, after the shrink and the alignment.
         const float w = static_cast<float>(text.width) * share, h = static_cast<float>(text.height) * share;
         const float x = box.x + (box.w - w) * engine::HorizontalShare(label.alignment());
         const float y = box.y + (box.h - h) * engine::VerticalShare(label.alignment());
+        const engine::Rect ink = InkOf(text, x, y, share);
+        if (ink.w <= 0) return;
         const engine::Object* backing = Backing(label);
         if (backing != nullptr) {
-            const engine::Rect under = engine::WorldRectOf(*backing);
-            if (x < under.x - kSlack || x + w > under.x + under.w + kSlack || y < under.y - kSlack ||
-                y + h > under.y + under.h + kSlack) {
+            const engine::Rect under = SolidUnder(*backing, ink.x + ink.w / 2, ink.y + ink.h / 2);
+            if (ink.x < under.x - kSlack || ink.x + ink.w > under.x + under.w + kSlack || ink.y < under.y - kSlack ||
+                ink.y + ink.h > under.y + under.h + kSlack) {
                 misfits.push_back(where + " runs past " + backing->Path());
             }
         }
-        if (x < -kSlack || x + w > engine::kCanvasWidth + kSlack) misfits.push_back(where + " runs off the screen");
+        if (ink.x < -kSlack || ink.x + ink.w > engine::kCanvasWidth + kSlack) misfits.push_back(where + " runs off the screen");
     }
 
     // Measures `text` in the label in place of its own.
@@ -117,7 +135,10 @@ public:
         label.SetText(own);
     }
 
-    void EndFrame() { texts_.EndFrame(); }
+    void EndFrame() {
+        texts_.EndFrame();
+        sprites_.EndFrame();
+    }
 
     // Each misfit once, in order.
     void ExpectNoMisfits() {
@@ -131,10 +152,93 @@ public:
     std::vector<std::string> misfits;
 
 private:
+    // The texture's pixels drawn at w x h; empty when it is missing or larger than the bitmap.
+    Coverage Read(SDL_Texture* texture, int w, int h) {
+        Coverage c;
+        if (texture == nullptr || w <= 0 || h <= 0 || w > kBitmap || h > kBitmap) return c;
+        SDL_Renderer* r = offscreen_.renderer();
+        const SDL_Rect area{0, 0, w, h};
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderFillRect(r, &area);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(texture, &mode);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, texture, nullptr, &area);
+        SDL_SetTextureBlendMode(texture, mode);
+        std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        if (SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return c;
+        c.width = w;
+        c.height = h;
+        c.alpha.resize(pixels.size());
+        const Uint32* from = pixels.data();
+        Uint8* to = c.alpha.data();
+        const std::size_t count = pixels.size();
+        for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<Uint8>(from[i] >> 24);
+        return c;
+    }
+
+    // The box around the letters of a text drawn at (x, y) and `share` of its size; empty
+    // for text with no visible pixel.
+    engine::Rect InkOf(const engine::TextTexture& text, float x, float y, float share) {
+        const Coverage c = Read(text.texture, text.width, text.height);
+        if (c.width == 0) return {x, y, static_cast<float>(text.width) * share, static_cast<float>(text.height) * share};
+        int left = c.width, right = -1, top = c.height, bottom = -1;
+        const Uint8* alpha = c.alpha.data();
+        for (int py = 0; py < c.height; ++py) {
+            for (int px = 0; px < c.width; ++px) {
+                if (alpha[py * c.width + px] < 64) continue;
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
+        }
+        if (right < 0) return {};
+        return {x + static_cast<float>(left) * share, y + static_cast<float>(top) * share,
+                static_cast<float>(right + 1 - left) * share, static_cast<float>(bottom + 1 - top) * share};
+    }
+
+    // The solid part of the picture under a point: from the point, as far up, down, left and
+    // right as the picture is opaque. A sign's ropes, a shadow or a clear margin around the
+    // drawing are not room for text. Empty when the point is not on the picture.
+    engine::Rect SolidUnder(const engine::Object& backing, float cx, float cy) {
+        const engine::Rect rect = engine::WorldRectOf(backing);
+        const auto& image = *backing.GetComponent<engine::Image>();
+        engine::Rect area = rect;
+        if (image.preserveAspect) {
+            const SDL_FPoint natural = sprites_.NaturalSize(image.sprite);
+            if (natural.x > 0 && natural.y > 0) {
+                const float k = std::min(rect.w / natural.x, rect.h / natural.y);
+                area = {rect.x + (rect.w - natural.x * k) / 2, rect.y + (rect.h - natural.y * k) / 2, natural.x * k,
+                        natural.y * k};
+            }
+        }
+        const int w = static_cast<int>(std::lround(area.w)), h = static_cast<int>(std::lround(area.h));
+        Coverage& c = pictures_[{image.sprite, w, h}];
+        if (c.width == 0) {
+            const engine::SpriteTexture* sprite = sprites_.Get(image.sprite, w, h, 1.0f);
+            c = Read(sprite != nullptr ? sprite->texture : nullptr, w, h);
+        }
+        if (c.width == 0) return area;  // a picture too big to read: its rectangle
+        const int px = static_cast<int>(cx - area.x), py = static_cast<int>(cy - area.y);
+        if (!c.Solid(px, py)) return {};
+        int left = px, right = px, top = py, bottom = py;
+        while (c.Solid(left - 1, py)) --left;
+        while (c.Solid(right + 1, py)) ++right;
+        while (c.Solid(px, top - 1)) --top;
+        while (c.Solid(px, bottom + 1)) ++bottom;
+        return {area.x + static_cast<float>(left), area.y + static_cast<float>(top), static_cast<float>(right + 1 - left),
+                static_cast<float>(bottom + 1 - top)};
+    }
+
+    static constexpr int kBitmap = 2400;
     desktop_test::Offscreen offscreen_;
     engine::FontSet fonts_;
     engine::RenderCounters counters_;
     engine::TextCache texts_;
+    engine::SpriteCache sprites_;
+    std::map<std::tuple<std::string, int, int>, Coverage> pictures_;  // each picture read once a size
 };
 
 // The game a newcomer plays, with every screen that shows a text set for its texts.
@@ -226,6 +330,65 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsLabel) {
         }
         fit.EndFrame();
         screens.Close();
+    }
+    fit.ExpectNoMisfits();
+}
+
+// The goal sign beside the next floor's price, with every goal the task table makes at its
+// longest: the count of tasks above a task of each kind, the kind's target written longest
+// and each floor's name (a cash goal: each floor's price), in every language.
+TEST(TextFit, TheGoalSignHoldsEveryGoalAtItsLongest) {
+    Fitter fit;
+    ASSERT_TRUE(fit.available()) << "the game's typeface is missing";
+    Screens screens;
+    BuySlotPanel& row = *screens.gm().panels[1].buySlotPanel;
+    ASSERT_NE(row.goalText.get(), nullptr);
+    engine::Label& sign = *row.goalText;
+    ASSERT_TRUE(sign.object().activeInHierarchy()) << "the next floor to build shows its goal";
+    const PlayerManager& record = screens.run.record();
+
+    // Every floor's tasks, as the table makes them for the floor's own row.
+    auto& list = *row.object().GetComponent<TasksManager>();
+    const std::vector<TaskToBildFloor> own = list.tasks;
+    std::size_t most = 0;
+    std::map<TaskType, float> longest;  // each floor task's target written longest
+    std::vector<float> prices;
+    for (std::size_t floor = 0; floor < record.slots.size(); ++floor) {
+        list.tasks.clear();
+        list.GenerateTasks(static_cast<std::int32_t>(floor));
+        most = std::max(most, list.tasks.size());
+        for (const TaskToBildFloor& task : list.tasks) {
+            if (task.Type == TaskType::CASH) {
+                prices.push_back(record.slots[floor].costToUnlock());
+                continue;
+            }
+            const auto written = [](float v) { return NumberFormatter::ToString(v, false, false, false).size(); };
+            auto [at, added] = longest.emplace(task.Type, task.ValueToCollect);
+            if (!added && written(task.ValueToCollect) > written(at->second)) at->second = task.ValueToCollect;
+        }
+    }
+    list.tasks = own;
+    ASSERT_GT(most, 0u);
+    ASSERT_FALSE(prices.empty());
+    ASSERT_EQ(longest.size(), 2u) << "units and level goals";
+
+    const auto languages = GameLanguages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        screens.gm().optionsPopup->SelectLanguagePressed(static_cast<int>(i));
+        screens.run.h.StepSeconds(0.5f);
+        const std::string language = languages[i].jsonDatabase.string();
+        const auto check = [&](const TaskToBildFloor& task) {
+            const int met = static_cast<int>(most) - 1;
+            fit.CheckWith(sign, BuySlotPanel::GoalSignText(met, static_cast<int>(most), BuySlotPanel::GoalWords(task, record)),
+                          language);
+        };
+        for (const float price : prices) check(TaskToBildFloor("cash", TaskType::CASH, price, 0));
+        for (const auto& [type, target] : longest) {
+            for (std::size_t floor = 0; floor < record.slots.size(); ++floor) {
+                check(TaskToBildFloor("floor", type, target, 0, static_cast<std::int32_t>(floor)));
+            }
+        }
+        fit.EndFrame();
     }
     fit.ExpectNoMisfits();
 }
