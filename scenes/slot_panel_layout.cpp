@@ -363,8 +363,9 @@ Object* BuildSlotPanelRow(Object* parent) {
     BuildHints(row, panel);
     BuildRightColumn(row, panel);
 
-    // The payout floating up from the floor: gold on a dark tag, readable on every wall.
-    Object* tag = MakeBox(row, "Payout", 250, 150, 300, 64);
+    // The payout floating up from the floor: gold on a dark tag, readable on every wall; right
+    // of the speed-up bubble, which shows while a manager's payouts float up.
+    Object* tag = MakeBox(row, "Payout", 470, 150, 300, 64);
     panel->payoutTag = AddGroup(tag, 0);
     auto* tagImage = tag->AddComponent<Image>();
     tagImage->sprite = "row_time_pill";

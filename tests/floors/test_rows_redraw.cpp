@@ -310,6 +310,27 @@ TEST(RowPayout, AUnitPaidFloatsItsPayoutUpWithTheCoinSoundAndFades) {
     EXPECT_EQ(row.payoutTag->alpha, 0.0f) << "faded";
 }
 
+// On a managed floor the payouts float up while the speed-up bubble shows: never over its words.
+TEST(RowPayout, FloatsClearOfTheSpeedUpBubble) {
+    RowRun run;
+    run.HireManager(0);
+    run.Frames(2);
+    SlotPanel& row = run.row(0);
+    ASSERT_EQ(row.tapToSpeedUpDialog->color.a, 1.0f);
+    const engine::Rect bubble = engine::WorldRectOf(row.tapToSpeedUpDialog->object());
+    int shown = 0;
+    for (int frame = 0; frame < 240 && row.tapToSpeedUpDialog->color.a > 0; ++frame) {
+        run.Frames(1);
+        if (row.payoutTag->alpha <= 0) continue;
+        ++shown;
+        const engine::Rect tag = engine::WorldRectOf(row.payoutTag->object());
+        const bool overlaps = tag.x < bubble.x + bubble.w && bubble.x < tag.x + tag.w && tag.y < bubble.y + bubble.h &&
+                              bubble.y < tag.y + tag.h;
+        ASSERT_FALSE(overlaps) << "frame " << frame;
+    }
+    EXPECT_GT(shown, 0) << "the manager paid no unit while the bubble showed";
+}
+
 TEST(RowSpeedUpHint, ShowsOnAManagedFloorUntilItIsTappedOrHasStoodAFewSeconds) {
     for (const bool tap : {false, true}) {
         RowRun run;
