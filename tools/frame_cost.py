@@ -36,14 +36,18 @@ import time
 CLOCK = "2025-01-01T12:00:00Z"
 ROW = "Canvas/FloorList/Viewport/Content"
 
+# A tap on the tutorial's note (it says "Tap anywhere to continue").
+NOTE_AWAY = "tap 540 750\nwait 1\n"
 # Each case's script ends without quitting: the game then runs on at its own pace.
 CLAIM = "wait 1.5\npress Popups/DailyRewardPopup/Panel/Claim\nwait 1\n"
 SCRIPTS = {
     "main": CLAIM,
     "frozen": CLAIM,
-    "popup": CLAIM + f"press {ROW}/SlotPanel_Bar/UpgradeButton\nwait 1\n",
+    # the tutorial's note over the popup's first opening is tapped away
+    "popup": CLAIM + f"press {ROW}/SlotPanel_Bar/UpgradeButton\nwait 1\n{NOTE_AWAY}",
     # the daily reward's popup, the floor's upgrade popup and the options on top
-    "stacked3": f"wait 1.5\npress {ROW}/SlotPanel_Bar/UpgradeButton\nwait 0.5\npress Canvas/BottomBar/Options\nwait 1\n",
+    "stacked3": f"wait 1.5\npress {ROW}/SlotPanel_Bar/UpgradeButton\nwait 1\n{NOTE_AWAY}"
+                "press Canvas/BottomBar/Options\nwait 1\n",
     # a new player: the welcome, the introduction's seven panels, then the first stage of the
     # tutorial (the dimmed screen around the bar's button and the hand pointing at it)
     "tutorial": "wait 3.2\n" + "tap 540 960\nwait 0.5\n" * 7,
