@@ -70,6 +70,7 @@ void TutorialManager::Play(int index) {
     // Whatever showed before is replaced at once, its press handler with it.
     DetachPressHandler();
     element_ = nullptr;
+    clearOf_ = nullptr;
     elementSeen_ = false;
     shownFrame_ = engine::Time::frameCount();
     tutorialIsActive = true;
@@ -100,6 +101,7 @@ void TutorialManager::HideTutorialStep() {
     }
     tutorialStep = nullptr;
     element_ = nullptr;
+    clearOf_ = nullptr;
     if (auto* background = tutorialBackground.get(); background && background->activeSelf()) {
         background->SetActive(false);
     }
@@ -117,6 +119,7 @@ void TutorialManager::ResolveElement() {
     if (element_ || tutorialStep == nullptr || tutorialStep->clickableElement.empty() || targets == nullptr) return;
     if (engine::Object* found = targets->FindTutorialTarget(tutorialStep->clickableElement)) {
         element_ = found;
+        if (!tutorialStep->bubbleClearOf.empty()) clearOf_ = targets->FindTutorialTarget(tutorialStep->bubbleClearOf);
         if (tutorialStep->wayToPass == TutorialStepWayToPass::CLICK_IN_CLICKABLE_ELEMENT) AttachPressHandler();
     }
 }
@@ -210,9 +213,19 @@ void TutorialManager::Layout() {
         h->PlaceTopLeft(cx - size * 0.34f, cy - size * 0.08f, size, size);
     }
     if (auto* b = bubble.get()) {
-        const engine::Rect element = pointing ? hole : engine::Rect{};
+        engine::Rect element = pointing ? hole : engine::Rect{};
+        float handReach = kHandSize * 1.15f;
+        if (engine::Object* around = clearOf_.get(); pointing && around && around->activeInHierarchy()) {
+            // The bubble keeps off the element, its hand and what is around it, all as one.
+            const engine::Rect a = engine::WorldRectOf(*around);
+            const float x0 = std::min(element.x, a.x), y0 = std::min(element.y, a.y);
+            const float x1 = std::max(element.x + element.w, a.x + a.w);
+            const float y1 = std::max({element.y + element.h, element.y + element.h / 2 + handReach, a.y + a.h});
+            element = {x0, y0, x1 - x0, y1 - y0};
+            handReach = 0;
+        }
         const engine::Rect r = PlaceTutorialBubble(element, {b->sizeDelta.x, b->sizeDelta.y}, tutorialStep->bubble,
-                                                   kHandSize * 1.15f);
+                                                   handReach);
         b->PlaceTopLeft(r.x, r.y, r.w, r.h);
     }
 }

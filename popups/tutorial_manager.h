@@ -85,6 +85,7 @@ private:
     void Layout();
 
     engine::Ref<engine::Object> element_;
+    engine::Ref<engine::Object> clearOf_;  // what the bubble leaves in sight besides the element
     engine::Ref<engine::Button> pressButton_;
     engine::Event::Handle pressHandle_ = 0;
     int shownFrame_ = -1;

@@ -14,6 +14,13 @@ using nlohmann::json;
 
 constexpr const char* kFields[] = {"name",       "wayToPass", "startOfStage",  "endOfStage",
                                    "clickableElement", "bubble", "holdsOtherTaps"};
+constexpr const char* kOptionalFields[] = {"bubbleClearOf"};
+
+bool Known(const std::string& key) {
+    const auto is = [&](const char* f) { return key == f; };
+    return std::any_of(std::begin(kFields), std::end(kFields), is) ||
+           std::any_of(std::begin(kOptionalFields), std::end(kOptionalFields), is);
+}
 
 // "steps[3] ("Managers"), field 'wayToPass': " — the start of every message about a step.
 std::string Where(std::size_t i, const json& record, const char* field) {
@@ -31,10 +38,7 @@ std::string Where(std::size_t i, const json& record, const char* field) {
 std::string ReadStep(std::size_t i, const json& record, TutorialStep& step) {
     if (!record.is_object()) return Where(i, record, nullptr) + "a step must be a JSON object";
     for (const auto& [key, value] : record.items()) {
-        if (std::find_if(std::begin(kFields), std::end(kFields), [&](const char* f) { return key == f; }) ==
-            std::end(kFields)) {
-            return Where(i, record, nullptr) + "unknown field '" + key + "'";
-        }
+        if (!Known(key)) return Where(i, record, nullptr) + "unknown field '" + key + "'";
     }
     for (const char* field : kFields) {
         if (!record.contains(field)) return Where(i, record, field) + "missing";
@@ -56,6 +60,9 @@ std::string ReadStep(std::size_t i, const json& record, TutorialStep& step) {
                                 flag("endOfStage", step.endOfStage), text("clickableElement", step.clickableElement),
                                 text("bubble", side), flag("holdsOtherTaps", step.holdsOtherTaps)}) {
         if (!problem.empty()) return problem;
+    }
+    if (record.contains("bubbleClearOf")) {
+        if (std::string problem = text("bubbleClearOf", step.bubbleClearOf); !problem.empty()) return problem;
     }
     if (step.name.empty()) return Where(i, record, "name") + "must not be empty";
     if (way == "CLICK_TO_CONTINUE") {

@@ -29,6 +29,9 @@ struct TutorialStep {
     // points at nothing and its bubble sits in the middle of the screen.
     std::string clickableElement;
     TutorialBubbleSide bubble = TutorialBubbleSide::Above;
+    // Optional: the object path of something around the element that the bubble leaves in
+    // sight too (the floor row of a pointed button, whose payouts the step talks about).
+    std::string bubbleClearOf;
     // A step passed by a press may hold back every other tap while its button can be
     // pressed (the player must press it); without, the rest of the screen stays free.
     bool holdsOtherTaps = false;

@@ -233,6 +233,11 @@ TEST(TutorialFile, ADamagedFileIsRefusedNamingTheFileTheStepAndTheField) {
     {"name": "Managers")", R"("bubble": "above", "holdsOtherTaps": true},
     {"name": "Managers")"),
          {"steps[2]", "'holdsOtherTaps'"}},
+        {replaced(R"("bubbleClearOf": "Canvas/FloorList/Viewport/Content/SlotPanel_Bar"},
+    {"name": "Level up the bar")",
+                  R"("bubbleClearOf": true},
+    {"name": "Level up the bar")"),
+         {"steps[0]", "'bubbleClearOf'"}},
         {good.substr(0, good.size() / 2), {}},
     };
     for (const Case& c : cases) {
@@ -340,6 +345,22 @@ TEST(Introduction, ThenTheFirstStageGuidesTheFirstTapsAndTheFirstLevelUp) {
     }
     EXPECT_EQ(reported, (std::vector<std::int64_t>{0, 1, 2})) << "each step played is reported with its number";
     EXPECT_TRUE(run.h.log().Contains("Tutorial 1", engine::LogLevel::Plain));
+}
+
+// The first stage talks about the bar's sales and payouts: its bubbles leave the bar's row in sight.
+TEST(Introduction, TheFirstStagesBubblesLeaveTheBarsRowInSight) {
+    FirstRun run;
+    run.PassTheIntroduction();
+    const auto clearOfTheRow = [&] {
+        run.h.Step(2);
+        const Rect row = engine::WorldRectOf(*run.h.Find("Canvas/FloorList/Viewport/Content/SlotPanel_Bar"));
+        const Rect b = TutorialManager::instance->bubble->WorldRect();
+        return b.y + b.h <= row.y || b.y >= row.y + row.h;
+    };
+    EXPECT_TRUE(clearOfTheRow()) << "tap the bar";
+    run.TapOn(kBarIcon);
+    ASSERT_EQ(TutorialManager::playedSteps(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(clearOfTheRow()) << "level it up";
 }
 
 }  // namespace
