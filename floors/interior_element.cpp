@@ -38,12 +38,8 @@ void InteriorElement::Buy(Slot& slot, int index) {
     BigUpgradeFloorsForAnimationPopup* reveal = revealPopup.get();
     if (reveal == nullptr) reveal = BigUpgradeFloorsForAnimationPopup::instance;
     if (reveal != nullptr) {
-        // The milestone this piece completes, in words: the piece, its level and the multiplier.
-        const std::string sentence =
-            engine::Filled(StringLookup::Lookup("Milestone_reached"),
-                           {StringLookup::Lookup(nameKey()), std::to_string(slot.GetMilestoneLevelTarget(index)),
-                            engine::FloatToText(slot.GetMilestoneValue(index))});
-        reveal->Show(nameKey(), MultiplierText(slot.GetMilestoneValue(index)), symbolOrOwnSprite(), sentence);
+        reveal->Show(nameKey(), MultiplierText(slot.GetMilestoneValue(index)), symbolOrOwnSprite(),
+                     MilestoneSentence(slot, index, nameKey()));
     } else {
         engine::Log::Warning("Interior of " + slot.name() + ": no reveal popup in the scene");
     }
@@ -52,6 +48,12 @@ void InteriorElement::Buy(Slot& slot, int index) {
     slot.UnlockInteriorPiece(index);
     TurnOnElement();
     if (refresh != nullptr) refresh->OnUpdateUI();
+}
+
+std::string InteriorElement::MilestoneSentence(const Slot& slot, int index, const std::string& nameKey) {
+    return engine::Filled(StringLookup::Lookup("Milestone_reached"),
+                          {StringLookup::Lookup(nameKey), std::to_string(slot.GetMilestoneLevelTarget(index)),
+                           engine::FloatToText(slot.GetMilestoneValue(index))});
 }
 
 float InteriorElement::PriceFor(const Slot& slot, int index) {

@@ -45,4 +45,6 @@ public:
     // The price of piece `index` for `slot` as it stands: the profit per cycle at twice the
     // milestone's level, with the floor's multipliers of this moment.
     static float PriceFor(const Slot& slot, int index);
+    // The milestone piece `index` of the floor completes, in words: "Counter level 25: profit ×2".
+    static std::string MilestoneSentence(const Slot& slot, int index, const std::string& nameKey);
 };

@@ -134,6 +134,8 @@ void BuildTopBar(Object* canvas, GameManager* gm) {
     Label* cash = MakeLabel(bar, "Cash", "$0", 140, 20, 500, 110, 64, palette::kWhite, TextAlign::Left, true);
     MakeImage(bar, "GoldIcon", "gold", 650, 35, 90, 80);
     Label* gold = MakeLabel(bar, "Gold", "0", 750, 20, 190, 110, 56, palette::kGold, TextAlign::Left, true);
+    cash->SetWrap(false);  // an amount never breaks over two lines
+    gold->SetWrap(false);
     gm->cashText = cash;
     gm->goldText = gold;
     auto* mainUI = MainUI::instance;

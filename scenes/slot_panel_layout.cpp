@@ -172,9 +172,11 @@ InteriorElementUI* BuildMarker(Object* piece, const Placement& p) {
     marker->AddComponent<Image>()->sprite = "interior_marker";
     ui->panel = marker->AddComponent<FadeGroup>();
     ui->hammerIcon = "interior_hammer";
-    ui->icon = MakeImage(marker, "Icon", "interior_hammer", 4, 10, 32, 32);
+    // The hammer sits on the tag's corner like a sticker, so the price has the tag's whole
+    // width: "$107.37Bi" stays readable on a tag no wider than the room allows.
+    ui->icon = MakeImage(marker, "Icon", "interior_hammer", -4, -20, 32, 32);
     // One line at a readable size: the price or the level; the hammer says what it is for.
-    ui->firstTextInfo = MakeLabel(marker, "First", "", 36, 3, kMarkerWidth - 40, 46, 28, palette::kInk,
+    ui->firstTextInfo = MakeLabel(marker, "First", "", 6, 3, kMarkerWidth - 12, 46, 28, palette::kInk,
                                   TextAlign::Center, true);
     ui->firstTextInfo->SetWrap(false);
     ui->secondTextInfo = MakeLabel(marker, "Second", "", 3, 29, kMarkerWidth - 6, 17, 28, palette::kMuted);
@@ -318,11 +320,14 @@ void BuildRightColumn(Object* row, SlotPanel* panel) {
     cycleFill->fillMethod = FillMethod::Horizontal;
     cycleFill->fillAmount = 0;
     panel->progressBarFill = cycleFill;
+    // Amounts and times stay on one line, drawn a little smaller when long.
     panel->profitText = MakeLabel(row, "Profit", "", 846, 70, 184, 52, 30, palette::kWhite, TextAlign::Center, true);
+    panel->profitText->SetWrap(false);
 
     MakeImage(row, "TimePill", "row_time_pill", 850, 128, 176, 36);
     MakeImage(row, "Clock", "icon_clock", 852, 126, 40, 40);
     panel->timeText = MakeLabel(row, "Time", "00:00:00", 892, 126, 134, 40, 28, palette::kWhite, TextAlign::Center, true);
+    panel->timeText->SetWrap(false);
 
     Button* upgrade = MakeButton(row, "UpgradeButton", "button_primary", 836, 172, 204, 96, " ", 34);
     panel->upgreadeButton = upgrade;
@@ -337,7 +342,8 @@ void BuildRightColumn(Object* row, SlotPanel* panel) {
     MakeImage(arrow, "Image", "icon_upgrades", 0, 0, 42, 42);
 
     // Above the floor slab, under the upgrade button.
-    panel->counter = MakeLabel(row, "Counter", "", 800, 267, 250, 31, 28, palette::kInk, TextAlign::Center, true);
+    panel->counter = MakeLabel(row, "Counter", "", 776, 267, 260, 31, 28, palette::kInk, TextAlign::Center, true);
+    panel->counter->SetWrap(false);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the label's size, a text may be drawn smaller to fit its box, but not below 70 % of its
 // size; no text of the main scene is set below 28 units on the 1080-wide canvas; and no text
 // is cut, running past the picture it sits on or off the screen.
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "economy/string_lookup.h"
 #include "floors/buy_slot_panel.h"
 #include "floors/interior_element.h"
+#include "floors/interior_panel.h"
 #include "floors/slot_panel.h"
 #include "platform/sdl/fonts.h"
 #include "platform/paths.h"
@@ -108,6 +110,12 @@ public:
         const float share = std::min({1.0f, box.w / static_cast<float>(std::max(text.width, 1)),
                                       box.h / static_cast<float>(std::max(text.height, 1))});
         const std::string where = Describe(language, label, label.text());
+        // An amount or a time reads as one word: it is never broken over two lines.
+        static const std::regex amount(R"([+$]*[0-9][0-9.,:]*\s?[A-Za-z]*)");
+        TTF_Font* font = fonts_.Get(size, false);
+        if (font != nullptr && text.height > TTF_FontLineSkip(font) * 3 / 2 && std::regex_match(label.text(), amount)) {
+            misfits.push_back(where + " breaks over lines");
+        }
         if (share < kLeastShare) misfits.push_back(where + " drawn at " + std::to_string(static_cast<int>(share * 100)) + " %");
         if (label.fontSize() < kLeastSize) misfits.push_back(where + " set at " + std::to_string(size) + " units");
         // Where the drawn letters stand, after the shrink and the alignment.
@@ -393,6 +401,102 @@ TEST(TextFit, TheGoalSignHoldsEveryGoalAtItsLongest) {
     fit.ExpectNoMisfits();
 }
 
+// Shows the object and every hidden one above it while it lives.
+class ShownForNow {
+public:
+    explicit ShownForNow(engine::Object& object) {
+        for (engine::Object* o = &object; o != nullptr; o = o->parent()) {
+            if (!o->activeSelf()) {
+                o->SetActive(true);
+                hidden_.push_back(o);
+            }
+        }
+    }
+    ~ShownForNow() {
+        for (engine::Object* o : hidden_) o->SetActive(false);
+    }
+    ShownForNow(const ShownForNow&) = delete;
+    ShownForNow& operator=(const ShownForNow&) = delete;
+
+private:
+    std::vector<engine::Object*> hidden_;
+};
+
+// Every text shown on the main screen and over it, active or not.
+std::vector<engine::Label*> ShownLabels(GameRun& run) {
+    std::vector<engine::Label*> labels;
+    run.h.engine().sceneRoot().GetComponentsInChildren(labels, true);
+    run.h.engine().persistentRoot().GetComponentsInChildren(labels, true);
+    std::erase_if(labels, [](const engine::Label* l) { return l->text().empty() || !l->object().activeInHierarchy(); });
+    return labels;
+}
+
+// A tower late in the game, in every language: the first building's floors open one level
+// short of their top with a long run of units made, the cash near the most the record holds
+// and a heap of gold. Every text of the main screen fits, from the top of the tower down.
+TEST(TextFit, TheMainScreenFitsAtBigNumbers) {
+    Fitter fit;
+    ASSERT_TRUE(fit.available()) << "the game's typeface is missing";
+    GameRun run;
+    run.h.Step();
+    run.h.StepSeconds(3.5f);
+    run.PassTheIntroductionAndFirstStage();
+    PlayerManager& record = run.record();
+    for (std::size_t floor = 0; floor + 1 < 10; ++floor) {
+        record.slots[floor].isUnlocked = true;
+        record.slots[floor].level = record.slots[floor].maxLevel() - 1;
+        record.slotsCounter[floor] = 987654321;
+    }
+    record.cash = 3.3e38f;
+    record.gold = 98765;
+    run.gm().DestroySlotPanels();
+    run.gm().CreateSlotPanels();
+    run.h.StepSeconds(2.0f);
+    const auto languages = GameLanguages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        const std::string language = languages[i].jsonDatabase.string();
+        run.gm().optionsPopup->SelectLanguagePressed(static_cast<int>(i));
+        run.h.StepSeconds(0.5f);
+        for (float scroll : {-1e6f, 1e6f}) {
+            run.gm().scrollView->ScrollBy(scroll);
+            run.h.StepSeconds(1.5f);
+            for (const engine::Label* label : ShownLabels(run)) fit.Check(*label, language);
+        }
+        // The badge of a renovation waiting out of sight, with each floor's name.
+        engine::Object* notice = run.h.Find("Canvas/RenovationNotice/Text");
+        ASSERT_NE(notice, nullptr);
+        {
+            ShownForNow shown(*notice);
+            auto& text = *notice->GetComponent<engine::Label>();
+            for (const Slot& floor : record.slots) {
+                fit.CheckWith(text,
+                              engine::Filled(StringLookup::Lookup("Renovation_readyNotice"),
+                                             {StringLookup::Lookup(engine::UpperCase(floor.name()))}),
+                              language);
+            }
+        }
+        // The milestone card with each piece of each open floor, the sentence and the name.
+        auto* card = BigUpgradeFloorsForAnimationPopup::instance;
+        ASSERT_NE(card, nullptr);
+        {
+            ShownForNow shown(card->sentenceText->object());
+            for (const FloorListEntry& row : run.gm().panels) {
+                const SlotPanel* panel = row.slotPanel.get();
+                if (panel == nullptr || panel->interior == nullptr || panel->slot == nullptr) continue;
+                const auto& pieces = panel->interior->interiorObjects;
+                for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+                    const std::string& name = pieces[piece]->nameKey();
+                    fit.CheckWith(*card->sentenceText,
+                                  InteriorElement::MilestoneSentence(*panel->slot, static_cast<int>(piece), name), language);
+                    fit.CheckWith(*card->uiText, StringLookup::Lookup(name), language);
+                }
+            }
+        }
+        fit.EndFrame();
+    }
+    fit.ExpectNoMisfits();
+}
+
 // Where an English text shows in a label: the label reads it whole, as one of its lines, or
 // with a number or name before or after it; "{0}" and the like stand for anything.
 std::regex ShownPattern(const std::string& value) {
@@ -471,27 +575,6 @@ const std::map<std::string, StateWidget> kShownInAState = {
     // A run of the leaderboard: the contract that ended it and its day.
     {"Leaderboard_Contract", {[](GameRun& r) { return FirstOf(r, &LeaderoardPanel::nameText); },
                               [](const std::string& value) { return value + " 88, 28/12/2026"; }}},
-};
-
-// Shows the object and every hidden one above it while it lives.
-class ShownForNow {
-public:
-    explicit ShownForNow(engine::Object& object) {
-        for (engine::Object* o = &object; o != nullptr; o = o->parent()) {
-            if (!o->activeSelf()) {
-                o->SetActive(true);
-                hidden_.push_back(o);
-            }
-        }
-    }
-    ~ShownForNow() {
-        for (engine::Object* o : hidden_) o->SetActive(false);
-    }
-    ShownForNow(const ShownForNow&) = delete;
-    ShownForNow& operator=(const ShownForNow&) = delete;
-
-private:
-    std::vector<engine::Object*> hidden_;
 };
 
 TEST(TextFit, EveryKeyOfEveryLanguageFitsTheWidgetThatShowsIt) {
