@@ -211,8 +211,9 @@ void BuildBottomBar(Object* canvas, GameManager* gm) {
     Button* x2 = MakeButton(bar, "BoosterX2", "button_secondary", 20, 10, 230, 140);
     MakeImage(&x2->object(), "Icon", "icon_x2", 10, 25, 90, 90);
     // The countdown stands over the button, not in it: a running booster's button cannot be
-    // pressed and is drawn dimmed, and the time left must stay easy to read.
-    Label* timer = MakeLabel(bar, "BoosterX2Timer", "2x\nprofit", 20 + 95, 10 + 5, 130, 130, 34, palette::kWhite);
+    // pressed and is drawn dimmed, and the time left must stay easy to read. It keeps clear
+    // of the button's rim, where a long word would touch it.
+    Label* timer = MakeLabel(bar, "BoosterX2Timer", "2x\nprofit", 20 + 100, 10 + 5, 120, 130, 34, palette::kWhite);
     timer->SetBold(true);
     gm->adBoosterButton = x2;
     gm->adBoosterTimerText = timer;
