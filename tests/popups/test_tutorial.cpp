@@ -229,8 +229,8 @@ TEST(TutorialFile, ADamagedFileIsRefusedNamingTheFileTheStepAndTheField) {
                   R"("wayToPass": "CLICK_IN_CLICKABLE_ELEMENT", "startOfStage": true, "endOfStage": false,
      "clickableElement": "")"),
          {"steps[0]", "'clickableElement'"}},
-        {replaced(R"("bubble": "above", "holdsOtherTaps": false},
-    {"name": "Managers")", R"("bubble": "above", "holdsOtherTaps": true},
+        {replaced(R"("bubble": "bottom", "holdsOtherTaps": false},
+    {"name": "Managers")", R"("bubble": "bottom", "holdsOtherTaps": true},
     {"name": "Managers")"),
          {"steps[2]", "'holdsOtherTaps'"}},
         {replaced(R"("bubbleClearOf": "Canvas/FloorList/Viewport/Content/SlotPanel_Bar"},
@@ -336,6 +336,15 @@ TEST(Introduction, ThenTheFirstStageGuidesTheFirstTapsAndTheFirstLevelUp) {
     run.h.StepSeconds(0.3f);
     EXPECT_TRUE(run.gm().upgradeEachFloorPopup->object().GetComponent<engine::FadeGroup>()->fullyOpen());
     EXPECT_EQ(TutorialManager::playedSteps(), (std::vector<int>{0, 1, 2})) << "the popup's first opening";
+    {
+        // The note on the levels at once leaves the choices and what they give in sight.
+        run.h.Step(2);
+        const Rect b = TutorialManager::instance->bubble->WorldRect();
+        for (const char* part : {"Tab_x1", "Tab_MAX", "Stats"}) {
+            const Rect r = engine::WorldRectOf(*run.h.Find(std::string("Popups/UpgradeEachFloorPopup/Panel/") + part));
+            EXPECT_TRUE(b.y >= r.y + r.h || b.y + b.h <= r.y) << part;
+        }
+    }
     run.TapOn("Popups/UpgradeEachFloorPopup/Panel/UpgradeButton");
     EXPECT_EQ(run.record().GetSlot(0).level, 2) << "the pointed button levels the bar up";
     EXPECT_FALSE(TutorialManager::instance->tutorialIsActive) << "and the same tap passed the step";
