@@ -35,8 +35,7 @@ void InteriorElementUI::Update() {
     const bool levelReached = slot->level >= milestoneLevel;
     if (!bought && !levelReached) {
         if (icon) icon->sprite = hammerIcon;
-        if (firstTextInfo) firstTextInfo->SetText(std::to_string(milestoneLevel) + " " + StringLookup::Lookup("Level_short"));
-        if (secondTextInfo) secondTextInfo->SetText(StringLookup::Lookup("to_unlock_text"));
+        ShowTexts(Shown::Level, static_cast<float>(milestoneLevel));
         TurnOnUiElements(false);
     }
     if (bought || !levelReached) return;
@@ -57,8 +56,23 @@ void InteriorElementUI::Update() {
     }
     TurnOnUiElements(affordable);
     if (icon) icon->sprite = hammerIcon;
-    if (firstTextInfo) firstTextInfo->SetText(NumberFormatter::ToString(element->price, false, true, false));
-    if (secondTextInfo) secondTextInfo->SetText(StringLookup::Lookup("to_buy_text"));
+    ShowTexts(Shown::Price, element->price);
+}
+
+void InteriorElementUI::ShowTexts(Shown what, float value) {
+    // The texts are made again only when what they say changes: this runs every frame.
+    if (what == shown_ && value == shownValue_) return;
+    shown_ = what;
+    shownValue_ = value;
+    if (what == Shown::Level) {
+        if (firstTextInfo) {
+            firstTextInfo->SetText(std::to_string(static_cast<int>(value)) + " " + StringLookup::Lookup("Level_short"));
+        }
+        if (secondTextInfo) secondTextInfo->SetText(StringLookup::Lookup("to_unlock_text"));
+    } else {
+        if (firstTextInfo) firstTextInfo->SetText(NumberFormatter::ToString(value, false, true, false));
+        if (secondTextInfo) secondTextInfo->SetText(StringLookup::Lookup("to_buy_text"));
+    }
 }
 
 void InteriorElementUI::TurnOnUiElements(bool clickable) {

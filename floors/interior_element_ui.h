@@ -32,8 +32,16 @@ public:
     void Start() override;
     void Update() override;
 
+    // The texts say the language's words again on the next frame.
+    void ForgetShownTexts() { shown_ = Shown::Nothing; }
     void TurnOnUiElements(bool clickable);
     void TurnOffUiElements();
     // The marker's button: buys the piece.
     void ActionButton_OnPressed();
+
+private:
+    enum class Shown { Nothing, Level, Price };
+    void ShowTexts(Shown what, float value);
+    Shown shown_ = Shown::Nothing;  // what the texts say now, and of which level or price
+    float shownValue_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "floors/slot_panel.h"
 
 #include <string>
+#include <vector>
 
 #include "economy/catalogue.h"
 #include "economy/game_data.h"
@@ -210,6 +211,11 @@ void SlotPanel::RefreshLanguage() {
     if (tapToSpeedUpText) {
         if (auto* label = tapToSpeedUpText->object().GetComponentInChildren<engine::Label>(true))
             label->SetText(StringLookup::Lookup("Slot_TapToSpeedUp"));
+    }
+    if (InteriorPanel* panel = interior.get()) {
+        std::vector<InteriorElementUI*> markers;
+        panel->object().GetComponentsInChildren(markers, true);
+        for (InteriorElementUI* marker : markers) marker->ForgetShownTexts();
     }
 }
 
