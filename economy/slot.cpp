@@ -336,6 +336,7 @@ void Slot::UpdateLevelBy(int amount) {
         hasRechedMilestone.Set(j);
         milestoneProfitMultiplier = milestones[j].multiplier;  // replaces, does not multiply
     }
+    ScreenHooks::current().OnUpdateUI();
 }
 
 // --- Milestones and interior ----------------------------------------------------------------

@@ -39,9 +39,20 @@ engine::Routine GameManager::AdTimerWork() {
                 record->isBooster = false;
             }
         }
-        if (GameManager::instance) GameManager::instance->shouldUpdateUIThisFrame = true;
         co_await engine::NextFrame{};
     }
+}
+
+bool GameManager::ShownValuesMoved() {
+    const PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr) return false;
+    const float left = record->isBooster ? record->BoosterSecondsLeft() : 0.0f;
+    // The countdown shows whole seconds.
+    const ShownValues now{record->isBooster, left > 0 ? static_cast<std::int64_t>(left) : 0, record->cash,
+                          record->gold, record->extraCashBoosterCounter};
+    if (now == shownValues_) return false;
+    shownValues_ = now;
+    return true;
 }
 
 float GameManager::CountExtraCash() const {

@@ -140,7 +140,10 @@ void GameManager::InitAfterFirstTimeAnimation() {
 }
 
 void GameManager::Update() {
-    if (shouldUpdateUIThisFrame) {
+    // A refresh when asked, when the bar or the booster would show something else, and on
+    // every frame a popup shows (popups set themselves up from it as they open).
+    const bool shownMoved = ShownValuesMoved();
+    if (shouldUpdateUIThisFrame || shownMoved || AnyPopupOpen()) {
         UpdateUI();
         shouldUpdateUIThisFrame = false;
     }
@@ -220,8 +223,9 @@ void GameManager::OnBackKey() {
 void GameManager::StartPeriodicSave() {
     if (periodicSave_.running()) return;
     periodicSave_ = InvokeRepeating(
-        [] {
+        [this] {
             if (auto* record = PlayerManager::instance()) record->OnSaveToDisk();
+            OnUpdateUI();  // the notice of a save that failed, or of one that works again
         },
         kSaveInterval, kSaveInterval);
 }

@@ -130,6 +130,14 @@ public:
     int bulkLevelUpIndex = 0;
     bool shouldUpdateUIThisFrame = false;
     float secondsLeft = 0;
+    struct ShownValues {
+        bool booster = false;
+        std::int64_t second = -1;
+        float cash = 0, gold = 0;
+        std::int32_t extraCash = 0;
+        bool operator==(const ShownValues&) const = default;
+    };
+    ShownValues shownValues_{};
     int refreshesDone = 0;  // full refreshes run so far (the frame loop coalesces requests)
     static inline bool pauseBeacuseADS = false;
 
@@ -194,6 +202,9 @@ public:
     // back (the welcome-back popup with its amount, for "Double up!").
     void RewardedAdvertMissed(BoosterType type);
     engine::Routine AdTimerWork();
+    // Whether the booster button (on or off, the countdown's whole second) or the bar's cash,
+    // gold or extra-cash stock would show something else than at the last check.
+    bool ShownValuesMoved();
 
     bool periodicSaveRunning() const { return periodicSave_.running(); }
     // What the economy asks of the screen, answered by this controller (the game's wiring

@@ -106,6 +106,7 @@ void UpgradeEachFloorPopup::Show(Slot& floor, InteriorPieces* interior) {
         a->SetTrigger("Show");
     }
     isVisible = true;
+    Refresh();  // the list is right from its first frame, not from the next main-screen refresh
 }
 
 void UpgradeEachFloorPopup::PanelButton_OnPressed(int index) {

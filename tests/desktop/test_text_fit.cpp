@@ -257,7 +257,7 @@ struct Screens {
     Screens() {
         run.h.Step();
         run.h.StepSeconds(3.5f);
-        run.record().GetSlot(0).level = 40;
+        run.record().GetSlot(0).UpdateLevelBy(39);
         run.record().cash = 1e12f;
         // The second floor is the next to build and shows its goal; the third is being
         // renovated; the fifth is done and waits, out of sight, to be opened.

@@ -124,7 +124,7 @@ TEST(RowAdvancedSystem, AnInteriorPieceLightsTheArrowOnlyAboveItsMilestoneLevel)
     EXPECT_EQ(row.upgreadeCostText->text(), std::to_string(milestone));
     EXPECT_TRUE(row.upgreadeButton->interactable);  // it only opens the popup
 
-    bar.level = milestone + 1;
+    bar.UpdateLevelBy(1);
     ASSERT_GT(PriceOfLevels(bar, 10), price);
     run.Frames(1);
     EXPECT_EQ(row.upgradeArrow->alpha, 1.0f) << "one level above";

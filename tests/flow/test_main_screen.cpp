@@ -178,3 +178,26 @@ TEST_F(MainScreen, ALastingNoticeSaysWhileSavesFailAndGoesOnceOneSucceeds) {
     run.h.StepSeconds(16);
     EXPECT_FALSE(notice.activeSelf());
 }
+
+// Nothing that the screen shows changes: no refresh. The booster's countdown still shows
+// every second.
+TEST_F(MainScreen, AQuietScreenIsRefreshedOnlyWhenTheCountdownsSecondChanges) {
+    run.h.Step(3);
+    int before = run.gm().refreshesDone;
+    run.h.Step(10);
+    EXPECT_EQ(run.gm().refreshesDone, before) << "nothing changed";
+
+    run.gm().BoosterX2_ActionAfterFinishedAdvert();
+    run.h.Step(3);
+    EXPECT_EQ(run.gm().adBoosterTimerText->text(), "0:15:00");
+    run.h.AdvanceClock(0.5);
+    run.h.Step();
+    EXPECT_EQ(run.gm().adBoosterTimerText->text(), "0:14:59");
+    before = run.gm().refreshesDone;
+    run.h.AdvanceClock(0.3);
+    run.h.Step(3);
+    EXPECT_EQ(run.gm().refreshesDone, before) << "the same second";
+    run.h.AdvanceClock(1);
+    run.h.Step();
+    EXPECT_EQ(run.gm().adBoosterTimerText->text(), "0:14:58");
+}

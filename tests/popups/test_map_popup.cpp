@@ -224,7 +224,7 @@ TEST(BuildingArrows, ComeUpOnceTheFirstBuildingIsCompleteWithItsTopFloorAtLevelF
     run.record().GetSlot(9).level = 4;
     run.OpenFloors(9, 9);
     EXPECT_FALSE(shown()) << "the top floor is below level 5";
-    run.record().GetSlot(9).level = 5;
+    run.record().GetSlot(9).UpdateLevelBy(1);
     run.h.Step(2);
     EXPECT_TRUE(shown());
 
