@@ -173,10 +173,11 @@ engine::Routine Slot::ProduceUnit(bool forManager) {
         const float length = timeToProduce();
         timeToProduceThisUnit = length;
         timer = length;
+        // The screen shows whether a floor produces; the row itself follows the running cycle.
+        ScreenHooks::current().OnUpdateUI();
         for (;;) {
             timer -= step;
             if (!(timer > 0)) break;
-            ScreenHooks::current().OnUpdateUI();
             co_await engine::NextFrame{};
             step = engine::Time::deltaTime();
             paidThisFrame = 0;

@@ -145,7 +145,6 @@ void SlotPanel::Refresh() {
         unitsSeen_ = units;
         SetText(counter, StringLookup::Lookup("SlotPanel_counterText") + " " + std::to_string(units));
     }
-    SetText(timeText, slot->timeDisplayString());
 }
 
 void SlotPanel::RefreshUpgradeButton() {
@@ -189,20 +188,28 @@ bool SlotPanel::SomeInteriorElementAffordable(float cash) const {
 }
 
 void SlotPanel::RefreshProfitAndProgress() {
-    const bool managed = record != nullptr && record->HasBoughtManager(slot->index());
     const float cycle = slot->timeToProduce();
     const float profit = slot->profit();
+    RefreshProgress();
     if (slot->shouldShowCashPerSecond) {
-        if (cycle >= kShortestDrawnCycleForCashPerSecond) SetFill(progressBarFill, slot->unitCompletePercentage());
         SetText(profitText, "$" + NumberFormatter::ToString(profit / cycle, true, false, true) + "/" + "s");
-    } else if (!managed || cycle >= kShortestCycleShownPerCycle) {
-        SetFill(progressBarFill, slot->unitCompletePercentage());
+    } else if (!managed() || cycle >= kShortestCycleShownPerCycle) {
         SetText(profitText, NumberFormatter::ToString(profit, true, true, true));
     } else {
         // Cycles this short would only flicker: show the income per second and a full bar.
         SetText(profitText, NumberFormatter::ToString(profit / cycle, false, true, false) + " /s");
         SetFill(progressBarFill, 1);
     }
+}
+
+bool SlotPanel::managed() const { return record != nullptr && record->HasBoughtManager(slot->index()); }
+
+void SlotPanel::RefreshProgress() {
+    const float cycle = slot->timeToProduce();
+    const bool drawn = slot->shouldShowCashPerSecond ? cycle >= kShortestDrawnCycleForCashPerSecond
+                                                     : !managed() || cycle >= kShortestCycleShownPerCycle;
+    if (drawn) SetFill(progressBarFill, slot->unitCompletePercentage());
+    SetText(timeText, slot->timeDisplayString());
 }
 
 void SlotPanel::RefreshLanguage() {
@@ -255,6 +262,12 @@ void SlotPanel::OnUnitPaid() {
 }
 
 void SlotPanel::Update() {
+    // The running cycle's bar and time are drawn here; the main-screen refresh comes only
+    // when something else on the row changes.
+    if (slot != nullptr && slot->isProducing) {
+        RefreshProgress();
+        if (tapToSpeedUpDialog && tapToSpeedUpDialog->color.a > 0) TapToSpeedUpDialogShow(managed());
+    }
     if (payoutAge_ < 0) return;
     constexpr float kFloatSeconds = 1.2f, kRise = 90;
     payoutAge_ += engine::Time::deltaTime();

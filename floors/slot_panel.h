@@ -105,6 +105,8 @@ private:
     bool SomeInteriorElementAffordable(float cash) const;
     void RefreshUpgradeButton();
     void RefreshProfitAndProgress();
+    void RefreshProgress();  // the running cycle's bar and time
+    bool managed() const;
 
     engine::Event::Handle iconHandler_ = 0;
     engine::Event::Handle upgradeHandler_ = 0;

@@ -39,7 +39,7 @@ TEST_F(SlotProduction, CyclePaysOnceAtItsEndWithTheMultipliersOfThatMoment) {
     Frames(30);
     EXPECT_EQ(player().cash, 0);
     EXPECT_NEAR(s.unitCompletePercentage(), 0.5f, 0.02f);
-    EXPECT_GE(screen.refreshes, 30);
+    EXPECT_EQ(screen.refreshes, 1) << "asked as the cycle starts, not on every frame";
 
     s.upgradeProfitMultiplier = 3;
     Frames(35);
@@ -47,6 +47,7 @@ TEST_F(SlotProduction, CyclePaysOnceAtItsEndWithTheMultipliersOfThatMoment) {
     EXPECT_EQ(player().cash, s.data().initialProfit * 3);
     EXPECT_EQ(player().GetValueSlotsCounter(0), 1);
     EXPECT_EQ(screen.cashAnimations, 1);
+    EXPECT_EQ(screen.refreshes, 2) << "and as it ends";
     EXPECT_FALSE(s.isProducing);
     EXPECT_EQ(s.timer, 0);
     EXPECT_EQ(s.unitCompletePercentage(), 0);

@@ -349,3 +349,31 @@ TEST(RowSpeedUpHint, ShowsOnAManagedFloorUntilItIsTappedOrHasStoodAFewSeconds) {
         EXPECT_EQ(row.tapToSpeedUpDialog->color.a, 0.0f) << "gone for good";
     }
 }
+
+// A running cycle moves its row's bar and time without a main-screen refresh; its end
+// brings the cash, the unit count and the tap hint on screen.
+TEST(RowCycle, MovesOnItsOwnAndItsEndIsShown) {
+    RowRun run;
+    run.SetCycle(0, 3);
+    SlotPanel& row = run.row(0);
+    ASSERT_TRUE(row.iconImage->Press());
+    run.Frames(2);
+    EXPECT_FALSE(row.tapToGainMoney->GetBool("isShowing")) << "producing";
+    const int refreshes = run.gm().refreshesDone;
+    const std::string timeBefore = row.timeText->text();
+    const float fillBefore = row.progressBarFill->fillAmount;
+    run.Frames(70);
+    EXPECT_EQ(run.gm().refreshesDone, refreshes) << "nothing but the row changed";
+    EXPECT_NE(row.timeText->text(), timeBefore);
+    EXPECT_GT(row.progressBarFill->fillAmount, fillBefore);
+
+    const float cashBefore = run.record().cash;
+    run.Frames(120);
+    ASSERT_FALSE(run.floor(0).isProducing);
+    ASSERT_GT(run.record().cash, cashBefore);
+    EXPECT_EQ(run.gm().cashText->text(), NumberFormatter::ToString(run.record().cash, true, true, true));
+    EXPECT_EQ(row.counter->text(), StringLookup::Lookup("SlotPanel_counterText") + " 1");
+    EXPECT_EQ(row.timeText->text(), "00:00:00");
+    EXPECT_EQ(row.progressBarFill->fillAmount, 0.0f);
+    EXPECT_TRUE(row.tapToGainMoney->GetBool("isShowing"));
+}
