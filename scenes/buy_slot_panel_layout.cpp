@@ -10,15 +10,6 @@ namespace {
 
 using namespace engine;
 
-// A group that starts hidden: see-through, closed to taps, letting them pass.
-FadeGroup* AddHiddenGroup(Object* o) {
-    auto* group = o->AddComponent<FadeGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
-    return group;
-}
-
 void BuildRenovationPanel(Object* row, BuySlotPanel* buy) {
     Object* panel = MakeFill(row, "RenovationPanel");
     buy->timerToUnlockUI = AddHiddenGroup(panel);

@@ -25,10 +25,7 @@ Card MakeCard(Object* popup, const char* name, float height, ConfirmationPopup* 
     constexpr float kWidth = 860;
     Object* panel = MakeBox(popup, name, (kCanvasWidth - kWidth) / 2, (kCanvasHeight - height) / 2, kWidth, height);
     panel->AddComponent<Image>()->sprite = "popup_panel";
-    auto* group = panel->AddComponent<FadeGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
+    auto* group = AddHiddenGroup(panel);
     Label* title = MakeLabel(panel, "Title", "", 40, 6, 780, 104, 56, palette::kWhite, TextAlign::Center, true);
     Button* no = MakeButton(panel, "No", "button_secondary", 70, height - 190, 340, 130);
     Button* yes = MakeButton(panel, "Yes", "button_primary", 450, height - 190, 340, 130);
@@ -43,10 +40,7 @@ Card MakeCard(Object* popup, const char* name, float height, ConfirmationPopup* 
 
 ConfirmationPopup* BuildConfirmationPopup(Object* parent) {
     Object* popup = MakeFill(parent, "ConfirmationPopup");
-    auto* group = popup->AddComponent<FadeGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
+    auto* group = AddHiddenGroup(popup);
     popup->AddComponent<Animator>()->controller = MakeShowHideController(group, 0.2f);
     MakeFill(popup, "Backdrop")->AddComponent<Image>()->color = palette::kBackdrop;  // takes every tap behind
     auto* question = popup->AddComponent<ConfirmationPopup>();

@@ -32,11 +32,7 @@ LeaderoardPanel* BuildLeaderboardRow(Object* parent) {
 // A panel of the popup's body that the popup shows or hides with its fade group.
 FadeGroup* MakeBodyPanel(Object* parent, const char* name) {
     Object* body = MakeBox(parent, name, 40, 170, kBodyWidth, kBodyHeight);
-    auto* group = body->AddComponent<FadeGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
-    return group;
+    return AddHiddenGroup(body);
 }
 
 }  // namespace

@@ -12,10 +12,7 @@ NoAdvertMessage* BuildNoAdvertMessage(Object* parent) {
     auto* background = box->AddComponent<Image>();
     background->color = {0.10f, 0.11f, 0.16f, 0.88f};
     background->raycastTarget = false;
-    auto* group = box->AddComponent<FadeGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
+    auto* group = AddHiddenGroup(box);
     auto* message = box->AddComponent<NoAdvertMessage>();
     message->group = group;
     message->text = MakeLabel(box, "Text", "", 30, 10, 840, 150, 44, palette::kWhite, TextAlign::Center, true);

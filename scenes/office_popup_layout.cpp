@@ -148,14 +148,6 @@ Clip ContractClip(const ContractScene& s) {
     return clip;
 }
 
-FadeGroup* AddHiddenGroup(Object* o) {
-    auto* group = o->AddComponent<FadeGroup>();
-    group->alpha = 0;
-    group->interactable = false;
-    group->blocksRaycasts = false;
-    return group;
-}
-
 // The overlay the contract animation plays on; it takes no taps itself.
 ContractScene BuildContractScene(Object* popup, OfficePopup* office) {
     ContractScene s;

@@ -20,6 +20,14 @@ Object* MakeFill(Object* parent, const std::string& name, float inset) {
     return o;
 }
 
+FadeGroup* AddHiddenGroup(Object* o) {
+    auto* group = o->AddComponent<FadeGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    return group;
+}
+
 Image* MakeImage(Object* parent, const std::string& name, const std::string& sprite, float x, float y, float w,
                  float h, Color tint) {
     Object* o = MakeBox(parent, name, x, y, w, h);

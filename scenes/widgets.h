@@ -29,6 +29,8 @@ inline constexpr engine::Color kBackdrop{0, 0, 0, 0.55f};            // behind p
 engine::Object* MakeBox(engine::Object* parent, const std::string& name, float x, float y, float w, float h);
 // An object that fills its parent (with margins).
 engine::Object* MakeFill(engine::Object* parent, const std::string& name, float inset = 0);
+// A fade group that starts hidden: see-through, closed to taps, letting them pass.
+engine::FadeGroup* AddHiddenGroup(engine::Object* o);
 
 engine::Image* MakeImage(engine::Object* parent, const std::string& name, const std::string& sprite,
                          float x, float y, float w, float h, engine::Color tint = palette::kWhite);

@@ -11,6 +11,7 @@
 #include "economy/player_manager.h"
 #include "flow/game_manager.h"
 #include "persistence/settings_game.h"
+#include "platform/adverts.h"
 #include "platform/harness.h"
 #include "platform/ui.h"
 #include "popups/tutorial_manager.h"
@@ -25,6 +26,16 @@ inline void ForgetGameRecords() {
     GameManager::pauseBeacuseADS = false;
     RemoteConfig::ResetForTests();
 }
+
+// Installs an advert service (or nothing, for null) for as long as it lives; a fixture holds
+// one ahead of its GameRun so the game starts with the service in place.
+struct InstalledAdvertService {
+    explicit InstalledAdvertService(engine::AdvertService* s) : service(s) { engine::AdvertService::Install(s); }
+    ~InstalledAdvertService() { engine::AdvertService::Uninstall(service); }
+    InstalledAdvertService(const InstalledAdvertService&) = delete;
+    InstalledAdvertService& operator=(const InstalledAdvertService&) = delete;
+    engine::AdvertService* service;
+};
 
 struct GameRun {
     struct Forget {

@@ -58,11 +58,7 @@ struct BoosterRun {
     bool OfflineShown() { return run.gm().offlineEarningPopup->anim->currentState() == "Show"; }
 
     SponsoredBreakService service;
-    struct Install {
-        explicit Install(engine::AdvertService* s) : service(s) { engine::AdvertService::Install(s); }
-        ~Install() { engine::AdvertService::Uninstall(service); }
-        engine::AdvertService* service;
-    } install;
+    InstalledAdvertService install;
     GameRun run;
 };
 

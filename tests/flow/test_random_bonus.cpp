@@ -67,11 +67,7 @@ struct BonusRun {
     bool PopupOpen() { return popup().anim->currentState() == "Show"; }
 
     SponsoredBreakService service;
-    struct Install {
-        explicit Install(engine::AdvertService* s) : service(s) { engine::AdvertService::Install(s); }
-        ~Install() { engine::AdvertService::Uninstall(service); }
-        engine::AdvertService* service;
-    } install;
+    InstalledAdvertService install;
     GameRun run;
 };
 
