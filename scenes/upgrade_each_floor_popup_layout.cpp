@@ -3,6 +3,7 @@
 // its item template.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "economy/catalogue.h"
 #include "platform/animator.h"
@@ -25,6 +26,26 @@ constexpr float kInnerWidth = 860;
 constexpr float kItemHeight = 150;
 constexpr Color kLightText{0.91f, 0.93f, 0.95f, 1};
 
+// The halo's pulse: from a quarter of its strength up to full and back, over kPulseSeconds.
+constexpr float kPulseSeconds = 1.2f;
+// How often the halo takes a new strength from its pulse. Each halo is a large translucent
+// picture redrawn with everything above it; fifteen times a second its steps are too small
+// to see, and the frames in between draw nothing new.
+constexpr int kPulseSteps = 18;
+
+// The pulse held in steps: each step shows the smooth pulse as it is at the step's start.
+std::vector<Keyframe> HeldSteps(const Track& smooth) {
+    std::vector<Keyframe> keys;
+    for (int k = 0; k < kPulseSteps; ++k) {
+        const float from = kPulseSeconds * static_cast<float>(k) / kPulseSteps;
+        const float to = kPulseSeconds * static_cast<float>(k + 1) / kPulseSteps;
+        const float value = smooth.Sample(from);
+        keys.push_back({from, value});
+        keys.push_back({to, value});
+    }
+    return keys;
+}
+
 // The halo behind an affordable buy button pulses while "PlayAvailableAnim" holds and goes
 // out on "StopAvailableAnim". Each trigger only leaves the other state, so the refresh may
 // set it every frame without restarting the pulse.
@@ -39,9 +60,10 @@ std::shared_ptr<AnimatorController> AvailablePulse(FadeGroup* glow) {
     idle.tracks.push_back(Track{{{0, 0}}, alpha});
     controller->states["Idle"] = idle;
     Clip pulse;
-    pulse.duration = 1.2f;
+    pulse.duration = kPulseSeconds;
     pulse.loop = true;
-    pulse.tracks.push_back(Track{{{0, 0.25f}, {0.6f, 1}, {1.2f, 0.25f}}, alpha});
+    const Track smooth{{{0, 0.25f}, {kPulseSeconds / 2, 1}, {kPulseSeconds, 0.25f}}, {}};
+    pulse.tracks.push_back(Track{HeldSteps(smooth), alpha});
     controller->states["Pulse"] = pulse;
     controller->transitions = {Transition::OnTrigger("Idle", "Pulse", "PlayAvailableAnim"),
                                Transition::OnTrigger("Pulse", "Idle", "StopAvailableAnim")};

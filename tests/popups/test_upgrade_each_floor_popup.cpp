@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -313,6 +315,45 @@ TEST(UpgradePopupUnlockList, ABoughtPieceStaysUnclickableThroughLaterRefreshes) 
     const float cash = run.record().cash;
     EXPECT_FALSE(again.mainButton->Press());
     EXPECT_FLOAT_EQ(run.record().cash, cash);
+}
+
+TEST(UpgradePopupUnlockList, AnAffordablePieceGlowsInHeldStepsOfItsPulse) {
+    PopupRun run;
+    Slot& bar = run.floor(0);
+    bar.UpdateLevelBy(bar.GetMilestoneLevelTarget(0) - 1);
+    run.Open(0);
+    ItemOfListElementsToUnlock& first = *run.popup().itemsOfListElementsToUnlock[0];
+    run.record().cash = first.interiorElement->price;
+    run.h.Step();
+    const engine::FadeGroup* glow = first.object().Find("LockedPanel/Glow")->GetComponent<engine::FadeGroup>();
+    const engine::Animator& anim = *first.anim;
+    ASSERT_EQ(anim.currentState(), "Pulse");
+
+    // The smooth pulse: a quarter of the halo's strength, full at 0.6 s, a quarter again at 1.2 s.
+    const auto smooth = [](float t) { return t <= 0.6f ? 0.25f + 1.25f * t : 1.0f - 1.25f * (t - 0.6f); };
+    constexpr float kStep = 1.0f / 15;  // a new strength fifteen times a second
+    float shown = glow->alpha, lowest = shown, highest = shown;
+    bool changedLastFrame = false;
+    for (int frame = 0; frame < 150; ++frame) {
+        run.h.Step();
+        const float t = anim.stateTime();
+        // What it shows is what the pulse showed at most one step ago.
+        EXPECT_LE(std::min(std::fabs(glow->alpha - smooth(t)), std::fabs(glow->alpha - smooth(t - kStep))),
+                  1.25f * kStep + 1e-3f)
+            << "frame " << frame << " at " << t << " s";
+        const bool changed = glow->alpha != shown;
+        EXPECT_FALSE(changed && changedLastFrame) << "held between steps; frame " << frame;
+        changedLastFrame = changed;
+        shown = glow->alpha;
+        lowest = std::min(lowest, shown);
+        highest = std::max(highest, shown);
+    }
+    EXPECT_FLOAT_EQ(lowest, 0.25f);
+    EXPECT_FLOAT_EQ(highest, 1.0f);
+
+    run.record().cash = 0;
+    run.h.Step();
+    EXPECT_EQ(glow->alpha, 0) << "out at once when the cash no longer covers it";
 }
 
 TEST(UpgradePopupUnlockList, TheListIsEmptyBeforeEachShow) {
