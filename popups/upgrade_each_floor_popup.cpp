@@ -79,6 +79,7 @@ void UpgradeEachFloorPopup::Show(Slot& floor, InteriorPieces* interior) {
     if (record == nullptr) record = PlayerManager::instance();
     SetUpButton();
     SetUpButtons(slot->bulkLevelUpIndex);
+    SetUpCaptions();
     SetUpTexts(slot->bulkLevelUpIndex);
 
     // The hide animation empties the list when it ends; a popup opened again before that
@@ -154,7 +155,9 @@ void UpgradeEachFloorPopup::Refresh() {
 }
 
 void UpgradeEachFloorPopup::RefreshLanguage() {
-    if (isVisible) Refresh();
+    if (!isVisible) return;
+    SetUpCaptions();
+    Refresh();
 }
 
 void UpgradeEachFloorPopup::Func_ClearListOfObjectsToUnlock() {
@@ -185,7 +188,7 @@ void UpgradeEachFloorPopup::SetUpButtons(int index) {
     }
 }
 
-void UpgradeEachFloorPopup::SetUpTexts(int index) {
+void UpgradeEachFloorPopup::SetUpCaptions() {
     SetKey(title, "UpgradeEachFloor_Title");
     SetKey(downPanelTitle, "UpgradeEachFloor_DownPanelTitle");
     SetKey(upgradeButton_Text, "UpgradeEachFloor_UpgradeButtonText");
@@ -196,7 +199,10 @@ void UpgradeEachFloorPopup::SetUpTexts(int index) {
     if (slot == nullptr) return;
     SetText(floorNameText, StringLookup::Lookup(engine::UpperCase(slot->name())));
     if (auto* icon = floorIcon.get()) icon->sprite = slot->image();
+}
 
+void UpgradeEachFloorPopup::SetUpTexts(int index) {
+    if (slot == nullptr) return;
     const std::string level = std::to_string(slot->level);
     if (!slot->upgreadeLevelExists()) {
         SetText(levelValue, level);

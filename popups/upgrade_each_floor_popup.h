@@ -93,6 +93,10 @@ private:
     float Cash() const;
     void SetUpButton();
     void SetUpButtons(int index);
+    // The captions, the floor's name and its icon: set as the popup opens and on a new
+    // language, since nothing else changes them while it shows.
+    void SetUpCaptions();
+    // The values of the preview for a bulk option; the refresh sets them on every call.
     void SetUpTexts(int index);
     void PlayUpgradeSound();
     void RedrawRow();
