@@ -28,11 +28,13 @@ constexpr std::size_t kMaxAreas = 24;
 constexpr long kMergeSlack = 2048;
 constexpr std::size_t kMaxBackdrops = 4;
 constexpr std::size_t kMaxUnderlays = 64;
+// Drawn frames a mover whose underlay went stale goes without a picture ahead of it.
+constexpr std::uint64_t kUnsteadyFrames = 30;
 // Opaque commands that may hide a change beneath them: the larger ones, up to this many.
 constexpr long kLeastCover = 64 * 64;
 constexpr std::size_t kMaxCovers = 128;
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 Channel(float v) { return static_cast<Uint8>(RoundToInt(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 SDL_Rect ToSdl(const PixelRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
@@ -269,6 +271,7 @@ void CanvasRenderer::FindDamage() {
     const std::vector<Command>& was = previous_;
     const std::vector<Command>& now = commands_;
     changed_.assign(now.size(), false);
+    counterpart_.assign(now.size(), kNoCounterpart);
     bool sameThings = was.size() == now.size();
     for (std::size_t i = 0; sameThings && i < now.size(); ++i) {
         sameThings = was[i].owner == now[i].owner && was[i].part == now[i].part;
@@ -276,6 +279,7 @@ void CanvasRenderer::FindDamage() {
     if (sameThings) {
         bool anyChanged = false;
         for (std::size_t i = 0; i < now.size(); ++i) {
+            counterpart_[i] = i;
             if (now[i].SameLook(was[i])) continue;
             changed_[i] = true;
             anyChanged = true;
@@ -317,6 +321,7 @@ void CanvasRenderer::FindDamage() {
         }
         const std::size_t k = it->second;
         matched[k] = true;
+        counterpart_[j] = k;
         if (!c.SameLook(was[k])) {
             changed_[j] = true;
             AddDamage(was[k].visible);
@@ -428,6 +433,29 @@ bool CanvasRenderer::UseUnderlay() {
     return underlay_ != nullptr;
 }
 
+PixelRect CanvasRenderer::AheadOf(std::size_t index, const PixelRect& rect) const {
+    const std::size_t k = counterpart_[index];
+    if (k == kNoCounterpart) return rect;
+    if (commands_[index].owner == unsteady_ && counters_.framesDrawn < unsteadyUntil_) return rect;
+    const PixelRect& now = commands_[index].dst;
+    const PixelRect& was = previous_[k].dst;
+    if (now.w != was.w || now.h != was.h) return rect;
+    // A mover's next steps take it further the same way: the picture reaches one of its own
+    // sizes ahead, so the next frames find what lies under them already drawn.
+    PixelRect r = rect;
+    if (now.x > was.x) r.w += now.w;
+    if (now.x < was.x) {
+        r.x -= now.w;
+        r.w += now.w;
+    }
+    if (now.y > was.y) r.h += now.h;
+    if (now.y < was.y) {
+        r.y -= now.h;
+        r.h += now.h;
+    }
+    return r;
+}
+
 void CanvasRenderer::RenderArea(const PixelRect& area) {
     const auto sameList = [](const std::vector<Command>& a, const std::vector<Command>& b) {
         if (a.size() != b.size()) return false;
@@ -465,7 +493,11 @@ void CanvasRenderer::RenderArea(const PixelRect& area) {
             finish(split);
             return;
         }
-        underlays_.erase(underlays_.begin() + static_cast<long>(u));  // what lay there changed
+        // What lay there changed: a mover over something that keeps changing gets no picture
+        // ahead of it for a while, as that picture would be drawn again every frame.
+        unsteady_ = under.owner;
+        unsteadyUntil_ = counters_.framesDrawn + kUnsteadyFrames;
+        underlays_.erase(underlays_.begin() + static_cast<long>(u));
         break;
     }
     // A new underlay, over the whole of the changing command where that is not much more.
@@ -478,6 +510,7 @@ void CanvasRenderer::RenderArea(const PixelRect& area) {
     PixelRect rect = Intersect(Union(area, commands_[first].dst), fit_.canvasPixels());
     const long canvasArea = Area(fit_.canvasPixels());
     if (Area(rect) > 4 * Area(area) && Area(rect) > canvasArea / 16) rect = area;
+    rect = Intersect(AheadOf(first, rect), fit_.canvasPixels());
     below.clear();
     const std::size_t split = SplitAt(from(rect), rect, below);
     if (split == commands_.size() || below.size() < 2 || !Contains(rect, area)) {
@@ -705,23 +738,23 @@ void CanvasRenderer::DrawLabel(const Label& label, const Rect& rect, const Style
     if (label.text().empty()) return;
     const PixelRect px = Pixels(rect, s);
     if (!Visible(px)) return;
-    const int size = std::clamp(static_cast<int>(std::lround(label.fontSize() * fit_.scale)), 1, 512);
+    const int size = std::clamp(RoundToInt(label.fontSize() * fit_.scale), 1, 512);
     const TextTexture& text = texts_.Get(label, size, label.wrap() ? std::max(px.w, 1) : 0);
     if (text.texture == nullptr) return;
     // Text longer than its rectangle (a long word in another language) is drawn smaller to
     // fit instead of spilling over its neighbours.
     const float fit = std::min({1.0f, static_cast<float>(px.w) / static_cast<float>(std::max(text.width, 1)),
                                 static_cast<float>(px.h) / static_cast<float>(std::max(text.height, 1))});
-    const int width = static_cast<int>(std::lround(static_cast<float>(text.width) * fit));
-    const int height = static_cast<int>(std::lround(static_cast<float>(text.height) * fit));
+    const int width = RoundToInt(static_cast<float>(text.width) * fit);
+    const int height = RoundToInt(static_cast<float>(text.height) * fit);
     const float h = HorizontalShare(label.alignment()), v = VerticalShare(label.alignment());
     Command copy;
     copy.owner = &label;
     copy.texture = text.texture;
     copy.serial = text.serial;
     copy.src = PixelRect{0, 0, text.width, text.height};
-    copy.dst = PixelRect{px.x + static_cast<int>(std::lround((px.w - width) * h)),
-                         px.y + static_cast<int>(std::lround((px.h - height) * v)), width, height};
+    copy.dst = PixelRect{px.x + RoundToInt(static_cast<float>(px.w - width) * h),
+                         px.y + RoundToInt(static_cast<float>(px.h - height) * v), width, height};
     copy.scaled = width != text.width || height != text.height;
     copy.r = copy.g = copy.b = Channel(s.shade);
     copy.a = Channel(s.alpha);
@@ -734,7 +767,7 @@ void CanvasRenderer::DrawParticles(const ParticleEffect& effect, const Rect& rec
     if (t < 0 || effect.duration <= 0 || effect.count <= 0) return;
     // One texture at the starting size, scaled down as the sparks shrink, so a burst makes
     // no new bitmaps while it plays.
-    const int full = std::max(1, static_cast<int>(std::lround(kParticleSize * fit_.scale)));
+    const int full = std::max(1, RoundToInt(kParticleSize * fit_.scale));
     const SpriteTexture* sprite = sprites_.Get(effect.sprite, full, full, fit_.scale);
     if (sprite == nullptr) return;
     const float life = t / effect.duration;

@@ -11,7 +11,8 @@
 //
 // What lies under a command that changes from frame to frame (a row's wall and bar track
 // under its moving bar, a popup's panel under a pulsing glow) is drawn once into a texture
-// and copied back while it stays the same.
+// and copied back while it stays the same. Under a mover (a drone crossing the rows) that
+// picture reaches ahead along its way, so one picture serves many of its steps.
 //
 // A translucent fill over the whole canvas (a popup's backdrop) that stays the same from
 // one frame to the next is drawn once into a texture together with everything below it;
@@ -138,6 +139,8 @@ private:
     // and the index of that changed one (commands_.size() when none).
     std::size_t SplitAt(std::size_t from, const PixelRect& area, std::vector<Command>& below) const;
     bool UseUnderlay();
+    // `rect` grown ahead of command `index` when it moved since the last frame at the same size.
+    PixelRect AheadOf(std::size_t index, const PixelRect& rect) const;
     SDL_Texture* MakePicture(int w, int h);
     void Issue(const Command& c, const PixelRect& area);
     bool UseTarget(int w, int h);
@@ -156,8 +159,12 @@ private:
     std::vector<Backdrop> backdrops_;
     std::vector<PixelRect> damage_;
     std::vector<bool> changed_;           // commands_ that differ from the last frame's
+    static constexpr std::size_t kNoCounterpart = ~std::size_t{0};
+    std::vector<std::size_t> counterpart_;  // where each of commands_ is in previous_, if there
     std::vector<PixelRect> covers_;       // opaque unchanged commands above the one looked at
     std::vector<Underlay> underlays_;
+    const void* unsteady_ = nullptr;  // the last mover whose underlay went stale, and until when
+    std::uint64_t unsteadyUntil_ = 0;
     std::vector<Command> scratch_;
     SDL_Texture* underlay_ = nullptr;
     int underlayW_ = 0, underlayH_ = 0;

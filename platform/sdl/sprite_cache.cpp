@@ -9,6 +9,7 @@
 
 #include "platform/file_io.h"
 #include "platform/log.h"
+#include "platform/sdl/canvas_fit.h"
 
 namespace engine {
 namespace {
@@ -249,7 +250,7 @@ const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int he
     File& f = Load(name);
     if (!f.loaded) return nullptr;
     // Only sliced sprites depend on the scale (through their corners).
-    const int scaleKey = f.slices == nullptr ? 0 : static_cast<int>(std::lround(unitsToPixels * 1000));
+    const int scaleKey = f.slices == nullptr ? 0 : RoundToInt(unitsToPixels * 1000);
     for (Sized& s : f.sizes) {
         if (s.width == width && s.height == height && s.scaleKey == scaleKey) {
             s.lastUsed = frame_;

@@ -37,6 +37,20 @@ TEST(CanvasFit, NeighbouringRectanglesMeetWithoutGapsAtOddScales) {
     }
 }
 
+TEST(CanvasFit, RoundingGivesWhatTheLibraryGives) {
+    for (float v : {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, 0.49999997f, -0.49999997f, 8388607.5f,
+                    8388609.0f, 16777217.0f, 1e9f, -1e9f, 2147483520.0f, -2147483648.0f, 1e20f}) {
+        EXPECT_EQ(RoundToInt(v), static_cast<int>(std::lround(v))) << v;
+    }
+    // Steps of 1/1024 across the drawn range (halves among them) and the floats either side.
+    for (int k = -3000 * 1024; k <= 3000 * 1024; ++k) {
+        const float v = static_cast<float>(k) / 1024;
+        for (float w : {v, std::nextafter(v, -1e9f), std::nextafter(v, 1e9f)}) {
+            ASSERT_EQ(RoundToInt(w), static_cast<int>(std::lround(w))) << w;
+        }
+    }
+}
+
 TEST(CanvasFit, PointerPositionsMapBackToCanvasUnits) {
     const CanvasFit fit = CanvasFit::For(1000, 960);
     const PixelRect r = fit.ToPixels({100, 200, 10, 10});

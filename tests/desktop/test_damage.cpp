@@ -251,6 +251,32 @@ TEST_F(DamageCounts, AMoverUnderSomethingOpaqueCostsNothingUntilItShows) {
     EXPECT_FALSE(screen.FirstDifference(fresh).has_value());
 }
 
+TEST_F(DamageCounts, AMoverOverStillRowsFindsWhatLiesUnderItDrawnAheadAndMatchesFullRedraws) {
+    // A drone sliding across the rows, now and then up a little, over a bar that changes
+    // beside its path and under a sign that stays above it.
+    Object* drone = Box(root, "Drone", -200, 330, 240, 120);
+    drone->AddComponent<Image>()->sprite = "cash";
+    Box(root, "Sign", 500, 300, 200, 80)->AddComponent<Image>()->sprite = "button_primary";
+    Offscreen whole;
+    whole.canvas().SetAlwaysFull(true);
+    Frame();
+    whole.Draw(harness.engine());
+    auto* rect = drone->GetComponent<RectTransform>();
+    const std::uint64_t made = screen.counters().underlaysMade;
+    int frames = 0;
+    for (; rect->anchoredPosition.x < 1060; ++frames) {
+        rect->anchoredPosition.x += 2.7f;
+        if (frames % 50 == 49) rect->anchoredPosition.y -= 7;
+        bars[4]->fillAmount = 0.3f + 0.001f * static_cast<float>(frames);
+        EXPECT_GT(Frame(), 0u);
+        whole.Draw(harness.engine());
+        const auto at = screen.FirstDifference(whole);
+        ASSERT_FALSE(at.has_value()) << "frame " << frames << ": pixel " << at->first << "," << at->second;
+    }
+    EXPECT_LT(screen.counters().underlaysMade - made, static_cast<std::uint64_t>(frames) / 8)
+        << "what lies under the mover is drawn for many of its steps at once";
+}
+
 TEST_F(DamageCounts, ABackdropHoldsWhatLiesBehindStillAndLooksLikeAFullRedraw) {
     Object* popup = Box(root, "Popup", 0, 0, 1080, 1920);
     Box(popup, "Backdrop", 0, 0, 1080, 1920)->AddComponent<Image>()->color = {0, 0, 0, 0.55f};
