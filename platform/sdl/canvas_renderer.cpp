@@ -3,6 +3,7 @@
 #include "platform/sdl/canvas_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -60,6 +61,26 @@ float Hash01(int n, int i) {
     h *= 2246822519u;
     h ^= h >> 13;
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0x1000000);
+}
+
+// The widget kinds the drawing walk looks for, a bit each, in the order it takes them.
+constexpr unsigned kRectKind = 1, kImageKind = 2, kLabelKind = 4, kGroupKind = 8, kButtonKind = 16, kTintKind = 32,
+                   kEffectKind = 64, kScrollKind = 128;
+
+unsigned KindsByCasting(Component* c) {
+    return (Component::As<RectTransform>(c) ? kRectKind : 0) | (Component::As<Image>(c) ? kImageKind : 0) |
+           (Component::As<Label>(c) ? kLabelKind : 0) | (Component::As<FadeGroup>(c) ? kGroupKind : 0) |
+           (Component::As<Button>(c) ? kButtonKind : 0) | (Component::As<SpriteTint>(c) ? kTintKind : 0) |
+           (Component::As<ParticleEffect>(c) ? kEffectKind : 0) | (Component::As<ScrollView>(c) ? kScrollKind : 0);
+}
+
+// Which of those kinds a component is, learnt once per class (drawing runs on one thread).
+unsigned WidgetKinds(Component* c) {
+    static std::array<std::uint16_t, component_detail::kMaxTypeIds> known{};  // 0: not yet learnt
+    const ComponentTypeId id = c->typeId();
+    if (id == 0 || id >= known.size()) return KindsByCasting(c);
+    if (known[id] == 0) known[id] = static_cast<std::uint16_t>(0x100 | KindsByCasting(c));
+    return known[id] & 0xFF;
 }
 
 struct OwnerKey {
@@ -593,16 +614,17 @@ void CanvasRenderer::UseBackdrops(bool fresh) {
 
 // ---- the trees as commands ----------------------------------------------------------------
 
-void CanvasRenderer::Emit(Command c) {
+void CanvasRenderer::Emit(const Command& command) {
+    const PixelRect visible = Intersect(command.dst, clips_.back());
+    if (IsEmpty(visible)) return;
+    if (command.blend == SDL_BLENDMODE_BLEND && command.a == 0) return;  // blends nothing in
+    Command& c = commands_.emplace_back(command);
     c.clip = clips_.back();
-    c.visible = Intersect(c.dst, c.clip);
-    if (IsEmpty(c.visible)) return;
-    if (c.blend == SDL_BLENDMODE_BLEND && c.a == 0) return;  // blends nothing in
+    c.visible = visible;
     if (c.texture == nullptr && c.blend == SDL_BLENDMODE_BLEND && c.visible == fit_.canvasPixels()) {
         dims_.push_back(c);
-        dimAt_.push_back(commands_.size());
+        dimAt_.push_back(commands_.size() - 1);
     }
-    commands_.push_back(c);
 }
 
 PixelRect CanvasRenderer::Pixels(const Rect& r, const Style& s) const {
@@ -630,14 +652,25 @@ void CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s
     for (const auto& owned : o.components()) {
         Component* c = owned.get();
         if (c->destroyPending()) continue;
-        if (!rt && (rt = Component::As<RectTransform>(c))) continue;
-        if (!image && (image = Component::As<Image>(c))) continue;
-        if (!label && (label = Component::As<Label>(c))) continue;
-        if (!group && (group = Component::As<FadeGroup>(c))) continue;
-        if (!button && (button = Component::As<Button>(c))) continue;
-        if (!tint && (tint = Component::As<SpriteTint>(c))) continue;
-        if (!effect && (effect = Component::As<ParticleEffect>(c))) continue;
-        if (!scroll) scroll = Component::As<ScrollView>(c);
+        const unsigned kinds = WidgetKinds(c);
+        if (kinds == 0) continue;
+        if (!rt && (kinds & kRectKind)) {
+            rt = static_cast<const RectTransform*>(c);
+        } else if (!image && (kinds & kImageKind)) {
+            image = static_cast<const Image*>(c);
+        } else if (!label && (kinds & kLabelKind)) {
+            label = static_cast<const Label*>(c);
+        } else if (!group && (kinds & kGroupKind)) {
+            group = static_cast<const FadeGroup*>(c);
+        } else if (!button && (kinds & kButtonKind)) {
+            button = static_cast<const Button*>(c);
+        } else if (!tint && (kinds & kTintKind)) {
+            tint = static_cast<const SpriteTint*>(c);
+        } else if (!effect && (kinds & kEffectKind)) {
+            effect = static_cast<const ParticleEffect*>(c);
+        } else if (!scroll && (kinds & kScrollKind)) {
+            scroll = static_cast<const ScrollView*>(c);
+        }
     }
     const Rect rect = rt ? rt->RectIn(parentRect) : parentRect;
     if (group && group->enabled()) {

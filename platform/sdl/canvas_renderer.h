@@ -119,7 +119,7 @@ private:
                     bool keepAspect, bool flipped = false);
     void DrawLabel(const Label& label, const Rect& rect, const Style& s);
     void DrawParticles(const ParticleEffect& effect, const Rect& rect, const Style& s);
-    void Emit(Command c);
+    void Emit(const Command& command);
     void PushClip(const PixelRect& r);
     void PopClip();
     PixelRect Pixels(const Rect& r, const Style& s) const;

@@ -140,10 +140,19 @@ SpriteCache::~SpriteCache() {
     }
 }
 
+SpriteCache::File& SpriteCache::Find(const std::string& name) {
+    Recent& r = recent_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % recent_.size()];
+    if (r.letters == name.data() && *r.file->name == name) return *r.file;
+    File& f = Load(name);
+    r = Recent{name.data(), &f};
+    return f;
+}
+
 SpriteCache::File& SpriteCache::Load(const std::string& name) {
     auto [it, added] = files_.try_emplace(name);
     File& f = it->second;
     if (!added) return f;
+    f.name = &it->first;
     if (const auto slice = slices_.find(name); slice != slices_.end()) f.slices = &slice->second;
     const std::filesystem::path svgPath = artDir_ / (name + ".svg");
     const std::filesystem::path pngPath = artDir_ / (name + ".png");
@@ -194,7 +203,7 @@ SpriteCache::File& SpriteCache::Load(const std::string& name) {
 }
 
 SDL_FPoint SpriteCache::NaturalSize(const std::string& name) {
-    const File& f = Load(name);
+    const File& f = Find(name);
     return f.loaded ? SDL_FPoint{f.width, f.height} : SDL_FPoint{0, 0};
 }
 
@@ -247,7 +256,7 @@ SDL_Surface* SpriteCache::RasteriseSliced(File& f, const SpriteSlices& s, int wi
 
 const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int height, float unitsToPixels) {
     if (width <= 0 || height <= 0) return nullptr;
-    File& f = Load(name);
+    File& f = Find(name);
     if (!f.loaded) return nullptr;
     // Only sliced sprites depend on the scale (through their corners).
     const int scaleKey = f.slices == nullptr ? 0 : RoundToInt(unitsToPixels * 1000);

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -69,7 +70,15 @@ private:
         float width = 0, height = 0;
         const SpriteSlices* slices = nullptr;  // its borders when nine-sliced
         std::vector<Sized> sizes;
+        const std::string* name = nullptr;     // its key in files_
     };
+    // A name's file, remembered by where the asking string keeps its letters: the widgets ask
+    // with the same strings every frame, and comparing beats hashing.
+    struct Recent {
+        const char* letters = nullptr;
+        File* file = nullptr;
+    };
+    File& Find(const std::string& name);
     File& Load(const std::string& name);
     SDL_Surface* Rasterise(File& file, int width, int height);
     SDL_Surface* RasteriseSliced(File& file, const SpriteSlices& slices, int width, int height, float unitsToPixels);
@@ -78,7 +87,8 @@ private:
     std::filesystem::path artDir_;
     RenderCounters& counters_;
     std::unordered_map<std::string, SpriteSlices> slices_;
-    std::unordered_map<std::string, File> files_;
+    std::unordered_map<std::string, File> files_;  // never erased: Recent points into it
+    std::array<Recent, 256> recent_{};
     std::uint64_t frame_ = 0;
 };
 
