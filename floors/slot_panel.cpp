@@ -148,6 +148,7 @@ void SlotPanel::Refresh() {
 }
 
 void SlotPanel::RefreshUpgradeButton() {
+    if (slot == nullptr) return;
     if (!slot->upgreadeLevelExists()) {
         SetAlpha(upgradeArrow, 0);
         SetText(upgreadeCostText, "---");

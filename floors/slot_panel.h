@@ -75,6 +75,8 @@ public:
 
     // Redraws everything that follows the floor's state; cheap enough for every frame.
     void Refresh();
+    // The upgrade button, its price and the arrow: the part of Refresh that follows the cash.
+    void RefreshUpgradeButton();
     // The next Refresh takes the unit count as it finds it, without floating a payout up.
     void ForgetUnitsSeen() { unitsSeen_ = -1; }
     // The floor's name and the speed-up caption in the current language.
@@ -103,7 +105,6 @@ private:
     bool MakeInterior(Slot& floor);
     bool simpleUpgradeSystem() const;
     bool SomeInteriorElementAffordable(float cash) const;
-    void RefreshUpgradeButton();
     void RefreshProfitAndProgress();
     void RefreshProgress();  // the running cycle's bar and time
     bool managed() const;

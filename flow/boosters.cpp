@@ -43,16 +43,19 @@ engine::Routine GameManager::AdTimerWork() {
     }
 }
 
-bool GameManager::ShownValuesMoved() {
+GameManager::ShownChange GameManager::ShownValuesMoved() {
     const PlayerManager* record = PlayerManager::instance();
-    if (record == nullptr) return false;
+    if (record == nullptr) return ShownChange::None;
     const float left = record->isBooster ? record->BoosterSecondsLeft() : 0.0f;
     // The countdown shows whole seconds.
     const ShownValues now{record->isBooster, left > 0 ? static_cast<std::int64_t>(left) : 0, record->cash,
                           record->gold, record->extraCashBoosterCounter};
-    if (now == shownValues_) return false;
+    if (now == shownValues_) return ShownChange::None;
+    ShownValues sameCash = now;
+    sameCash.cash = shownValues_.cash;
+    const bool cashOnly = sameCash == shownValues_;
     shownValues_ = now;
-    return true;
+    return cashOnly ? ShownChange::CashOnly : ShownChange::Other;
 }
 
 float GameManager::CountExtraCash() const {

@@ -109,7 +109,7 @@ void GameManager::TurnSlotPanel(int building) {
         }
     }
     SetImage(bottomOfList.get(), PictureFor(bottomListImages, building));
-    if (PlayerManager::instance() != nullptr) RefreshRows();
+    if (PlayerManager::instance() != nullptr) RefreshRows(false);
 }
 
 const std::string& GameManager::RowBackground(int building) const { return PictureFor(slotPanelSprites, building); }

@@ -140,12 +140,16 @@ void GameManager::InitAfterFirstTimeAnimation() {
 }
 
 void GameManager::Update() {
-    // A refresh when asked, when the bar or the booster would show something else, and on
-    // every frame a popup shows (popups set themselves up from it as they open).
-    const bool shownMoved = ShownValuesMoved();
-    if (shouldUpdateUIThisFrame || shownMoved || AnyPopupOpen()) {
+    // A full refresh when asked, when the bar or the booster would show something else than
+    // the cash, and when a popup may show something else (popups set themselves up from it
+    // as they open); a change of the cash alone refreshes only what follows the cash.
+    const ShownChange shown = ShownValuesMoved();
+    const bool popupsChanged = PopupsMayHaveChanged();
+    if (shouldUpdateUIThisFrame || shown == ShownChange::Other || popupsChanged) {
         UpdateUI();
         shouldUpdateUIThisFrame = false;
+    } else if (shown == ShownChange::CashOnly) {
+        RefreshForCash();
     }
     ShowNextQueuedPopup();
     // While the app is paused (an advert covers it) its keys are the advert's, not the game's.
@@ -185,6 +189,27 @@ bool GameManager::AnyPopupOpen() const {
         if (PopupShows(entry.popup.get())) return true;
     }
     return false;
+}
+
+bool GameManager::PopupsMayHaveChanged() {
+    bool changed = popupsShown_.size() != popupStack.size() + 1;
+    popupsShown_.resize(popupStack.size() + 1);
+    bool anyShows = false;
+    auto check = [&](std::size_t at, bool shows) {
+        anyShows = anyShows || shows;
+        if (popupsShown_[at] == shows) return;
+        popupsShown_[at] = shows;
+        changed = true;
+    };
+    check(0, WelcomeShows(firstTimeCanvas.get()));
+    for (std::size_t i = 0; i < popupStack.size(); ++i) check(i + 1, PopupShows(popupStack[i].popup.get()));
+    // A press is handled before the frame's updates, but what it starts may only land after
+    // them: the frame after it is refreshed too.
+    const bool pressed = engine::Input::GetPointerDown() || engine::Input::GetPointerUp() ||
+                         !engine::Input::frame().keysDown.empty();
+    const bool pressSeen = pressed || pressedLastFrame_;
+    pressedLastFrame_ = pressed;
+    return changed || (anyShows && pressSeen);
 }
 
 void GameManager::ShowWhenFree(std::function<void()> show) {

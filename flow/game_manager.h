@@ -139,6 +139,7 @@ public:
     };
     ShownValues shownValues_{};
     int refreshesDone = 0;  // full refreshes run so far (the frame loop coalesces requests)
+    int cashRefreshesDone = 0;  // refreshes of the cash alone run so far
     static inline bool pauseBeacuseADS = false;
 
     // ---- lifecycle ----
@@ -156,7 +157,13 @@ public:
     void OnUpdateUI() override { shouldUpdateUIThisFrame = true; }
 
     // ---- refresh ----
+    // The full main-screen refresh: the bars, the boosters, every shown row, the badges and
+    // the open popups.
     void UpdateUI();
+    // The part of it that follows the cash alone: the cash text and whatever the cash can
+    // or cannot buy on screen. What it leaves is what UpdateUI would leave when only the
+    // cash moved.
+    void RefreshForCash();
     void UpdateStatusExtraCashButton(int valueOfExtraCashCounter);
     void UpdateMainViewWhenBannerIsActive();
     void OnPopupClose();
@@ -202,9 +209,11 @@ public:
     // back (the welcome-back popup with its amount, for "Double up!").
     void RewardedAdvertMissed(BoosterType type);
     engine::Routine AdTimerWork();
-    // Whether the booster button (on or off, the countdown's whole second) or the bar's cash,
-    // gold or extra-cash stock would show something else than at the last check.
-    bool ShownValuesMoved();
+    // What the booster button (on or off, the countdown's whole second) or the bar's cash,
+    // gold or extra-cash stock would show otherwise than at the last check: nothing, only
+    // the cash, or something else.
+    enum class ShownChange { None, CashOnly, Other };
+    ShownChange ShownValuesMoved();
 
     bool periodicSaveRunning() const { return periodicSave_.running(); }
     // What the economy asks of the screen, answered by this controller (the game's wiring
@@ -259,10 +268,13 @@ private:
     engine::Routine ScrollToAndCelebrate(engine::Ref<SlotPanel> row);
     void StartPeriodicSave();
     void StopPeriodicSave();
-    void RefreshRows();
+    // Every shown row; with `cashOnly`, only what follows the cash.
+    void RefreshRows(bool cashOnly);
     void RefreshBadges();
     void RefreshBoosterButton();
     void RefreshListPopups(float cash);
+    // The open popups' parts that the main screen keeps up to date.
+    void RefreshOpenPopups();
     void SubscribeToPopupCloses();
     void UnsubscribeFromPopupCloses();
     void RefreshSaveProblem();
@@ -283,6 +295,12 @@ private:
     void ShowNextQueuedPopup();
     // Some popup of the stack is open or still fading, or the welcome card covers the screen.
     bool AnyPopupOpen() const;
+    // Whether a popup of the stack (or the welcome card) began or stopped showing since the
+    // last check, or a press landed while one shows in this frame or the one before: what
+    // the open popups show may then have changed without a request.
+    bool PopupsMayHaveChanged();
+    std::vector<bool> popupsShown_;  // at the last check, the welcome card first
+    bool pressedLastFrame_ = false;
     // The back key: closes the topmost open popup, or opens the options when none is open.
     void OnBackKey();
 };

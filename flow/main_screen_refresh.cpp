@@ -34,25 +34,40 @@ void GameManager::UpdateUI() {
     UpdateStatusExtraCashButton(record->extraCashBoosterCounter);
     RefreshSaveProblem();
     RefreshBoosterButton();
-    RefreshRows();
+    RefreshRows(false);
     RefreshBadges();
-    RefreshListPopups(record->cash);
+    RefreshOpenPopups();
+    if (auto* popup = upgradeEachFloorPopup.get()) {
+        if (auto* b = bulkSimpleTypeButton.get()) {
+            b->object().SetActive(popup->typeOfUpgradeSystem == TypeOfUpgradeSystem::SIMPLE);
+        }
+    }
+}
+
+void GameManager::RefreshForCash() {
+    PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr) return;
+    ++cashRefreshesDone;
+    if (auto* l = cashText.get()) l->SetText(NumberFormatter::ToString(record->cash, true, true, true));
+    RefreshRows(true);
+    RefreshBadges();
+    RefreshOpenPopups();
+}
+
+void GameManager::RefreshOpenPopups() {
+    PlayerManager& record = *PlayerManager::instance();
+    RefreshListPopups(record.cash);
     if (OfficePopup* office = officePopup.get(); office && office->isShow) {
         if (auto* panel = office->contractPanel.get()) panel->RefreshContractPanel();
     }
     if (MapPopup* map = mapPopup.get(); map && map->GetStatus()) {
         for (std::size_t i = 0; i < map->buildingMap.size(); ++i) {
-            if (BuildingMap* building = map->buildingMap[i].get(); building && i < record->buildingMapCost.size()) {
-                building->RefreshBuyButton(record->cash >= record->GetBuildingMapCost(static_cast<int>(i)));
+            if (BuildingMap* building = map->buildingMap[i].get(); building && i < record.buildingMapCost.size()) {
+                building->RefreshBuyButton(record.cash >= record.GetBuildingMapCost(static_cast<int>(i)));
             }
         }
     }
-    if (auto* popup = upgradeEachFloorPopup.get()) {
-        if (popup->isVisible) popup->Refresh();
-        if (auto* b = bulkSimpleTypeButton.get()) {
-            b->object().SetActive(popup->typeOfUpgradeSystem == TypeOfUpgradeSystem::SIMPLE);
-        }
-    }
+    if (UpgradeEachFloorPopup* popup = upgradeEachFloorPopup.get(); popup && popup->isVisible) popup->Refresh();
 }
 
 void GameManager::RefreshSaveProblem() {
@@ -87,7 +102,7 @@ void GameManager::RefreshBoosterButton() {
     }
 }
 
-void GameManager::RefreshRows() {
+void GameManager::RefreshRows(bool cashOnly) {
     PlayerManager& record = *PlayerManager::instance();
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const int index = static_cast<int>(i);
@@ -95,6 +110,10 @@ void GameManager::RefreshRows() {
         // Rows of the other buildings are hidden: they are brought up to date when shown.
         if (SlotPanel* row = panels[i].slotPanel.get()) {
             if (!row->object().activeSelf()) continue;
+            if (cashOnly) {
+                row->RefreshUpgradeButton();
+                continue;
+            }
             const bool managed = record.HasBoughtManager(index);
             row->TapToGainMoney(!slot.isProducing && !managed);
             row->TapToSpeedUpDialogShow(slot.isProducing && record.HasBoughtManager(slot.index()));
