@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "economy/player_manager.h"
 #include "floors/buy_slot_panel.h"
 #include "floors/slot_panel.h"
 #include "flow/game_manager.h"
+#include "platform/animator.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "popups/map_popup.h"
+#include "popups/office_popup.h"
+#include "popups/upgrade_each_floor_popup.h"
 #include "tests/flow/game_run.h"
 
 namespace {
@@ -30,7 +37,124 @@ struct MainScreen : ::testing::Test {
     bool shown(int index) { return rowObject(index)->activeSelf(); }
 };
 
+// What the scene shows, widget by widget: activity, texts, pictures, tints, fills, fades,
+// buttons and animation states (not positions, which the movers change on every frame).
+std::map<std::string, std::string> ShownState(const engine::Object& root) {
+    std::map<std::string, std::string> state;
+    auto walk = [&state](auto& self, const engine::Object& o, const std::string& path) -> void {
+        std::ostringstream line;
+        line << (o.activeSelf() ? "on" : "off");
+        for (const auto& c : o.components()) {
+            if (const auto* l = dynamic_cast<const engine::Label*>(c.get())) line << " text=" << l->text();
+            if (const auto* i = dynamic_cast<const engine::Image*>(c.get())) {
+                line << " sprite=" << i->sprite << " tint=" << i->color.r << "," << i->color.g << "," << i->color.b
+                     << "," << i->color.a << " fill=" << i->fillAmount;
+            }
+            if (const auto* g = dynamic_cast<const engine::FadeGroup*>(c.get())) {
+                line << " alpha=" << g->alpha << " input=" << g->interactable << g->blocksRaycasts;
+            }
+            if (const auto* b = dynamic_cast<const engine::Button*>(c.get())) line << " button=" << b->interactable;
+            if (const auto* a = dynamic_cast<const engine::Animator*>(c.get())) line << " state=" << a->currentState();
+        }
+        state[path] = line.str();
+        for (std::size_t k = 0; k < o.childCount(); ++k) {
+            self(self, *o.child(k), path + "/" + o.child(k)->name() + "#" + std::to_string(k));
+        }
+    };
+    walk(walk, root, root.name());
+    return state;
+}
+
 }  // namespace
+
+// Whatever moved, what the frame loop's refreshes leave on screen is what a full refresh
+// would leave: a full refresh and a frame after it change nothing. Changes of the cash
+// alone take the narrow refresh.
+TEST_F(MainScreen, TheFrameLoopsRefreshesLeaveWhatAFullRefreshWould) {
+    run.PassTheIntroductionAndFirstStage();
+    run.h.StepSeconds(2);
+    PlayerManager& record = run.record();
+    GameManager& gm = run.gm();
+    auto shownState = [this] {
+        auto state = ShownState(run.h.engine().sceneRoot());
+        state.merge(ShownState(run.h.engine().persistentRoot()));
+        return state;
+    };
+    auto same = [&](const char* step) {
+        run.h.StepSeconds(0.5f);  // fades and the animations they start come to rest
+        const auto narrow = shownState();
+        gm.UpdateUI();
+        run.h.Step();
+        const auto full = shownState();
+        for (const auto& [path, shown] : full) {
+            const auto it = narrow.find(path);
+            EXPECT_EQ(it == narrow.end() ? "(none)" : it->second, shown) << step << ": " << path;
+        }
+        EXPECT_EQ(narrow.size(), full.size()) << step;
+    };
+    auto cashOnly = [&](float cash, const char* step) {
+        const int full = gm.refreshesDone, narrow = gm.cashRefreshesDone;
+        record.cash = cash;
+        run.h.Step();
+        EXPECT_EQ(gm.refreshesDone, full) << step << ": only the cash moved";
+        EXPECT_EQ(gm.cashRefreshesDone, narrow + 1) << step;
+        same(step);
+    };
+    Slot& bar = record.GetSlot(0);
+    const float upgrade = bar.currentCostValue;
+    const float floorOne = record.GetSlot(1).costToUnlock();
+    const float manager = record.GetManagerCost(0);
+    cashOnly(0, "no cash");
+    cashOnly(upgrade * 0.99f, "just short of the bar's upgrade");
+    cashOnly(upgrade, "the bar's upgrade");
+    cashOnly(floorOne, "the next floor");
+    cashOnly(manager, "the bar's manager");
+    cashOnly(1e30f, "everything");
+    cashOnly(upgrade * 0.5f, "back down");
+
+    // A level-up in the floor's popup, with the cash moving under it.
+    run.TapOn("Canvas/FloorList/Viewport/Content/SlotPanel_Bar/UpgradeButton");
+    same("the popup opens");
+    cashOnly(upgrade * 3, "the popup's upgrade becomes affordable");
+    const int level = bar.level;
+    run.TapOn("Popups/UpgradeEachFloorPopup/Panel/UpgradeButton");
+    ASSERT_GT(bar.level, level);
+    same("a level-up in the popup");
+    run.TapOn("Popups/UpgradeEachFloorPopup/Panel/Tab_MAX");
+    same("the MAX option");
+    cashOnly(1e12f, "the MAX option with more cash");
+    run.TapOn("Popups/UpgradeEachFloorPopup/Panel/CloseButton");
+    same("the popup closes");
+
+    // The managers' list over the main screen.
+    run.TapOn("Canvas/BottomBar/Managers");
+    same("the managers open");
+    cashOnly(0, "no manager affordable");
+    cashOnly(manager, "the bar's manager affordable");
+    run.TapOn("Popups/ManagersPopup/Panel/Close");
+    same("the managers close");
+    // The map's and the office's buy buttons.
+    run.TapOn("Canvas/BottomBar/Map");
+    same("the map opens");
+    ASSERT_TRUE(gm.mapPopup->GetStatus());
+    cashOnly(record.GetBuildingMapCost(1), "the next building affordable");
+    cashOnly(0, "no building affordable");
+    run.h.PressKey(engine::Key::Escape);
+    same("the map closes");
+    run.TapOn("Canvas/BottomBar/Office");
+    same("the office opens");
+    ASSERT_TRUE(gm.officePopup->isShow);
+    cashOnly(1e30f, "a contract");
+    cashOnly(0, "no contract");
+    run.h.PressKey(engine::Key::Escape);
+    same("the office closes");
+
+    gm.BoosterX2_ActionAfterFinishedAdvert();
+    same("the booster starts");
+    cashOnly(manager * 2, "cash under the booster");
+    run.h.AdvanceClock(16 * 60);
+    same("the booster ends");
+}
 
 TEST_F(MainScreen, ANewGameListsRoofEveryFloorFromTheTopDownAndGroundShowingOnlyBuildingOne) {
     const int floors = static_cast<int>(run.record().slots.size());
