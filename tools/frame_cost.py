@@ -74,6 +74,7 @@ def make_save(game, save_tool, out, floors, managed, cash=1e15):
         slot["level"] = 60
         if managed:
             slot["managerType"] = 1  # runs the floor by itself
+            record["managerIsBought"][i] = True  # the floor's own manager, hired
     for b in range(len(record["buildingMapIsBought"])):
         record["buildingMapIsBought"][b] = b < (floors + 9) // 10
     path = os.path.join(out, "player.json")
