@@ -34,28 +34,24 @@ void InteriorElementUI::Update() {
     const int milestoneLevel = slot->GetMilestoneLevelTarget(index);
     const bool levelReached = slot->level >= milestoneLevel;
     if (!bought && !levelReached) {
-        if (icon) icon->sprite = hammerIcon;
+        if (icon && icon->sprite != hammerIcon) icon->sprite = hammerIcon;
         ShowTexts(Shown::Level, static_cast<float>(milestoneLevel));
         TurnOnUiElements(false);
     }
     if (bought || !levelReached) return;
 
     const bool affordable = record != nullptr && record->cash >= element->price;
-    if (affordable) {
+    // The animation is switched as the cash crosses the price; in between, the state it
+    // was switched to plays on by itself.
+    if (affordable != playAvailableAnimation) {
         if (anim) {
-            anim->ResetTrigger("PlayIdleAnim");
-            anim->SetTrigger("PlayAvailableAnim");
+            anim->ResetTrigger(affordable ? "PlayIdleAnim" : "PlayAvailableAnim");
+            anim->SetTrigger(affordable ? "PlayAvailableAnim" : "PlayIdleAnim");
         }
-        playAvailableAnimation = true;
-    } else if (playAvailableAnimation) {
-        if (anim) {
-            anim->ResetTrigger("PlayAvailableAnim");
-            anim->SetTrigger("PlayIdleAnim");
-        }
-        playAvailableAnimation = false;
+        playAvailableAnimation = affordable;
     }
     TurnOnUiElements(affordable);
-    if (icon) icon->sprite = hammerIcon;
+    if (icon && icon->sprite != hammerIcon) icon->sprite = hammerIcon;
     ShowTexts(Shown::Price, element->price);
 }
 

@@ -57,6 +57,15 @@ TEST(RowInterior, APieceGoesFromSilhouetteToBoughtThroughItsMarker) {
     run.Frames(1);
     EXPECT_TRUE(Clickable(marker));
     EXPECT_EQ(marker.anim->currentState(), "Available");
+    // The cash going back under the price and over it again: the bobbing stops and starts.
+    run.record().cash = price * 0.5f;
+    run.Frames(2);
+    EXPECT_FALSE(Clickable(marker));
+    EXPECT_EQ(marker.anim->currentState(), "Idle");
+    run.record().cash = price;
+    run.Frames(2);
+    EXPECT_TRUE(Clickable(marker));
+    EXPECT_EQ(marker.anim->currentState(), "Available");
     const std::string profitBefore = row.profitText->text();
 
     ASSERT_TRUE(marker.actionButton->Press());
