@@ -141,7 +141,10 @@ SpriteCache::~SpriteCache() {
 }
 
 SpriteCache::File& SpriteCache::Find(const std::string& name) {
-    Recent& r = recent_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % recent_.size()];
+    // Fibonacci hashing of the address: the strings of one screen spread over the table.
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name.data())) *
+                                0x9E3779B97F4A7C15ull;
+    Recent& r = recent_[mixed >> (64 - kRecentBits)];
     if (r.letters == name.data() && *r.file->name == name) return *r.file;
     File& f = Load(name);
     r = Recent{name.data(), &f};

@@ -88,7 +88,8 @@ private:
     RenderCounters& counters_;
     std::unordered_map<std::string, SpriteSlices> slices_;
     std::unordered_map<std::string, File> files_;  // never erased: Recent points into it
-    std::array<Recent, 256> recent_{};
+    static constexpr int kRecentBits = 10;
+    std::array<Recent, std::size_t{1} << kRecentBits> recent_{};
     std::uint64_t frame_ = 0;
 };
 
