@@ -70,6 +70,9 @@ public:
     // The number of the component's own (most derived) class; 0 before it is attached.
     ComponentTypeId typeId() const { return typeId_; }
 
+    // Whether the canvas draws something for components of a class: the classes that do say so.
+    static constexpr bool kDrawsOnCanvas = false;
+
     // The component as a T, or null when it is not one.
     template <class T>
     static T* As(Component* c) {
@@ -116,6 +119,7 @@ private:
     Object* object_ = nullptr;
     ComponentTypeId typeId_ = 0;
     bool updates_ = true;  // its class has an Update of its own
+    bool draws_ = false;   // its class puts something on the canvas
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

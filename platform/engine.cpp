@@ -216,6 +216,7 @@ void Engine::FlushDestroys() {
                 --owner.updaters_;
                 owner.CountTreeUpdaters(-1);
             }
+            if (c->draws_) owner.CountTreeDrawers(-1);
             std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
         }
         auto objects = std::move(objectDestroys_);

@@ -124,6 +124,7 @@ void Object::Attach(std::unique_ptr<Component> component) {
         ++updaters_;
         CountTreeUpdaters(1);
     }
+    if (raw->draws_) CountTreeDrawers(1);
     components_.push_back(std::move(component));
     if (activeInHierarchy() && !destroyPending_) {
         raw->awoken_ = true;
@@ -162,6 +163,7 @@ std::unique_ptr<Object> Object::Detach() {
     siblings.erase(it);
     ++shapeChanges_;
     if (treeUpdaters_ != 0) parent_->CountTreeUpdaters(-static_cast<std::int64_t>(treeUpdaters_));
+    if (treeDrawers_ != 0) parent_->CountTreeDrawers(-static_cast<std::int64_t>(treeDrawers_));
     parent_ = nullptr;
     return self;
 }
@@ -172,10 +174,17 @@ void Object::CountTreeUpdaters(std::int64_t delta) {
     }
 }
 
+void Object::CountTreeDrawers(std::int64_t delta) {
+    for (Object* o = this; o != nullptr; o = o->parent_) {
+        o->treeDrawers_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(o->treeDrawers_) + delta);
+    }
+}
+
 void Object::Adopt(std::unique_ptr<Object> child, int index) {
     child->parent_ = this;
     ++shapeChanges_;
     if (child->treeUpdaters_ != 0) CountTreeUpdaters(child->treeUpdaters_);
+    if (child->treeDrawers_ != 0) CountTreeDrawers(child->treeDrawers_);
     if (index < 0 || index >= static_cast<int>(children_.size())) {
         children_.push_back(std::move(child));
     } else {

@@ -54,6 +54,8 @@ public:
         static_cast<Component*>(raw)->typeId_ = component_detail::TypeIdOf<T>();
         // The frame skips components whose class has no Update of its own (most widgets).
         static_cast<Component*>(raw)->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        // The drawing walk skips branches with nothing of a drawing class in them.
+        static_cast<Component*>(raw)->draws_ = T::kDrawsOnCanvas;
         Attach(std::move(component));
         return raw;
     }
@@ -88,6 +90,8 @@ public:
     // Marks the object (and its subtree) for destruction at the end of the frame.
     void Destroy();
     bool destroyPending() const { return destroyPending_; }
+    // Components of a drawing class on this object and everything under it (enabled or not).
+    std::uint32_t treeDrawers() const { return treeDrawers_; }
     // Keeps the object when another scene loads (moves it to the top of the persistent tree).
     void DontDestroyOnLoad();
 
@@ -103,12 +107,14 @@ private:
     void Adopt(std::unique_ptr<Object> child, int index);
     // Adds `delta` to the tree counts of this object and every object above it.
     void CountTreeUpdaters(std::int64_t delta);
+    void CountTreeDrawers(std::int64_t delta);
 
     std::string name_;
     bool active_ = true;
     bool destroyPending_ = false;
     std::uint32_t updaters_ = 0;  // own components with an Update of their own
     std::uint32_t treeUpdaters_ = 0;  // the same, over this object and everything under it
+    std::uint32_t treeDrawers_ = 0;   // components of a drawing class, here and under it
     // activeInHierarchy as last worked out, good while no object anywhere has been shown,
     // hidden or moved since (the tree's shape count has not changed).
     mutable std::uint64_t activeKnownAt_ = 0;

@@ -65,6 +65,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool baseB
 
 class Label : public Component {
 public:
+    static constexpr bool kDrawsOnCanvas = true;
     const std::string& text() const { return text_; }
     void SetText(std::string text);
     Color color() const { return color_; }
@@ -103,6 +104,7 @@ enum class FillMethod { None, Horizontal, Vertical };
 
 class Image : public Component {
 public:
+    static constexpr bool kDrawsOnCanvas = true;
     std::string sprite;        // file name under content/art without extension; empty = flat colour
     Color color;               // tint
     FillMethod fillMethod = FillMethod::None;
@@ -115,6 +117,7 @@ public:
 // A sprite drawn in its rectangle with a tint (world sprites, not UI graphics).
 class SpriteTint : public Component {
 public:
+    static constexpr bool kDrawsOnCanvas = true;
     std::string sprite;
     Color color;
 };
@@ -191,6 +194,7 @@ public:
 // A short burst of particles, drawn by the backend from the time it was started.
 class ParticleEffect : public Component {
 public:
+    static constexpr bool kDrawsOnCanvas = true;
     std::string sprite = "sparkle";
     Color color;
     int count = 16;

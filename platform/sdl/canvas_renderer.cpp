@@ -29,7 +29,7 @@ constexpr std::size_t kMaxAreas = 24;
 constexpr long kMergeSlack = 2048;
 constexpr std::size_t kMaxBackdrops = 4;
 constexpr std::size_t kMaxUnderlays = 64;
-// Drawn frames a mover whose underlay went stale goes without a picture ahead of it.
+// Drawn frames a changing command whose underlay went stale goes without one.
 constexpr std::uint64_t kUnsteadyFrames = 30;
 // Opaque commands that may hide a change beneath them: the larger ones, up to this many.
 constexpr long kLeastCover = 64 * 64;
@@ -457,7 +457,6 @@ bool CanvasRenderer::UseUnderlay() {
 PixelRect CanvasRenderer::AheadOf(std::size_t index, const PixelRect& rect) const {
     const std::size_t k = counterpart_[index];
     if (k == kNoCounterpart) return rect;
-    if (commands_[index].owner == unsteady_ && counters_.framesDrawn < unsteadyUntil_) return rect;
     const PixelRect& now = commands_[index].dst;
     const PixelRect& was = previous_[k].dst;
     if (now.w != was.w || now.h != was.h) return rect;
@@ -475,6 +474,18 @@ PixelRect CanvasRenderer::AheadOf(std::size_t index, const PixelRect& rect) cons
         r.h += now.h;
     }
     return r;
+}
+
+bool CanvasRenderer::Unsteady(const void* owner) const {
+    return std::any_of(unsteady_.begin(), unsteady_.end(), [&](const UnsteadyOwner& u) {
+        return u.owner == owner && counters_.framesDrawn < u.until;
+    });
+}
+
+void CanvasRenderer::MarkUnsteady(const void* owner) {
+    const std::uint64_t now = counters_.framesDrawn;
+    std::erase_if(unsteady_, [&](const UnsteadyOwner& u) { return u.until <= now || u.owner == owner; });
+    unsteady_.push_back(UnsteadyOwner{owner, now + kUnsteadyFrames});
 }
 
 void CanvasRenderer::RenderArea(const PixelRect& area) {
@@ -514,17 +525,15 @@ void CanvasRenderer::RenderArea(const PixelRect& area) {
             finish(split);
             return;
         }
-        // What lay there changed: a mover over something that keeps changing gets no picture
-        // ahead of it for a while, as that picture would be drawn again every frame.
-        unsteady_ = under.owner;
-        unsteadyUntil_ = counters_.framesDrawn + kUnsteadyFrames;
+        // What lay there changed: while it keeps changing, a picture would serve one frame.
+        MarkUnsteady(under.owner);
         underlays_.erase(underlays_.begin() + static_cast<long>(u));
         break;
     }
     // A new underlay, over the whole of the changing command where that is not much more.
     std::vector<Command> below;
     const std::size_t first = SplitAt(from(area), area, below);
-    if (first == commands_.size() || below.size() < 2) {
+    if (first == commands_.size() || below.size() < 2 || Unsteady(commands_[first].owner)) {
         Render(commands_, {area});
         return;
     }
@@ -545,7 +554,12 @@ void CanvasRenderer::RenderArea(const PixelRect& area) {
     lastClip_ = PixelRect{-1, -1, -1, -1};
     counters_.pixelsDrawn += static_cast<std::uint64_t>(Area(rect));
     ++counters_.underlaysMade;
-    std::erase_if(underlays_, [&](const Underlay& u) { return Overlaps(u.rect, rect); });
+    // Two movers whose pictures keep overlapping would each draw the other's away.
+    std::erase_if(underlays_, [&](const Underlay& u) {
+        if (!Overlaps(u.rect, rect)) return false;
+        if (u.owner != commands_[split].owner) MarkUnsteady(u.owner);
+        return true;
+    });
     if (underlays_.size() >= kMaxUnderlays) underlays_.erase(underlays_.begin());
     underlays_.push_back(Underlay{rect, commands_[split].owner, commands_[split].part, std::move(below)});
     finish(split);
@@ -638,7 +652,7 @@ void CanvasRenderer::PushClip(const PixelRect& r) { clips_.push_back(Intersect(r
 void CanvasRenderer::PopClip() { clips_.pop_back(); }
 
 void CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s) {
-    if (!o.activeSelf() || o.destroyPending()) return;
+    if (!o.activeSelf() || o.destroyPending() || o.treeDrawers() == 0) return;
     // The widgets that draw or shape drawing, found in one walk over the components (the
     // first of each kind, as GetComponent gives).
     const RectTransform* rt = nullptr;

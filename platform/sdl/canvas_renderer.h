@@ -141,6 +141,8 @@ private:
     bool UseUnderlay();
     // `rect` grown ahead of command `index` when it moved since the last frame at the same size.
     PixelRect AheadOf(std::size_t index, const PixelRect& rect) const;
+    bool Unsteady(const void* owner) const;
+    void MarkUnsteady(const void* owner);
     SDL_Texture* MakePicture(int w, int h);
     void Issue(const Command& c, const PixelRect& area);
     bool UseTarget(int w, int h);
@@ -163,8 +165,13 @@ private:
     std::vector<std::size_t> counterpart_;  // where each of commands_ is in previous_, if there
     std::vector<PixelRect> covers_;       // opaque unchanged commands above the one looked at
     std::vector<Underlay> underlays_;
-    const void* unsteady_ = nullptr;  // the last mover whose underlay went stale, and until when
-    std::uint64_t unsteadyUntil_ = 0;
+    // Changing commands whose underlay lately went stale or was drawn over by another's, and
+    // until which drawn frame they get none: one drawn for a single frame only costs more.
+    struct UnsteadyOwner {
+        const void* owner;
+        std::uint64_t until;
+    };
+    std::vector<UnsteadyOwner> unsteady_;
     std::vector<Command> scratch_;
     SDL_Texture* underlay_ = nullptr;
     int underlayW_ = 0, underlayH_ = 0;

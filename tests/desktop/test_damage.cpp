@@ -110,7 +110,7 @@ private:
     void ChangeOne() {
         Object* w = AnyWidget();
         auto* rect = w->GetComponent<RectTransform>();
-        switch (Pick(0, 13)) {
+        switch (Pick(0, 14)) {
             case 0: rect->anchoredPosition.x += static_cast<float>(Pick(-40, 40)); break;
             case 1: rect->anchoredPosition.y += static_cast<float>(Pick(-40, 40)); break;
             case 2: rect->sizeDelta.x = 20 + Unit() * 600; break;
@@ -157,6 +157,15 @@ private:
                     std::erase_if(widgets_, [](Object* o) { return o->destroyPending(); });
                 }
                 break;
+            case 13: {
+                // Moved with everything inside it, under the root or another widget not inside it.
+                Object* to = Pick(0, 2) == 0 ? root_ : AnyWidget();
+                for (Object* up = to; up != nullptr; up = up->parent()) {
+                    if (up == w) to = root_;
+                }
+                w->SetParent(to);
+                break;
+            }
             default: AddWidget(Pick(0, 1) ? root_ : w->parent() ? w->parent() : root_); break;
         }
     }
@@ -253,10 +262,13 @@ TEST_F(DamageCounts, AMoverUnderSomethingOpaqueCostsNothingUntilItShows) {
 
 TEST_F(DamageCounts, AMoverOverStillRowsFindsWhatLiesUnderItDrawnAheadAndMatchesFullRedraws) {
     // A drone sliding across the rows, now and then up a little, over a bar that changes
-    // beside its path and under a sign that stays above it.
+    // beside its path, under a sign that stays above it and past a hand that bobs beside it.
     Object* drone = Box(root, "Drone", -200, 330, 240, 120);
     drone->AddComponent<Image>()->sprite = "cash";
     Box(root, "Sign", 500, 300, 200, 80)->AddComponent<Image>()->sprite = "button_primary";
+    Object* hand = Box(root, "Hand", 300, 500, 80, 80);
+    hand->AddComponent<Image>()->sprite = "cash";
+    auto* handRect = hand->GetComponent<RectTransform>();
     Offscreen whole;
     whole.canvas().SetAlwaysFull(true);
     Frame();
@@ -268,13 +280,18 @@ TEST_F(DamageCounts, AMoverOverStillRowsFindsWhatLiesUnderItDrawnAheadAndMatches
         rect->anchoredPosition.x += 2.7f;
         if (frames % 50 == 49) rect->anchoredPosition.y -= 7;
         bars[4]->fillAmount = 0.3f + 0.001f * static_cast<float>(frames);
+        if (frames % 3 == 0) {
+            const float step = frames % 2 ? 2.0f : -2.0f;
+            handRect->anchoredPosition.x += step;
+            handRect->anchoredPosition.y += step;
+        }
         EXPECT_GT(Frame(), 0u);
         whole.Draw(harness.engine());
         const auto at = screen.FirstDifference(whole);
         ASSERT_FALSE(at.has_value()) << "frame " << frames << ": pixel " << at->first << "," << at->second;
     }
     EXPECT_LT(screen.counters().underlaysMade - made, static_cast<std::uint64_t>(frames) / 8)
-        << "what lies under the mover is drawn for many of its steps at once";
+        << "what lies under the drone is drawn for many of its steps at once";
 }
 
 TEST_F(DamageCounts, ABackdropHoldsWhatLiesBehindStillAndLooksLikeAFullRedraw) {

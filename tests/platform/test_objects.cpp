@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/singleton.h"
+#include "platform/ui.h"
 
 using namespace engine;
 
@@ -97,6 +98,58 @@ TEST_F(ObjectsTest, UpdatesReachComponentsDeepInTreesThatMoveAndShrink) {
     g_calls.clear();
     engine.Tick(0.016);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"z.Update"})) << "the branch lost one and gained another";
+}
+
+// What the drawing walk relies on to skip a branch: each object's count of drawing components
+// over its subtree, kept through adds, moves and destroys, is what counting afresh gives.
+std::uint32_t CountDrawers(const Object& o) {
+    std::uint32_t n = 0;
+    for (const auto& c : o.components()) {
+        if (Component::As<Image>(c.get()) || Component::As<Label>(c.get()) || Component::As<SpriteTint>(c.get()) ||
+            Component::As<ParticleEffect>(c.get())) {
+            ++n;
+        }
+    }
+    for (const auto& child : o.children()) n += CountDrawers(*child);
+    return n;
+}
+
+void ExpectDrawerCounts(const Object& o, const std::string& when) {
+    EXPECT_EQ(o.treeDrawers(), CountDrawers(o)) << o.name() << " " << when;
+    for (const auto& child : o.children()) ExpectDrawerCounts(*child, when);
+}
+
+TEST_F(ObjectsTest, DrawerCountsFollowAddsMovesAndDestroys) {
+    Object* left = Object::Create("L");
+    Object* right = Object::Create("R");
+    Object* deep = Object::Create("D", Object::Create("M", left));
+    deep->AddComponent<RectTransform>();
+    deep->AddComponent<Image>();
+    Object::Create("Text", deep)->AddComponent<Label>();
+    right->AddComponent<RecorderlessWidget>();
+    Object* burst = Object::Create("Burst", right);
+    burst->AddComponent<ParticleEffect>();
+    const auto check = [&](const std::string& when) {
+        ExpectDrawerCounts(engine.sceneRoot(), when);
+        ExpectDrawerCounts(engine.persistentRoot(), when);
+    };
+    check("built");
+    EXPECT_EQ(left->treeDrawers(), 2u);
+    EXPECT_EQ(right->treeDrawers(), 1u);
+    deep->SetParent(burst);
+    check("moved");
+    EXPECT_EQ(left->treeDrawers(), 0u) << "a branch with nothing to draw";
+    deep->GetComponent<Image>()->Destroy();
+    engine.Tick(0.016);
+    check("a component destroyed");
+    burst->SetSiblingIndex(0);
+    Object::Create("Tint", left)->AddComponent<SpriteTint>();
+    burst->DontDestroyOnLoad();
+    check("to the persistent tree");
+    burst->Destroy();
+    engine.Tick(0.016);
+    check("an object destroyed");
+    EXPECT_EQ(engine.sceneRoot().treeDrawers(), 1u);
 }
 
 TEST_F(ObjectsTest, ChildrenKeepTheirOrderAndPathsFindThem) {
