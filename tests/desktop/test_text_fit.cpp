@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <regex>
@@ -61,6 +62,12 @@ const std::map<std::string, std::string> kShownNowhere = {
     {"SponsoredBreak_Collect", "drawn by the desktop's stand-in for the phone's advert service"},
     {"SponsoredBreak_NotAvailable", "drawn by the desktop's stand-in for the phone's advert service"},
 };
+// Button captions still broken over two lines across the button's rim in some language,
+// each with the reason it is let pass for now.
+const std::map<std::string, std::string> kCrowdedCaptions = {
+    {"Canvas/RenovationNotice/Text", "a floor's long name and the notice's sentence share one line of the badge"},
+    {"Popups/OfficePopup/Panel/ContractButton/Text", "the Russian caption needs two lines at the button's size"},
+};
 // Kinds of key that no widget shows yet, each with the reason.
 const std::map<std::string, std::string> kKindsShownNowhere = {
     {"SponsoredBreak_Tip", "drawn by the desktop's stand-in for the phone's advert service"},
@@ -84,12 +91,22 @@ const engine::Object* Backing(const engine::Label& label) {
     return nullptr;
 }
 
-// The alpha of each pixel of a bitmap, row by row.
+// The alpha and the colour of each pixel of a bitmap, row by row.
 struct Coverage {
     int width = 0, height = 0;
     std::vector<Uint8> alpha;
+    std::vector<Uint32> argb;
     bool Solid(int x, int y) const {
         return x >= 0 && y >= 0 && x < width && y < height && alpha[static_cast<std::size_t>(y * width + x)] >= 128;
+    }
+    // Solid and of nearly the colour of (fx, fy), within the blur of an antialiased edge.
+    bool Like(int x, int y, int fx, int fy) const {
+        if (!Solid(x, y)) return false;
+        const Uint32 a = argb[static_cast<std::size_t>(y * width + x)], b = argb[static_cast<std::size_t>(fy * width + fx)];
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 12) return false;
+        }
+        return true;
     }
 };
 
@@ -113,7 +130,8 @@ public:
         // An amount or a time reads as one word: it is never broken over two lines.
         static const std::regex amount(R"([+$]*[0-9][0-9.,:]*\s?[A-Za-z]*)");
         TTF_Font* font = fonts_.Get(size, false);
-        if (font != nullptr && text.height > TTF_FontLineSkip(font) * 3 / 2 && std::regex_match(label.text(), amount)) {
+        const bool lines = font != nullptr && text.height > TTF_FontLineSkip(font) * 3 / 2;
+        if (lines && std::regex_match(label.text(), amount)) {
             misfits.push_back(where + " breaks over lines");
         }
         if (share < kLeastShare) misfits.push_back(where + " drawn at " + std::to_string(static_cast<int>(share * 100)) + " %");
@@ -130,6 +148,16 @@ public:
             if (ink.x < under.x - kSlack || ink.x + ink.w > under.x + under.w + kSlack || ink.y < under.y - kSlack ||
                 ink.y + ink.h > under.y + under.h + kSlack) {
                 misfits.push_back(where + " runs past " + backing->Path());
+            }
+            // A caption broken over lines keeps to the button's face, off its shine and its
+            // darker edge, where the lines would crowd the button's rim.
+            if (lines && backing->GetComponent<engine::Button>() != nullptr &&
+                !kCrowdedCaptions.contains(label.object().Path())) {
+                const engine::Rect face = SolidUnder(*backing, ink.x + ink.w / 2, ink.y + ink.h / 2, true);
+                if (ink.x < face.x - kSlack || ink.x + ink.w > face.x + face.w + kSlack || ink.y < face.y - kSlack ||
+                    ink.y + ink.h > face.y + face.h + kSlack) {
+                    misfits.push_back(where + " crowds the face of " + backing->Path());
+                }
             }
         }
         if (ink.x < -kSlack || ink.x + ink.w > engine::kCanvasWidth + kSlack) misfits.push_back(where + " runs off the screen");
@@ -178,6 +206,7 @@ private:
         if (SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) return c;
         c.width = w;
         c.height = h;
+        c.argb = pixels;
         c.alpha.resize(pixels.size());
         const Uint32* from = pixels.data();
         Uint8* to = c.alpha.data();
@@ -208,9 +237,10 @@ private:
     }
 
     // The solid part of the picture under a point: from the point, as far up, down, left and
-    // right as the picture is opaque. A sign's ropes, a shadow or a clear margin around the
-    // drawing are not room for text. Empty when the point is not on the picture.
-    engine::Rect SolidUnder(const engine::Object& backing, float cx, float cy) {
+    // right as the picture is opaque (and, for `sameColour`, of the point's colour). A sign's
+    // ropes, a shadow or a clear margin around the drawing are not room for text. Empty when
+    // the point is not on the picture.
+    engine::Rect SolidUnder(const engine::Object& backing, float cx, float cy, bool sameColour = false) {
         const engine::Rect rect = engine::WorldRectOf(backing);
         const auto& image = *backing.GetComponent<engine::Image>();
         engine::Rect area = rect;
@@ -231,11 +261,12 @@ private:
         if (c.width == 0) return area;  // a picture too big to read: its rectangle
         const int px = static_cast<int>(cx - area.x), py = static_cast<int>(cy - area.y);
         if (!c.Solid(px, py)) return {};
+        const auto room = [&](int x, int y) { return sameColour ? c.Like(x, y, px, py) : c.Solid(x, y); };
         int left = px, right = px, top = py, bottom = py;
-        while (c.Solid(left - 1, py)) --left;
-        while (c.Solid(right + 1, py)) ++right;
-        while (c.Solid(px, top - 1)) --top;
-        while (c.Solid(px, bottom + 1)) ++bottom;
+        while (room(left - 1, py)) --left;
+        while (room(right + 1, py)) ++right;
+        while (room(px, top - 1)) --top;
+        while (room(px, bottom + 1)) ++bottom;
         return {area.x + static_cast<float>(left), area.y + static_cast<float>(top), static_cast<float>(right + 1 - left),
                 static_cast<float>(bottom + 1 - top)};
     }
