@@ -1,7 +1,8 @@
 // Every text of every language fits the label that shows it: set in the game's own type at
 // the label's size, a text may be drawn smaller to fit its box, but not below 70 % of its
-// size; no text of the main scene is set below 28 units on the 1080-wide canvas; and no text
-// is cut, running past the picture it sits on or off the screen.
+// size; no text of the main scene is set below 28 units on the 1080-wide canvas; no text is
+// cut, running past the picture it sits on or off the screen; and a button's caption broken
+// over lines stays on the button's face, off its shine and its darker edge.
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
