@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "platform/log.h"
 
 namespace engine {
 namespace {
@@ -115,6 +118,68 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
     SyncDirectory(dir);
     return true;
+}
+
+FileWriter::~FileWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    LogFailures();
+}
+
+void FileWriter::Write(std::filesystem::path path, std::string bytes) {
+    LogFailures();
+    {
+        std::lock_guard lock(mutex_);
+        // The front job may be being written; any other one for this path has not begun.
+        auto waiting = std::find_if(jobs_.begin() + (writing_ ? 1 : 0), jobs_.end(),
+                                    [&](const Job& job) { return job.path == path; });
+        if (waiting != jobs_.end()) {
+            waiting->bytes = std::move(bytes);
+        } else {
+            jobs_.push_back({std::move(path), std::move(bytes)});
+        }
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    changed_.notify_all();
+}
+
+void FileWriter::Finish() {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return jobs_.empty(); });
+    }
+    LogFailures();
+}
+
+void FileWriter::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;  // stopping, with everything written
+        writing_ = true;
+        const Job& job = jobs_.front();
+        lock.unlock();
+        std::string error;
+        const bool written = WriteFileAtomically(job.path, job.bytes, &error);
+        lock.lock();
+        if (!written) failures_.push_back("Cannot write " + job.path.string() + ": " + error);
+        jobs_.pop_front();
+        writing_ = false;
+        changed_.notify_all();
+    }
+}
+
+void FileWriter::LogFailures() {
+    std::vector<std::string> failures;
+    {
+        std::lock_guard lock(mutex_);
+        failures.swap(failures_);
+    }
+    for (const std::string& failure : failures) Log::Warning(failure);
 }
 
 bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {

@@ -1,11 +1,16 @@
 // Whole-file reads and crash-safe writes: a file is either its old bytes or its new ones.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +27,39 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
 // temporary. The new file is readable and writable by its owner only (the data directory is
 // private). Logs nothing; the caller names the file in its own message.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+// Replaces files with WriteFileAtomically on a thread of its own, so a frame never waits for
+// the disk. Bytes handed over for a path whose write has not begun yet take the place of the
+// older ones (the newest win); either way the file is only ever its old bytes or one whole set
+// of new ones. A failed write is logged on the owner's thread, at its next Write or Finish,
+// naming the file. The destructor finishes, so everything handed over before it is written.
+class FileWriter {
+public:
+    FileWriter() = default;
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    void Write(std::filesystem::path path, std::string bytes);
+    // Waits until everything handed over is written (or has failed, logged).
+    void Finish();
+
+private:
+    struct Job {
+        std::filesystem::path path;
+        std::string bytes;
+    };
+    void Run();
+    void LogFailures();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    std::vector<std::string> failures_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread thread_;  // started by the first Write
+};
 
 // Copies `from` over `to` with the same guarantee as WriteFileAtomically (backups of saves).
 bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,

@@ -72,7 +72,7 @@ std::vector<ScheduledNotification> Read(const std::filesystem::path& path, std::
     return entries;
 }
 
-bool Write(const std::filesystem::path& path, const std::vector<ScheduledNotification>& entries, std::string* error) {
+std::string Text(const std::vector<ScheduledNotification>& entries) {
     json list = json::array();
     for (const auto& e : entries) {
         list.push_back({{"channel", e.channel},
@@ -83,7 +83,11 @@ bool Write(const std::filesystem::path& path, const std::vector<ScheduledNotific
                         {"fireTime", engine::UtcText(e.notification.fireTime)}});
     }
     const json file = {{"notifications", list}};
-    return engine::WriteFileAtomically(path, file.dump(2, ' ', false, json::error_handler_t::replace) + "\n", error);
+    return file.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool Write(const std::filesystem::path& path, const std::vector<ScheduledNotification>& entries, std::string* error) {
+    return engine::WriteFileAtomically(path, Text(entries), error);
 }
 
 int ShowDue(const std::filesystem::path& path, const engine::DateTime& now,
@@ -138,9 +142,4 @@ void FileNotificationScheduler::SendNotification(const GameNotification& notific
     Flush();
 }
 
-void FileNotificationScheduler::Flush() {
-    std::string error;
-    if (!notification_file::Write(File(), entries_, &error)) {
-        engine::Log::Warning("Notifications: cannot write " + File().string() + ": " + error);
-    }
-}
+void FileNotificationScheduler::Flush() { writer_.Write(File(), notification_file::Text(entries_)); }

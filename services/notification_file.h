@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "services/notification_scheduler.h"
 
 struct ScheduledNotification {
@@ -26,6 +27,8 @@ std::filesystem::path DefaultPath();
 // The entries of the file; an empty list when it is missing. A damaged file, or a damaged
 // entry, fills `problem` naming the file and is skipped (the good entries are kept).
 std::vector<ScheduledNotification> Read(const std::filesystem::path& path, std::string* problem = nullptr);
+// The file's text for these entries.
+std::string Text(const std::vector<ScheduledNotification>& entries);
 // Replaces the file atomically; false with `error` filled when it cannot.
 bool Write(const std::filesystem::path& path, const std::vector<ScheduledNotification>& entries,
            std::string* error = nullptr);
@@ -38,13 +41,17 @@ int ShowDue(const std::filesystem::path& path, const engine::DateTime& now,
 
 }  // namespace notification_file
 
-// The game's scheduler on the desktop: every change is written to the file at once.
+// The game's scheduler on the desktop: every change is handed to a writer thread at once (a
+// start schedules several in a row; the newest whole list wins), so the frame never waits for
+// the disk. Everything handed over is written by the time the scheduler is gone.
 class FileNotificationScheduler final : public NotificationScheduler {
 public:
     explicit FileNotificationScheduler(std::filesystem::path path = {});
     void RegisterNotificationChannel(const NotificationChannel& channel) override;
     void CancelAllScheduledNotifications() override;
     void SendNotification(const GameNotification& notification, const std::string& channelId) override;
+    // Waits until the file holds every change made so far.
+    void Finish() { writer_.Finish(); }
 
 private:
     std::filesystem::path File() const;
@@ -52,4 +59,5 @@ private:
     std::filesystem::path path_;
     std::vector<NotificationChannel> channels_;
     std::vector<ScheduledNotification> entries_;
+    engine::FileWriter writer_;
 };

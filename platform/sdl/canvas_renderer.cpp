@@ -152,15 +152,11 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
     const PixelRect canvasPixels = fit_.canvasPixels();
 
     previous_.swap(commands_);
-    commands_.clear();
     previousDims_.swap(dims_);
-    dims_.clear();
-    dimAt_.clear();
-    clips_.assign(1, canvasPixels);
-    const Rect whole{0, 0, kCanvasWidth, kCanvasHeight};
-    for (const Object* root : {&sceneRoot, &persistentRoot}) {
-        for (const auto& child : root->children()) DrawObject(*child, whole, Style{});
-    }
+    // Sprite sizes not made yet are gathered and made together; the walk is then done again.
+    sprites_.Gather();
+    WalkTrees(sceneRoot, persistentRoot, canvasPixels);
+    if (sprites_.MakeGathered()) WalkTrees(sceneRoot, persistentRoot, canvasPixels);
     UseBackdrops(refresh_);
     refresh_ = false;
 
@@ -210,6 +206,17 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
     sprites_.EndFrame();
     ++counters_.framesDrawn;
     return true;
+}
+
+void CanvasRenderer::WalkTrees(const Object& sceneRoot, const Object& persistentRoot, const PixelRect& canvasPixels) {
+    commands_.clear();
+    dims_.clear();
+    dimAt_.clear();
+    clips_.assign(1, canvasPixels);
+    const Rect whole{0, 0, kCanvasWidth, kCanvasHeight};
+    for (const Object* root : {&sceneRoot, &persistentRoot}) {
+        for (const auto& child : root->children()) DrawObject(*child, whole, Style{});
+    }
 }
 
 void CanvasRenderer::Refresh() {

@@ -113,6 +113,8 @@ private:
         std::vector<Command> below;
     };
 
+    // Turns both trees into this frame's commands, from scratch.
+    void WalkTrees(const Object& sceneRoot, const Object& persistentRoot, const PixelRect& canvasPixels);
     void DrawObject(const Object& o, const Rect& parentRect, Style style);
     void DrawImage(const Image& image, const Rect& rect, const Style& s);
     void DrawSprite(const void* owner, const std::string& sprite, Color tint, const Rect& rect, const Style& s,

@@ -4,8 +4,10 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "platform/file_io.h"
 #include "platform/log.h"
@@ -15,6 +17,9 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kKeepFrames = 600;
+// Threads that draw a gathered batch: enough to cut a screen's first drawing to a fraction,
+// few enough to leave the machine's other work its cores.
+constexpr unsigned kMakers = 4;
 
 // The value of attribute `name` inside one tag, or empty.
 std::string Attribute(const std::string& tag, const std::string& name) {
@@ -210,8 +215,11 @@ SDL_FPoint SpriteCache::NaturalSize(const std::string& name) {
     return f.loaded ? SDL_FPoint{f.width, f.height} : SDL_FPoint{0, 0};
 }
 
-SDL_Surface* SpriteCache::Rasterise(File& f, int width, int height) {
-    ++counters_.spriteRasterisations;
+SDL_Surface* SpriteCache::Picture(const File& f, int width, int height, float unitsToPixels) {
+    return f.slices == nullptr ? Rasterise(f, width, height) : RasteriseSliced(f, *f.slices, width, height, unitsToPixels);
+}
+
+SDL_Surface* SpriteCache::Rasterise(const File& f, int width, int height) {
     if (!f.svg) {
         SDL_Surface* out = NewBitmap(width, height);
         if (out != nullptr) SDL_SoftStretchLinear(f.bitmap, nullptr, out, nullptr);
@@ -227,7 +235,8 @@ SDL_Surface* SpriteCache::Rasterise(File& f, int width, int height) {
     return out;
 }
 
-SDL_Surface* SpriteCache::RasteriseSliced(File& f, const SpriteSlices& s, int width, int height, float unitsToPixels) {
+SDL_Surface* SpriteCache::RasteriseSliced(const File& f, const SpriteSlices& s, int width, int height,
+                                          float unitsToPixels) {
     // Corners at the canvas scale, smaller when the rectangle cannot hold two of them.
     float k = unitsToPixels;
     if (s.left + s.right > 0) k = std::min(k, width / (s.left + s.right));
@@ -269,8 +278,52 @@ const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int he
             return &s.sprite;
         }
     }
-    SDL_Surface* bitmap = f.slices == nullptr ? Rasterise(f, width, height)
-                                              : RasteriseSliced(f, *f.slices, width, height, unitsToPixels);
+    if (gathering_) {
+        const bool noted = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
+            return w.file == &f && w.width == width && w.height == height && w.scaleKey == scaleKey;
+        });
+        if (!noted) wanted_.push_back({name, &f, width, height, scaleKey, unitsToPixels});
+        return nullptr;
+    }
+    ++counters_.spriteRasterisations;
+    return Keep(name, f, Picture(f, width, height, unitsToPixels), width, height, scaleKey);
+}
+
+bool SpriteCache::MakeGathered() {
+    gathering_ = false;
+    if (wanted_.empty()) return false;
+    std::vector<SDL_Surface*> pictures(wanted_.size(), nullptr);
+    std::atomic<std::size_t> next{0};
+    auto make = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < wanted_.size();) {
+            const Wanted& w = wanted_[i];
+            pictures[i] = Picture(*w.file, w.width, w.height, w.unitsToPixels);
+        }
+    };
+    {
+        // The files' sources are only read meanwhile; textures are made here afterwards, on
+        // the renderer's thread.
+        std::vector<std::jthread> makers;
+        const std::size_t count = std::min<std::size_t>(kMakers, wanted_.size());
+        for (std::size_t i = 1; i < count; ++i) makers.emplace_back(make);
+        make();
+    }
+    for (std::size_t i = 0; i < wanted_.size(); ++i) {
+        const Wanted& w = wanted_[i];
+        ++counters_.spriteRasterisations;
+        // A file that failed at an earlier size in this batch is left out like any failed one.
+        if (!w.file->loaded) {
+            if (pictures[i] != nullptr) SDL_FreeSurface(pictures[i]);
+            continue;
+        }
+        Keep(w.name, *w.file, pictures[i], w.width, w.height, w.scaleKey);
+    }
+    wanted_.clear();
+    return true;
+}
+
+const SpriteTexture* SpriteCache::Keep(const std::string& name, File& f, SDL_Surface* bitmap, int width, int height,
+                                       int scaleKey) {
     SpriteTexture sprite;
     if (bitmap != nullptr) {
         SDL_LockSurface(bitmap);

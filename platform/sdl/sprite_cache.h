@@ -51,6 +51,13 @@ public:
     SDL_FPoint NaturalSize(const std::string& name);
     bool IsSliced(const std::string& name) const { return slices_.count(name) != 0; }
 
+    // While gathering, Get notes each size it has not made yet and answers null for it;
+    // MakeGathered then makes every noted size at once, their pictures drawn on worker threads
+    // (a screen's first drawing needs dozens), and stops gathering. It returns whether any size
+    // was noted: the caller then walks its drawing again and finds them all made.
+    void Gather() { gathering_ = true; }
+    bool MakeGathered();
+
     // Once per drawn frame: lets go of sizes not drawn lately.
     void EndFrame();
     // Drops every texture (device lost, low memory); files stay loaded.
@@ -79,9 +86,23 @@ private:
         File* file = nullptr;
     };
     File& Find(const std::string& name);
+    // A size asked for while gathering.
+    struct Wanted {
+        std::string name;
+        File* file;
+        int width, height, scaleKey;
+        float unitsToPixels;
+    };
     File& Load(const std::string& name);
-    SDL_Surface* Rasterise(File& file, int width, int height);
-    SDL_Surface* RasteriseSliced(File& file, const SpriteSlices& slices, int width, int height, float unitsToPixels);
+    // The picture of one size; touches nothing but the file's read-only source, so sizes
+    // can be drawn on several threads at once.
+    static SDL_Surface* Picture(const File& file, int width, int height, float unitsToPixels);
+    static SDL_Surface* Rasterise(const File& file, int width, int height);
+    static SDL_Surface* RasteriseSliced(const File& file, const SpriteSlices& slices, int width, int height,
+                                        float unitsToPixels);
+    // Uploads a picture as the texture of one size (consuming it); null, logged, on failure.
+    const SpriteTexture* Keep(const std::string& name, File& file, SDL_Surface* bitmap, int width, int height,
+                              int scaleKey);
 
     SDL_Renderer* renderer_;
     std::filesystem::path artDir_;
@@ -91,6 +112,8 @@ private:
     static constexpr int kRecentBits = 10;
     std::array<Recent, std::size_t{1} << kRecentBits> recent_{};
     std::uint64_t frame_ = 0;
+    bool gathering_ = false;
+    std::vector<Wanted> wanted_;
 };
 
 }  // namespace engine

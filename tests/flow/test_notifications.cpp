@@ -19,7 +19,10 @@ struct ScheduleFile {
         NotificationScheduler::Install(&scheduler);
     }
     ~ScheduleFile() { NotificationScheduler::Uninstall(&scheduler); }
-    std::vector<ScheduledNotification> entries() const { return notification_file::Read(path); }
+    std::vector<ScheduledNotification> entries() {
+        scheduler.Finish();
+        return notification_file::Read(path);
+    }
 };
 
 }  // namespace

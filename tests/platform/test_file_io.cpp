@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/log.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +119,26 @@ TEST_F(FileIoTest, CopyReplacesTheTargetAndFailsCleanlyWithoutASource) {
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(backup), "current save");
     EXPECT_EQ(EntryCount(), 2u);
+}
+
+TEST_F(FileIoTest, WriterLeavesEachFileWithTheNewestBytesAndLogsAFailureNamingIt) {
+    const fs::path schedule = dir / "notifications.json", other = dir / "other";
+    LogCapture log;
+    {
+        FileWriter writer;
+        for (int i = 0; i < 50; ++i) writer.Write(schedule, "version " + std::to_string(i));
+        writer.Write(other, "one");
+        writer.Write(dir / "no-such-folder" / "file", "lost");
+        writer.Finish();
+        EXPECT_EQ(ReadWholeFile(schedule), "version 49");
+        EXPECT_EQ(ReadWholeFile(other), "one");
+        EXPECT_TRUE(log.Contains("no-such-folder", LogLevel::Warning));
+
+        // What is handed over just before the writer goes is written all the same.
+        writer.Write(schedule, "last");
+    }
+    EXPECT_EQ(ReadWholeFile(schedule), "last");
+    EXPECT_EQ(EntryCount(), 2u) << "no temporary is left behind";
 }
 
 }  // namespace
