@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/sdl/text_layout.h"
@@ -153,10 +154,20 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
 
     previous_.swap(commands_);
     previousDims_.swap(dims_);
-    // Sprite sizes not made yet are gathered and made together; the walk is then done again.
+    // A frame that needs many new pictures (a screen's first) gathers them, has them drawn
+    // off this thread, all at once, and walks the trees again.
     sprites_.Gather();
+    texts_.Gather();
     WalkTrees(sceneRoot, persistentRoot, canvasPixels);
-    if (sprites_.MakeGathered()) WalkTrees(sceneRoot, persistentRoot, canvasPixels);
+    const bool again = sprites_.gathered() || texts_.gathered();
+    if (again) {
+        // Texts on one thread of their own (the fonts are not shared), sprites on several.
+        std::jthread words([this] { texts_.DrawGathered(); });
+        sprites_.DrawGathered();
+    }
+    sprites_.KeepGathered();
+    texts_.KeepGathered();
+    if (again) WalkTrees(sceneRoot, persistentRoot, canvasPixels);
     UseBackdrops(refresh_);
     refresh_ = false;
 

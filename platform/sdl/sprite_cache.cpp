@@ -17,9 +17,12 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kKeepFrames = 600;
+// Sizes made at once in a frame before the rest are gathered: a frame that changes a picture
+// or two draws them without a second walk.
+constexpr int kMadeAtOnce = 2;
 // Threads that draw a gathered batch: enough to cut a screen's first drawing to a fraction,
 // few enough to leave the machine's other work its cores.
-constexpr unsigned kMakers = 4;
+constexpr std::size_t kMakers = 4;
 
 // The value of attribute `name` inside one tag, or empty.
 std::string Attribute(const std::string& tag, const std::string& name) {
@@ -278,7 +281,7 @@ const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int he
             return &s.sprite;
         }
     }
-    if (gathering_) {
+    if (gathering_ && ++madeWhileGathering_ > kMadeAtOnce) {
         const bool noted = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
             return w.file == &f && w.width == width && w.height == height && w.scaleKey == scaleKey;
         });
@@ -289,37 +292,36 @@ const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int he
     return Keep(name, f, Picture(f, width, height, unitsToPixels), width, height, scaleKey);
 }
 
-bool SpriteCache::MakeGathered() {
-    gathering_ = false;
-    if (wanted_.empty()) return false;
-    std::vector<SDL_Surface*> pictures(wanted_.size(), nullptr);
+void SpriteCache::Gather() {
+    gathering_ = true;
+    madeWhileGathering_ = 0;
+}
+
+void SpriteCache::DrawGathered() {
+    // The files' sources are only read meanwhile; each picture has a slot of its own.
     std::atomic<std::size_t> next{0};
-    auto make = [&] {
+    auto draw = [this, &next] {
         for (std::size_t i; (i = next.fetch_add(1)) < wanted_.size();) {
-            const Wanted& w = wanted_[i];
-            pictures[i] = Picture(*w.file, w.width, w.height, w.unitsToPixels);
+            Wanted& w = wanted_[i];
+            w.picture = Picture(*w.file, w.width, w.height, w.unitsToPixels);
         }
     };
-    {
-        // The files' sources are only read meanwhile; textures are made here afterwards, on
-        // the renderer's thread.
-        std::vector<std::jthread> makers;
-        const std::size_t count = std::min<std::size_t>(kMakers, wanted_.size());
-        for (std::size_t i = 1; i < count; ++i) makers.emplace_back(make);
-        make();
-    }
-    for (std::size_t i = 0; i < wanted_.size(); ++i) {
-        const Wanted& w = wanted_[i];
+    std::vector<std::jthread> makers;
+    for (std::size_t i = 0; i < std::min(kMakers, wanted_.size()); ++i) makers.emplace_back(draw);
+}
+
+void SpriteCache::KeepGathered() {
+    gathering_ = false;
+    for (Wanted& w : wanted_) {
         ++counters_.spriteRasterisations;
-        // A file that failed at an earlier size in this batch is left out like any failed one.
+        // A file that failed at another size of this batch is left out like any failed one.
         if (!w.file->loaded) {
-            if (pictures[i] != nullptr) SDL_FreeSurface(pictures[i]);
+            if (w.picture != nullptr) SDL_FreeSurface(w.picture);
             continue;
         }
-        Keep(w.name, *w.file, pictures[i], w.width, w.height, w.scaleKey);
+        Keep(w.name, *w.file, w.picture, w.width, w.height, w.scaleKey);
     }
     wanted_.clear();
-    return true;
 }
 
 const SpriteTexture* SpriteCache::Keep(const std::string& name, File& f, SDL_Surface* bitmap, int width, int height,

@@ -51,12 +51,16 @@ public:
     SDL_FPoint NaturalSize(const std::string& name);
     bool IsSliced(const std::string& name) const { return slices_.count(name) != 0; }
 
-    // While gathering, Get notes each size it has not made yet and answers null for it;
-    // MakeGathered then makes every noted size at once, their pictures drawn on worker threads
-    // (a screen's first drawing needs dozens), and stops gathering. It returns whether any size
-    // was noted: the caller then walks its drawing again and finds them all made.
-    void Gather() { gathering_ = true; }
-    bool MakeGathered();
+    // While gathering, Get makes the first few sizes it lacks at once, as usual, and from then
+    // on notes each one instead and answers null for it: a frame that needs many (a screen's
+    // first drawing needs dozens) has them drawn together. DrawGathered draws the noted
+    // pictures on worker threads and may run beside other work that leaves this cache alone;
+    // KeepGathered uploads them on the renderer's thread and stops gathering. The caller then
+    // draws its frame again and finds every size made.
+    void Gather();
+    bool gathered() const { return !wanted_.empty(); }
+    void DrawGathered();
+    void KeepGathered();
 
     // Once per drawn frame: lets go of sizes not drawn lately.
     void EndFrame();
@@ -92,6 +96,7 @@ private:
         File* file;
         int width, height, scaleKey;
         float unitsToPixels;
+        SDL_Surface* picture = nullptr;
     };
     File& Load(const std::string& name);
     // The picture of one size; touches nothing but the file's read-only source, so sizes
@@ -113,6 +118,7 @@ private:
     std::array<Recent, std::size_t{1} << kRecentBits> recent_{};
     std::uint64_t frame_ = 0;
     bool gathering_ = false;
+    int madeWhileGathering_ = 0;
     std::vector<Wanted> wanted_;
 };
 

@@ -12,6 +12,9 @@ namespace {
 // Frames a texture may go undrawn before it is let go (a popup hidden for a few seconds
 // keeps its texts).
 constexpr std::uint64_t kKeepFrames = 600;
+// Texts set at once in a frame before the rest are gathered (a frame whose cash figure
+// changes sets it without a second walk).
+constexpr int kMadeAtOnce = 2;
 
 SDL_Color ToSdl(const Color& c) {
     auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -63,32 +66,55 @@ const TextTexture& TextCache::Get(const Label& label, int pixelSize, int wrapWid
         e.version = label.version();
         e.pixelSize = pixelSize;
         e.wrapWidth = wrapWidth;
-        Rasterise(label, e);
+        if (gathering_ && ++madeWhileGathering_ > kMadeAtOnce) {
+            wanted_.push_back({&e, label.runs(), label.alignment()});
+        } else {
+            Rasterise(label, e);
+        }
     }
     e.lastUsed = frame_;
     return e.text;
 }
 
+void TextCache::Gather() {
+    gathering_ = true;
+    madeWhileGathering_ = 0;
+}
+
+void TextCache::DrawGathered() {
+    for (Wanted& w : wanted_) w.picture = Picture(w.runs, w.alignment, w.entry->pixelSize, w.entry->wrapWidth);
+}
+
+void TextCache::KeepGathered() {
+    gathering_ = false;
+    for (Wanted& w : wanted_) Upload(*w.entry, w.picture);
+    wanted_.clear();
+}
+
 void TextCache::Rasterise(const Label& label, Entry& e) {
-    const std::vector<TextRun>& runs = label.runs();
-    TTF_Font* regular = fonts_.Get(e.pixelSize, false);
-    if (runs.empty() || regular == nullptr) return;
-    auto measure = [this, &e](std::string_view text, bool bold) {
+    Upload(e, Picture(label.runs(), label.alignment(), e.pixelSize, e.wrapWidth));
+}
+
+SDL_Surface* TextCache::Picture(const std::vector<TextRun>& runs, TextAlign alignment, int pixelSize,
+                                int wrapWidth) {
+    TTF_Font* regular = fonts_.Get(pixelSize, false);
+    if (runs.empty() || regular == nullptr) return nullptr;
+    auto measure = [this, pixelSize](std::string_view text, bool bold) {
         int w = 0;
-        if (TTF_Font* f = fonts_.Get(e.pixelSize, bold)) TTF_SizeUTF8(f, std::string(text).c_str(), &w, nullptr);
+        if (TTF_Font* f = fonts_.Get(pixelSize, bold)) TTF_SizeUTF8(f, std::string(text).c_str(), &w, nullptr);
         return w;
     };
-    const TextLayout layout = LayOutText(runs, e.wrapWidth, measure);
-    if (layout.lineCount() == 0) return;
+    const TextLayout layout = LayOutText(runs, wrapWidth, measure);
+    if (layout.lineCount() == 0) return nullptr;
     const int lineSkip = TTF_FontLineSkip(regular);
     const int width = std::max(1, layout.width), height = std::max(1, layout.lineCount() * lineSkip);
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (canvas == nullptr) return;
+    if (canvas == nullptr) return nullptr;
     SDL_FillRect(canvas, nullptr, 0);
-    const float share = HorizontalShare(label.alignment());
+    const float share = HorizontalShare(alignment);
     for (const TextPiece& piece : layout.pieces) {
         const TextRun& run = runs[piece.run];
-        TTF_Font* font = fonts_.Get(e.pixelSize, run.bold);
+        TTF_Font* font = fonts_.Get(pixelSize, run.bold);
         if (font == nullptr) continue;
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), ToSdl(run.color));
         if (glyphs == nullptr) continue;
@@ -102,8 +128,14 @@ void TextCache::Rasterise(const Label& label, Entry& e) {
         BlendOver(glyphs, canvas, lineStart + piece.x, piece.line * lineSkip);
         SDL_FreeSurface(glyphs);
     }
+    return canvas;
+}
+
+void TextCache::Upload(Entry& e, SDL_Surface* canvas) {
+    if (canvas == nullptr) return;
     ++counters_.textRasterisations;
     e.text.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
+    const int width = canvas->w, height = canvas->h;
     SDL_FreeSurface(canvas);
     if (e.text.texture == nullptr) return;
     e.text.serial = ++counters_.textureUploads;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/ref.h"
 #include "platform/sdl/fonts.h"
@@ -31,6 +32,15 @@ public:
     // The label's texture with its font at `pixelSize` and lines of at most `wrapWidth`
     // pixels (0: no wrapping). The pointer stays valid until the next Get or EndFrame.
     const TextTexture& Get(const Label& label, int pixelSize, int wrapWidth);
+    // While gathering, Get sets the first few texts it lacks at once, as usual, and from then
+    // on notes each one instead and answers an empty texture for it. DrawGathered sets the
+    // noted texts on the calling thread (any one thread, while nothing else uses the fonts);
+    // KeepGathered uploads them on the renderer's thread and stops gathering.
+    void Gather();
+    bool gathered() const { return !wanted_.empty(); }
+    void DrawGathered();
+    void KeepGathered();
+
     // Once per drawn frame: lets go of textures whose label is gone or was not drawn lately.
     void EndFrame();
     void Clear();
@@ -45,7 +55,18 @@ private:
         TextTexture text;
         std::uint64_t lastUsed = 0;
     };
+    // A text noted while gathering, with what setting it needs copied from its label.
+    struct Wanted {
+        Entry* entry;
+        std::vector<TextRun> runs;
+        TextAlign alignment;
+        SDL_Surface* picture = nullptr;
+    };
     void Rasterise(const Label& label, Entry& entry);
+    // The text set into a bitmap, or null when there is nothing to draw.
+    SDL_Surface* Picture(const std::vector<TextRun>& runs, TextAlign alignment, int pixelSize, int wrapWidth);
+    // Uploads a bitmap as the entry's texture (consuming it).
+    void Upload(Entry& entry, SDL_Surface* picture);
     static void Release(Entry& entry);
 
     SDL_Renderer* renderer_;
@@ -53,6 +74,9 @@ private:
     RenderCounters& counters_;
     std::unordered_map<const Label*, Entry> entries_;
     std::uint64_t frame_ = 0;
+    bool gathering_ = false;
+    int madeWhileGathering_ = 0;
+    std::vector<Wanted> wanted_;
 };
 
 }  // namespace engine

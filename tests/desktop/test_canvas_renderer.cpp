@@ -263,5 +263,34 @@ TEST_F(Drawing, AParticleBurstLeavesNoNewBitmapsWhilePlaying) {
     EXPECT_EQ(screen.counters().spriteRasterisations, first);
 }
 
+TEST_F(Drawing, AScreenOfNewPicturesLooksAsIfTheyCameAFewAtATime) {
+    // All at once, the frame gathers its pictures and has them drawn on other threads; one
+    // at a time, each is made as it is met. Both must give the same pixels.
+    const char* sprites[] = {"button_primary", "floor_bar", "cash", "cloud", "bird", "buy_row", "button_gold",
+                             "floor_gym", "badge_dot", "floor_lab", "button_round", "floor_office"};
+    std::vector<Object*> pieces;
+    float y = 20;
+    for (const char* name : sprites) {
+        Object* box = Box(root, name, 40, y, 500 + y / 4, 130);
+        box->AddComponent<Image>()->sprite = name;
+        Label* label = Text(box, "Label", std::string(name) + " " + std::to_string(y), 20);
+        label->SetColor(kWhite);
+        box->SetActive(false);
+        pieces.push_back(box);
+        y += 150;
+    }
+    Offscreen slowly;
+    for (Object* piece : pieces) {
+        piece->SetActive(true);
+        harness.Step();
+        slowly.Draw(harness.engine());
+    }
+    screen.Draw(harness.engine());
+    EXPECT_EQ(screen.counters().spriteRasterisations, slowly.counters().spriteRasterisations);
+    EXPECT_EQ(screen.counters().textRasterisations, slowly.counters().textRasterisations);
+    const auto differs = screen.FirstDifference(slowly);
+    EXPECT_FALSE(differs.has_value()) << "first difference at " << differs->first << ", " << differs->second;
+}
+
 }  // namespace
 }  // namespace engine
