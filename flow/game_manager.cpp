@@ -123,7 +123,7 @@ void GameManager::Initialize(bool enteredGameNow) {
         }
     }
     if (enteredGameNow) {
-        CreateSlotPanels();
+        MakeFloorList(true);
         UpdateUI();
         StartPeriodicSave();
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - awakeAt_);

@@ -263,6 +263,17 @@ private:
 
     void Init();
     engine::Routine StartUp();
+    // The floor list; with `othersLater` only the shown building's rows are made now and the
+    // other buildings' follow, a building a frame, so the first frame of the scene stays short.
+    void MakeFloorList(bool othersLater);
+    // The row of one floor, at the end of the list; null when it could not be made (logged).
+    engine::Object* MakeRow(int index);
+    // Makes the rows still to come of the next `buildings` buildings, each in its place in the
+    // list, so the list reads as if every row had been made at once.
+    void MakeLaterRows(int buildings);
+    // The sibling index just below the nearest row above floor `index` (or the roof).
+    int PlaceBelowTheFloorAbove(int index) const;
+    engine::Routine MakeRowsLater();
     // A floor just opened: the tower scrolls it into view once the list has laid it out,
     // and the row celebrates.
     engine::Routine ScrollToAndCelebrate(engine::Ref<SlotPanel> row);
@@ -284,6 +295,8 @@ private:
     engine::Event::Handle offlineEarningClose_ = 0, managersClose_ = 0, upgreadesClose_ = 0;
     std::chrono::steady_clock::time_point awakeAt_;
     engine::RoutineHandle periodicSave_;
+    std::vector<int> rowsLater_;  // floors whose rows are still to be made, top first
+    engine::RoutineHandle rowsLaterWork_;
     bool registered_ = false;
     bool appPaused_ = false;  // between a pause and the next resume
     // Popups that open on their own (daily reward, income while away), one at a time.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 #include "platform/log.h"
@@ -37,6 +39,29 @@ bool WriteAll(int fd, std::string_view bytes) {
     }
     return true;
 }
+
+// The names of the temporaries this process is writing (a writer thread's), which a clean-up
+// of stale ones must leave alone; mkostemp's random part keeps names apart. Creating and
+// noting one happens under the lock, as does each removal.
+std::mutex& InFlightLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<std::string>& InFlight() {
+    static std::set<std::string> names;
+    return names;
+}
+
+// Notes its temporary while it lives.
+struct InFlightTemporary {
+    std::string name;
+    ~InFlightTemporary() {
+        if (name.empty()) return;
+        std::lock_guard lock(InFlightLock());
+        InFlight().erase(name);
+    }
+};
 
 // Flushes the directory entry of a rename; some file systems cannot, which costs nothing.
 void SyncDirectory(const std::filesystem::path& dir) {
@@ -94,7 +119,16 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (path.filename().empty()) return Fail(error, "no file name in " + path.string());
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    InFlightTemporary noted;
+    int fd = -1;
+    {
+        std::lock_guard lock(InFlightLock());
+        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            noted.name = std::filesystem::path(temp).filename().string();
+            InFlight().insert(noted.name);
+        }
+    }
     if (fd < 0) return Fail(error, Describe("cannot create a temporary file in", dir, errno));
 
     auto abandon = [&](const std::string& what) {
@@ -204,6 +238,8 @@ RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir) {
         if (it->is_symlink(fileError) || !it->is_regular_file(fileError)) continue;
         std::uintmax_t size = it->file_size(fileError);
         if (fileError) size = 0;
+        std::lock_guard lock(InFlightLock());
+        if (InFlight().count(name) != 0) continue;  // being written right now
         if (std::filesystem::remove(it->path(), fileError)) {
             ++removed.files;
             removed.bytes += size;

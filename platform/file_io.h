@@ -67,7 +67,8 @@ bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem
 
 // Removes the temporary files that an interrupted WriteFileAtomically left in `dir` (a kill
 // between creating and renaming one): regular files named ".<name>.tmp-XXXXXX". Returns how
-// many files and bytes went; problems are skipped quietly, the next start tries again.
+// many files and bytes went; problems are skipped quietly, the next start tries again. One
+// that this process is writing at the time (on a FileWriter's thread) is left alone.
 struct RemovedFiles {
     int files = 0;
     std::uintmax_t bytes = 0;

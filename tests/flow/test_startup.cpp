@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/player_manager.h"
+#include "floors/buy_slot_panel.h"
+#include "floors/slot_panel.h"
 #include "flow/game_manager.h"
 #include "persistence/settings_game.h"
 #include "platform/engine.h"
@@ -79,6 +81,35 @@ TEST(StartUp, ALaterRunOffersTheIncomeOfSelfRunningFloorsFromTheirTimeAway) {
         ASSERT_TRUE(OfflinePopupShown(second));
         EXPECT_FLOAT_EQ(second.gm().offlineEarningPopup->GetCalculatedOfflineEarningValue(), expected);
         EXPECT_FALSE(OverlayShowing(second));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StartUp, FloorsOfOtherBuildingsWaitForNothingAndTheirRowsAreThereWhenTurnedTo) {
+    // The shown building's rows come first and the others' a building a frame; neither the
+    // floors behind those rows nor a turn to their building may notice.
+    const auto dir = std::filesystem::temp_directory_path() / ("storeys-later-rows-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    constexpr int kManaged = 12, kIdle = 13;  // floors of the second building
+    {
+        GameRun first({.dataDir = dir});
+        first.h.Step();
+        for (int index : {kManaged, kIdle}) first.record().GetSlot(index).isUnlocked = true;
+        first.record().BoughtManager(kManaged);
+        first.record().GetSlot(kIdle).isProducing = true;  // a cycle cut off by the quit
+        first.record().OnSaveToDisk();
+    }
+    GameRun second({.dataDir = dir});
+    second.h.Step();
+    EXPECT_TRUE(second.record().GetSlot(kManaged).managerIsWorking());
+    EXPECT_FALSE(second.record().GetSlot(kIdle).isProducing);
+    second.gm().TurnSlotPanel(2);
+    for (int index = 10; index < 20; ++index) {
+        const FloorListEntry& entry = second.gm().panels[static_cast<std::size_t>(index)];
+        EXPECT_EQ(entry.isFloorRow(), index == kManaged || index == kIdle) << index;
+        ASSERT_FALSE(entry.empty()) << index;
+        const engine::Object& row = entry.isFloorRow() ? entry.slotPanel->object() : entry.buySlotPanel->object();
+        EXPECT_TRUE(row.activeSelf()) << index;
     }
     std::filesystem::remove_all(dir);
 }

@@ -141,5 +141,20 @@ TEST_F(FileIoTest, WriterLeavesEachFileWithTheNewestBytesAndLogsAFailureNamingIt
     EXPECT_EQ(EntryCount(), 2u) << "no temporary is left behind";
 }
 
+TEST_F(FileIoTest, ACleanUpOfStaleTemporariesLeavesTheWritersOwnAlone) {
+    // The start-up clean-up can meet a temporary that a writer thread is filling.
+    const fs::path file = dir / "notifications.json";
+    const std::string bytes(256 * 1024, 'n');
+    LogCapture log;
+    FileWriter writer;
+    for (int round = 0; round < 100; ++round) {
+        writer.Write(file, bytes + std::to_string(round));
+        for (int sweep = 0; sweep < 20; ++sweep) RemoveStaleTemporaries(dir);
+        writer.Finish();
+    }
+    EXPECT_FALSE(log.Contains("Cannot write", LogLevel::Warning));
+    EXPECT_EQ(ReadWholeFile(file), bytes + "99");
+}
+
 }  // namespace
 }  // namespace engine
