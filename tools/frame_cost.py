@@ -13,9 +13,13 @@ Cases:
   frozen    a save where nothing produces, on a fake clock: nothing changes on screen
             but the decorative movers (the drone, the clouds, the tapping hand)
   tutorial  a new player at the tutorial's first stage (opt in: --cases ...,tutorial)
-  startup   from the start of the process to the first picture presented, and the longest
-            step of the main thread (processor time between two event polls) in the
-            first seconds, through a small LD_PRELOAD shim (first_present_shim.c)
+  startup   a new player's start: from the start of the process to the first picture
+            presented, and the longest step of the main thread (processor time between two
+            event polls) over the loading screen, the main scene's first frames, the welcome
+            and the first seconds of play (8 s in all), through a small LD_PRELOAD shim
+            (first_present_shim.c)
+  startup-save  the same for a returning player with the main case's save (50 managed
+            floors): the first frames build and draw a full tower
 
 Example:
   tools/frame_cost.py --game build/release/apps/storeys/storeys \
@@ -144,14 +148,17 @@ def build_shim(where):
     return shim
 
 
-def startup(game, env, shim, seconds=4):
+def startup(game, env, shim, data=None, seconds=8):
     """Milliseconds from the start of the process to the first picture presented (the
-    loading scene's first frame), and the longest main-thread step of the first seconds."""
+    loading scene's first frame), and the longest main-thread step of the first `seconds`
+    (the shim watches that long; the game runs half a second more)."""
     work = tempfile.mkdtemp(prefix="frame-cost-")
+    if data is not None:
+        shutil.copytree(data, os.path.join(work, "data"))
     proc = subprocess.Popen([game, "--data-dir", os.path.join(work, "data"), "--window-size", "540x960"],
-                            env=dict(env, LD_PRELOAD=shim), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            text=True)
-    time.sleep(seconds)
+                            env=dict(env, LD_PRELOAD=shim, FIRST_SECONDS=str(seconds)), stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True)
+    time.sleep(seconds + 0.5)
     proc.send_signal(signal.SIGTERM)
     out, _ = proc.communicate(timeout=10)
     shutil.rmtree(work, ignore_errors=True)
@@ -164,7 +171,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--game", action="append", required=True, help="a game program (give several to compare)")
     ap.add_argument("--save-tool", help="storeys-save (default: beside the first game)")
-    ap.add_argument("--cases", default="main,popup,stacked3,frozen,startup")
+    ap.add_argument("--cases", default="main,popup,stacked3,frozen,startup,startup-save")
     ap.add_argument("--seconds", type=float, default=30)
     ap.add_argument("--warmup", type=float, default=6)
     ap.add_argument("--rounds", type=int, default=1)
@@ -185,7 +192,7 @@ def main():
         env.pop("SDL_VIDEODRIVER", None)
         if not args.default_renderer:
             env["SDL_RENDER_DRIVER"] = "software"
-        shim = build_shim(base) if "startup" in args.cases else None
+        shim = build_shim(base) if any(c.startswith("startup") for c in args.cases.split(",")) else None
         producing = os.path.join(base, "producing")
         idle = os.path.join(base, "idle")
         make_save(games[0], tool, producing, args.floors, True)
@@ -195,8 +202,8 @@ def main():
         for r in range(args.rounds):
             for case in args.cases.split(","):
                 for g in games:
-                    if case == "startup":
-                        first, longest = startup(g, env, shim)
+                    if case in ("startup", "startup-save"):
+                        first, longest = startup(g, env, shim, producing if case == "startup-save" else None)
                         results.setdefault((case, g), []).append((first, longest, 0, ""))
                         print(f"round {r + 1} {case:9s} {g}: first picture {first:.1f} ms after the start, "
                               f"longest main-thread step {longest:.1f} ms", flush=True)
@@ -214,7 +221,7 @@ def main():
                 vals = results[(case, g)]
                 med = statistics.median(v[0] for v in vals)
                 second = statistics.median(v[1] for v in vals)
-                if case == "startup":
+                if case.startswith("startup"):
                     row.append(f"{med:6.1f} ms, step {second:5.1f} ms")
                 else:
                     row.append(f"{med:6.2f} %, {second:4.0f} MiB, {statistics.median(v[2] for v in vals):2.0f} thr")
