@@ -17,9 +17,9 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kKeepFrames = 600;
-// Sizes made at once in a frame before the rest are gathered: a frame that changes a picture
-// or two draws them without a second walk.
-constexpr int kMadeAtOnce = 2;
+// Sizes made at once in a frame before the rest are gathered: a frame that changes one
+// picture draws it without a second walk.
+constexpr int kMadeAtOnce = 1;
 // Threads that draw a gathered batch: enough to cut a screen's first drawing to a fraction,
 // few enough to leave the machine's other work its cores.
 constexpr std::size_t kMakers = 4;
@@ -289,7 +289,8 @@ const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int he
         return nullptr;
     }
     ++counters_.spriteRasterisations;
-    return Keep(name, f, Picture(f, width, height, unitsToPixels), width, height, scaleKey);
+    SDL_Surface* picture = Picture(f, width, height, unitsToPixels);
+    return Keep(name, f, picture, Opaque(picture), width, height, scaleKey);
 }
 
 void SpriteCache::Gather() {
@@ -304,6 +305,7 @@ void SpriteCache::DrawGathered() {
         for (std::size_t i; (i = next.fetch_add(1)) < wanted_.size();) {
             Wanted& w = wanted_[i];
             w.picture = Picture(*w.file, w.width, w.height, w.unitsToPixels);
+            w.opaque = Opaque(w.picture);
         }
     };
     std::vector<std::jthread> makers;
@@ -319,18 +321,24 @@ void SpriteCache::KeepGathered() {
             if (w.picture != nullptr) SDL_FreeSurface(w.picture);
             continue;
         }
-        Keep(w.name, *w.file, w.picture, w.width, w.height, w.scaleKey);
+        Keep(w.name, *w.file, w.picture, w.opaque, w.width, w.height, w.scaleKey);
     }
     wanted_.clear();
 }
 
-const SpriteTexture* SpriteCache::Keep(const std::string& name, File& f, SDL_Surface* bitmap, int width, int height,
-                                       int scaleKey) {
+bool SpriteCache::Opaque(SDL_Surface* bitmap) {
+    if (bitmap == nullptr) return false;
+    SDL_LockSurface(bitmap);
+    const bool opaque = AllOpaque(bitmap);
+    SDL_UnlockSurface(bitmap);
+    return opaque;
+}
+
+const SpriteTexture* SpriteCache::Keep(const std::string& name, File& f, SDL_Surface* bitmap, bool opaque, int width,
+                                       int height, int scaleKey) {
     SpriteTexture sprite;
+    sprite.opaque = opaque;
     if (bitmap != nullptr) {
-        SDL_LockSurface(bitmap);
-        sprite.opaque = AllOpaque(bitmap);
-        SDL_UnlockSurface(bitmap);
         sprite.texture = SDL_CreateTextureFromSurface(renderer_, bitmap);
         SDL_FreeSurface(bitmap);
     }

@@ -51,7 +51,7 @@ public:
     SDL_FPoint NaturalSize(const std::string& name);
     bool IsSliced(const std::string& name) const { return slices_.count(name) != 0; }
 
-    // While gathering, Get makes the first few sizes it lacks at once, as usual, and from then
+    // While gathering, Get makes the first size it lacks at once, as usual, and from then
     // on notes each one instead and answers null for it: a frame that needs many (a screen's
     // first drawing needs dozens) has them drawn together. DrawGathered draws the noted
     // pictures on worker threads and may run beside other work that leaves this cache alone;
@@ -97,6 +97,7 @@ private:
         int width, height, scaleKey;
         float unitsToPixels;
         SDL_Surface* picture = nullptr;
+        bool opaque = false;
     };
     File& Load(const std::string& name);
     // The picture of one size; touches nothing but the file's read-only source, so sizes
@@ -105,9 +106,11 @@ private:
     static SDL_Surface* Rasterise(const File& file, int width, int height);
     static SDL_Surface* RasteriseSliced(const File& file, const SpriteSlices& slices, int width, int height,
                                         float unitsToPixels);
+    // Whether a picture has no transparent pixel (any thread).
+    static bool Opaque(SDL_Surface* bitmap);
     // Uploads a picture as the texture of one size (consuming it); null, logged, on failure.
-    const SpriteTexture* Keep(const std::string& name, File& file, SDL_Surface* bitmap, int width, int height,
-                              int scaleKey);
+    const SpriteTexture* Keep(const std::string& name, File& file, SDL_Surface* bitmap, bool opaque, int width,
+                              int height, int scaleKey);
 
     SDL_Renderer* renderer_;
     std::filesystem::path artDir_;
