@@ -35,6 +35,9 @@ constexpr std::uint64_t kUnsteadyFrames = 30;
 // Opaque commands that may hide a change beneath them: the larger ones, up to this many.
 constexpr long kLeastCover = 64 * 64;
 constexpr std::size_t kMaxCovers = 128;
+// New pictures in one frame that make it a new screen's first (its output keeps the last
+// picture while they are made).
+constexpr std::size_t kScreenfulOfPictures = 16;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(RoundToInt(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -159,7 +162,8 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
     sprites_.Gather();
     texts_.Gather();
     WalkTrees(sceneRoot, persistentRoot, canvasPixels);
-    const bool again = sprites_.gathered() || texts_.gathered();
+    const std::size_t gathered = sprites_.gatheredCount() + texts_.gatheredCount();
+    const bool again = gathered > 0;
     if (again) {
         // Texts on one thread of their own (the fonts are not shared), sprites on several.
         std::jthread words([this] { texts_.DrawGathered(); });
@@ -167,6 +171,19 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
     }
     sprites_.KeepGathered();
     texts_.KeepGathered();
+    // Making a screenful of pictures and drawing them all would be one long frame: the output
+    // keeps what it shows for this one, and the next draws with every picture made. Never
+    // twice in a row, so pictures that need new sizes on every frame still move.
+    const bool keepShowing = gathered >= kScreenfulOfPictures && counters_.framesDrawn > 0 && !keptShowing_;
+    keptShowing_ = keepShowing;
+    if (keepShowing) {
+        commands_.swap(previous_);
+        dims_.swap(previousDims_);
+        texts_.EndFrame();
+        sprites_.EndFrame();
+        ++counters_.framesUnchanged;
+        return false;
+    }
     if (again) WalkTrees(sceneRoot, persistentRoot, canvasPixels);
     UseBackdrops(refresh_);
     refresh_ = false;

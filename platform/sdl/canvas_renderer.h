@@ -181,6 +181,7 @@ private:
     std::uint64_t nextSerial_ = std::uint64_t{1} << 62;  // backdrop pictures, apart from the caches' serials
     bool invalidated_ = true;
     bool refresh_ = false;
+    bool keptShowing_ = false;  // the last frame kept the output's picture while its pictures were made
     bool alwaysFull_ = false;
     bool lastFull_ = false;
     bool keepsPixels_ = true;         // the output holds its pixels between frames

@@ -58,7 +58,7 @@ public:
     // KeepGathered uploads them on the renderer's thread and stops gathering. The caller then
     // draws its frame again and finds every size made.
     void Gather();
-    bool gathered() const { return !wanted_.empty(); }
+    std::size_t gatheredCount() const { return wanted_.size(); }
     void DrawGathered();
     void KeepGathered();
 

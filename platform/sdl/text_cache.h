@@ -37,7 +37,7 @@ public:
     // noted texts on the calling thread (any one thread, while nothing else uses the fonts);
     // KeepGathered uploads them on the renderer's thread and stops gathering.
     void Gather();
-    bool gathered() const { return !wanted_.empty(); }
+    std::size_t gatheredCount() const { return wanted_.size(); }
     void DrawGathered();
     void KeepGathered();
 

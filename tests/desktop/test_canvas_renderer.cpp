@@ -279,7 +279,9 @@ TEST_F(Drawing, AScreenOfNewPicturesLooksAsIfTheyCameAFewAtATime) {
         pieces.push_back(box);
         y += 150;
     }
-    Offscreen slowly;
+    Offscreen slowly, later;
+    harness.Step();
+    later.Draw(harness.engine());  // an empty screen on show
     for (Object* piece : pieces) {
         piece->SetActive(true);
         harness.Step();
@@ -290,6 +292,40 @@ TEST_F(Drawing, AScreenOfNewPicturesLooksAsIfTheyCameAFewAtATime) {
     EXPECT_EQ(screen.counters().textRasterisations, slowly.counters().textRasterisations);
     const auto differs = screen.FirstDifference(slowly);
     EXPECT_FALSE(differs.has_value()) << "first difference at " << differs->first << ", " << differs->second;
+
+    // An output that shows something keeps it for the frame that makes the pictures, then
+    // draws them all.
+    EXPECT_FALSE(later.canvas().Draw(harness.engine().sceneRoot(), harness.engine().persistentRoot()));
+    EXPECT_TRUE(later.canvas().Draw(harness.engine().sceneRoot(), harness.engine().persistentRoot()));
+    const auto differsLater = later.FirstDifference(slowly);
+    EXPECT_FALSE(differsLater.has_value()) << differsLater->first << ", " << differsLater->second;
+}
+
+TEST_F(Drawing, ScreensfulOfNewSizesOnEveryFrameAreStillDrawnEveryOtherFrame) {
+    // Enough growing pictures for each frame to count as a new screen's first, and a few more
+    // alone: the many keep the output's picture one frame at most, the few never.
+    std::vector<RectTransform*> growing;
+    for (int i = 0; i < 24; ++i) {
+        Object* box = Box(root, "Grower", 40 + 40.0f * (i % 6), 40 + 300.0f * (i / 6), 200, 150);
+        box->AddComponent<Image>()->sprite = i % 2 ? "floor_bar" : "button_primary";
+        growing.push_back(box->GetComponent<RectTransform>());
+    }
+    harness.Step();
+    screen.Draw(harness.engine());
+    // Each frame's sizes are new: the widths step further than the boxes spread them.
+    auto drawnOf = [&](std::size_t count, float base) {
+        int drawn = 0;
+        for (int frame = 1; frame <= 8; ++frame) {
+            for (std::size_t i = 0; i < count; ++i) {
+                growing[i]->PlaceTopLeft(40 + 40.0f * (i % 6), 40 + 300.0f * (i / 6), base + 60.0f * frame + i, 150);
+            }
+            harness.Step();
+            if (screen.canvas().Draw(harness.engine().sceneRoot(), harness.engine().persistentRoot())) ++drawn;
+        }
+        return drawn;
+    };
+    EXPECT_EQ(drawnOf(growing.size(), 200), 4);
+    EXPECT_EQ(drawnOf(3, 100), 8);
 }
 
 }  // namespace
