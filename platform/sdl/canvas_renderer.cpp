@@ -524,12 +524,16 @@ void CanvasRenderer::MarkUnsteady(const void* owner) {
 }
 
 void CanvasRenderer::RenderArea(const PixelRect& area) {
-    const auto sameList = [](const std::vector<Command>& a, const std::vector<Command>& b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
+    // Whether `a` begins with the commands of `b`.
+    const auto startsWith = [](const std::vector<Command>& a, const std::vector<Command>& b) {
+        if (a.size() < b.size()) return false;
+        for (std::size_t i = 0; i < b.size(); ++i) {
             if (a[i].owner != b[i].owner || a[i].part != b[i].part || !a[i].SameLook(b[i])) return false;
         }
         return true;
+    };
+    const auto isOwner = [](const Command& c, const Underlay& under) {
+        return c.owner == under.owner && c.part == under.part;
     };
     const auto finish = [&](std::size_t from) {
         Command copy;
@@ -537,6 +541,7 @@ void CanvasRenderer::RenderArea(const PixelRect& area) {
         copy.src = copy.dst = area;
         copy.r = copy.g = copy.b = 255;
         Issue(copy, area);
+        ++counters_.underlaysUsed;
         for (std::size_t i = from; i < commands_.size(); ++i) {
             if (Overlaps(commands_[i].visible, area)) Issue(commands_[i], Intersect(commands_[i].clip, area));
         }
@@ -554,11 +559,26 @@ void CanvasRenderer::RenderArea(const PixelRect& area) {
         Underlay& under = underlays_[u];
         if (!Contains(under.rect, area)) continue;
         scratch_.clear();
-        const std::size_t split = SplitAt(from(under.rect), under.rect, scratch_);
-        if (split < commands_.size() && commands_[split].owner == under.owner && commands_[split].part == under.part &&
-            sameList(scratch_, under.below)) {
-            finish(split);
-            return;
+        const std::size_t start = from(under.rect);
+        const std::size_t split = SplitAt(start, under.rect, scratch_);
+        if (startsWith(scratch_, under.below)) {
+            // The picture serves while what it holds is drawn the same under its command,
+            // whether that command changed or only something drawn after it (a tag's text
+            // that steps a pixel on another frame than the tag).
+            const std::size_t held = under.below.size();
+            if (held == scratch_.size() && split < commands_.size() && isOwner(commands_[split], under)) {
+                finish(split);
+                return;
+            }
+            if (held < scratch_.size() && isOwner(scratch_[held], under)) {
+                std::size_t at = start;
+                for (std::size_t seen = 0;; ++at) {
+                    if (!Overlaps(commands_[at].visible, under.rect)) continue;
+                    if (seen++ == held) break;
+                }
+                finish(at);
+                return;
+            }
         }
         // What lay there changed: while it keeps changing, a picture would serve one frame.
         MarkUnsteady(under.owner);

@@ -15,6 +15,7 @@ struct RenderCounters {
     std::uint64_t pixelsDrawn = 0;           // area of the rectangles drawn again, in output pixels
     std::uint64_t backdropsMade = 0;         // pictures of what lies behind a popup
     std::uint64_t underlaysMade = 0;         // pictures of what lies under a changing command
+    std::uint64_t underlaysUsed = 0;         // areas drawn from such a picture
 };
 
 }  // namespace engine

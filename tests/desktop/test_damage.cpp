@@ -294,6 +294,39 @@ TEST_F(DamageCounts, AMoverOverStillRowsFindsWhatLiesUnderItDrawnAheadAndMatches
         << "what lies under the drone is drawn for many of its steps at once";
 }
 
+TEST_F(DamageCounts, ABobbingTagWhoseTextStepsOnOtherFramesKeepsWhatLiesUnderItAndMatchesFullRedraws) {
+    // A price tag over a row's dark piece of furniture, its text a little lower inside it: as
+    // the tag bobs, the tag and its text each step a pixel on frames of their own.
+    auto* piece = Box(root, "Piece", 380, 400, 190, 120)->AddComponent<Image>();
+    piece->sprite = "floor_shop";
+    piece->color = {0, 0, 0, 1};
+    Object* tag = Box(root, "Tag", 400, 420, 146, 52);
+    tag->AddComponent<Image>()->sprite = "button_primary";
+    auto* text = Box(tag, "Text", 6, 3, 134, 46)->AddComponent<Label>();
+    text->SetText("$1.25Mi");
+    auto* rect = tag->GetComponent<RectTransform>();
+    Offscreen whole;
+    whole.canvas().SetAlwaysFull(true);
+    Frame();
+    whole.Draw(harness.engine());
+    const RenderCounters before = screen.counters();
+    int frames = 0;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (float dy : {0.0f, -1.0f, -2.0f, -3.0f, -4.0f, -5.0f, -6.0f, -7.0f, -8.0f, -7.0f, -6.0f, -5.0f, -4.0f,
+                         -3.0f, -2.0f, -1.0f}) {
+            rect->anchoredPosition.y = 420 + dy;
+            if (Frame() == 0) continue;
+            ++frames;
+            whole.Draw(harness.engine());
+            const auto at = screen.FirstDifference(whole);
+            ASSERT_FALSE(at.has_value()) << "cycle " << cycle << ", dy " << dy << ": pixel " << at->first << ","
+                                         << at->second;
+        }
+    }
+    EXPECT_GT(screen.counters().underlaysUsed - before.underlaysUsed, static_cast<std::uint64_t>(frames) * 3 / 4)
+        << "the row under the tag is drawn once for most of its steps";
+}
+
 TEST_F(DamageCounts, ABackdropHoldsWhatLiesBehindStillAndLooksLikeAFullRedraw) {
     Object* popup = Box(root, "Popup", 0, 0, 1080, 1920);
     Box(popup, "Backdrop", 0, 0, 1080, 1920)->AddComponent<Image>()->color = {0, 0, 0, 0.55f};
