@@ -157,9 +157,7 @@ void Label::SetColor(Color c) {
     Changed();
 }
 void Label::SetFontSize(float size) {
-    if (size == fontSize_) return;
     fontSize_ = size;
-    Changed();
 }
 void Label::SetBold(bool bold) {
     if (bold == bold_) return;

@@ -83,7 +83,9 @@ public:
 
     // Runs of the current text (a single run when rich text is off).
     const std::vector<TextRun>& runs() const;
-    // Rises whenever anything the drawn text depends on changes.
+    // Rises whenever anything the drawn text depends on changes, but for the font size: a
+    // renderer asks for the text at the pixel size it draws (a pulsing counter keeps its
+    // texture of each size).
     std::uint64_t version() const { return version_; }
 
 private:

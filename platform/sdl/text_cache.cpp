@@ -58,7 +58,7 @@ TextCache::TextCache(SDL_Renderer* renderer, FontSet& fonts, RenderCounters& cou
 TextCache::~TextCache() { Clear(); }
 
 const TextTexture& TextCache::Get(const Label& label, int pixelSize, int wrapWidth) {
-    Entry& e = entries_[&label];
+    Entry& e = entries_[Key{&label, pixelSize}];
     if (e.label.get() != &label || e.version != label.version() || e.pixelSize != pixelSize ||
         e.wrapWidth != wrapWidth) {
         Release(e);

@@ -1,11 +1,13 @@
 // Label textures: a label's text is set into a bitmap and uploaded once, and made again only
-// when something it depends on changes (text, colour, size, style, alignment, the pixel size
-// of its font or the width it wraps at).
+// when something it depends on changes (text, colour, size, style, alignment or the width it
+// wraps at). A label drawn at several pixel sizes in turn (a counter that pulses) keeps a
+// texture for each size it was drawn at lately.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +64,17 @@ private:
         TextAlign alignment;
         SDL_Surface* picture = nullptr;
     };
+    // One texture per label and pixel size.
+    struct Key {
+        const Label* label;
+        int pixelSize;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<const Label*>()(k.label) * 31u + static_cast<std::size_t>(k.pixelSize);
+        }
+    };
     void Rasterise(const Label& label, Entry& entry);
     // The text set into a bitmap, or null when there is nothing to draw.
     SDL_Surface* Picture(const std::vector<TextRun>& runs, TextAlign alignment, int pixelSize, int wrapWidth);
@@ -72,7 +85,7 @@ private:
     SDL_Renderer* renderer_;
     FontSet& fonts_;
     RenderCounters& counters_;
-    std::unordered_map<const Label*, Entry> entries_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
     std::uint64_t frame_ = 0;
     bool gathering_ = false;
     int madeWhileGathering_ = 0;

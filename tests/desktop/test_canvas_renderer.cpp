@@ -97,6 +97,28 @@ TEST_F(TextCacheCounts, FadingAGroupReusesTheTextures) {
     }
 }
 
+TEST_F(TextCacheCounts, APulsingLabelMakesEachSizeOnceAndShowsItsCurrentText) {
+    // A counter that swells and shrinks back on every payout, its amount changing now and then.
+    Label* counter = labels[0];
+    const float sizes[] = {60, 64, 68, 72, 66, 62, 60};
+    // Made by the end of each pulse: six sizes, none again, the new amount at each size.
+    const std::uint64_t madeBy[] = {6, 6, 12, 12};
+    const std::uint64_t start = screen.counters().textRasterisations;
+    for (int pulse = 0; pulse < 4; ++pulse) {
+        if (pulse == 2) counter->SetText("Amount 1,000");
+        for (float size : sizes) {
+            counter->SetFontSize(size);
+            DrawFrame();
+            Offscreen fresh;
+            fresh.Draw(harness.engine());
+            const auto at = screen.FirstDifference(fresh);
+            ASSERT_FALSE(at.has_value()) << "pulse " << pulse << ", size " << size << ": pixel " << at->first << ","
+                                         << at->second;
+        }
+        EXPECT_EQ(screen.counters().textRasterisations - start, madeBy[pulse]) << "pulse " << pulse;
+    }
+}
+
 TEST_F(TextCacheCounts, ADestroyedLabelsTextureIsNotReusedByANewOne) {
     labels[0]->object().Destroy();
     harness.Step();
