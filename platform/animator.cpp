@@ -1,6 +1,8 @@
 // Animation controllers and the show/hide clips of popups.
 #include "platform/animator.h"
 
+#include <algorithm>
+
 #include "platform/object.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -53,7 +55,10 @@ void Animator::OnAnimate() {
     if (isActiveAndEnabled()) Advance(Time::deltaTime());
 }
 
-void Animator::SetTrigger(const std::string& name) { triggers_[name] = true; }
+void Animator::SetTrigger(const std::string& name) {
+    triggers_[name] = true;
+    triggerSet_ = true;
+}
 void Animator::ResetTrigger(const std::string& name) { triggers_[name] = false; }
 void Animator::SetBool(const std::string& name, bool value) { bools_[name] = value; }
 bool Animator::GetBool(const std::string& name) const {
@@ -68,9 +73,9 @@ void Animator::Advance(float dt) {
         Enter(controller->initialState);
     }
     for (int guard = 0; guard < 4 && TryTransition(false); ++guard) {}
-    auto it = controller->states.find(state_);
-    if (it == controller->states.end()) return;
-    const Clip& clip = it->second;
+    const Clip* current = CurrentClip();
+    if (current == nullptr) return;
+    const Clip& clip = *current;
     const float before = time_;
     time_ += dt;
     bool finished = false;
@@ -90,15 +95,25 @@ void Animator::Advance(float dt) {
     if (finished) TryTransition(true);
 }
 
+const Clip* Animator::CurrentClip() {
+    if (clipFrom_ != controller.get()) {
+        auto it = controller->states.find(state_);
+        clip_ = it == controller->states.end() ? nullptr : &it->second;
+        clipFrom_ = controller.get();
+    }
+    return clip_;
+}
+
 void Animator::Enter(const std::string& state) {
     state_ = state;
     time_ = 0;
-    auto it = controller->states.find(state_);
-    if (it == controller->states.end()) return;
-    for (const auto& track : it->second.tracks) {
+    clipFrom_ = nullptr;
+    const Clip* clip = CurrentClip();
+    if (clip == nullptr) return;
+    for (const auto& track : clip->tracks) {
         if (track.apply) track.apply(track.Sample(0));
     }
-    Fire(it->second, -1, 0);
+    Fire(*clip, -1, 0);
 }
 
 bool Animator::TryTransition(bool finished) {
@@ -106,6 +121,7 @@ bool Animator::TryTransition(bool finished) {
         if (!t.from.empty() && t.from != state_) continue;
         bool take = false;
         if (!t.trigger.empty()) {
+            if (!triggerSet_) continue;
             auto it = triggers_.find(t.trigger);
             if (it != triggers_.end() && it->second) {
                 it->second = false;
@@ -120,6 +136,10 @@ bool Animator::TryTransition(bool finished) {
             Enter(t.to);
             return true;
         }
+    }
+    // A trigger no transition from here takes stays set for a later state that does.
+    if (triggerSet_) {
+        triggerSet_ = std::any_of(triggers_.begin(), triggers_.end(), [](const auto& t) { return t.second; });
     }
     return false;
 }

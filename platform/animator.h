@@ -82,8 +82,13 @@ private:
     void Enter(const std::string& state);
     bool TryTransition(bool finished);
     void Fire(const Clip& clip, float from, float to);
+    // The current state's clip, looked up again only when the state or the controller changed.
+    const Clip* CurrentClip();
 
     std::string state_;
+    const Clip* clip_ = nullptr;
+    const AnimatorController* clipFrom_ = nullptr;  // the controller clip_ was looked up in
+    bool triggerSet_ = false;  // some trigger may be set and not consumed; false: none is
     float time_ = 0;
     bool entered_ = false;
     std::map<std::string, bool> triggers_;

@@ -96,6 +96,34 @@ TEST(Buttons, TapsReachTheTopmostButtonUnlessAGroupRefusesOrLetsThrough) {
     EXPECT_EQ(under + over, 2);
 }
 
+TEST(Animator, ATriggerWaitsForTheStateThatTakesItAndASwappedControllerPlaysItsOwnClips) {
+    Engine engine;
+    float shown = -1;
+    auto holding = [&shown](float v) { return Clip{0, true, {Track{{{0, v}}, [&shown](float x) { shown = x; }}}, {}}; };
+    auto first = std::make_shared<AnimatorController>();
+    first->initialState = "Idle";
+    first->states = {{"Idle", holding(0)}, {"Up", holding(1)}, {"Down", holding(2)}};
+    first->transitions = {Transition::OnTrigger("Idle", "Up", "Go"), Transition::OnTrigger("Up", "Down", "Next")};
+    auto* animator = Object::Create("Marker")->AddComponent<Animator>();
+    animator->controller = first;
+
+    animator->SetTrigger("Next");  // nothing from Idle takes it
+    for (int frame = 0; frame < 3; ++frame) engine.Tick(0.1);
+    EXPECT_EQ(shown, 0);
+    animator->SetTrigger("Go");
+    engine.Tick(0.1);
+    EXPECT_EQ(animator->currentState(), "Down") << "Next was still set when Up was reached";
+    EXPECT_EQ(shown, 2);
+
+    auto second = std::make_shared<AnimatorController>();
+    second->initialState = "Idle";
+    second->states = {{"Idle", holding(5)}, {"Down", holding(7)}};
+    animator->controller = second;
+    first.reset();  // nothing holds the old controller now
+    engine.Tick(0.1);
+    EXPECT_EQ(shown, 7) << "the new controller's clip of the same state";
+}
+
 TEST(Animator, ShowAndHideFadeThePopupAndFlipInputAtTheEnds) {
     Engine engine;
     struct Listener : Component {
