@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <thread>
@@ -496,16 +497,15 @@ PixelRect CanvasRenderer::AheadOf(std::size_t index, const PixelRect& rect) cons
     const PixelRect& was = previous_[k].dst;
     if (now.w != was.w || now.h != was.h) return rect;
     // A mover's next steps take it further the same way: the picture reaches one of its own
-    // sizes ahead, so the next frames find what lies under them already drawn.
+    // sizes ahead, so the next frames find what lies under them already drawn. Only along the
+    // way it mostly goes, so that it stays clear of other movers' pictures beside that way.
     PixelRect r = rect;
-    if (now.x > was.x) r.w += now.w;
-    if (now.x < was.x) {
-        r.x -= now.w;
+    const int dx = now.x - was.x, dy = now.y - was.y;
+    if (dx != 0 && std::abs(dx) >= std::abs(dy)) {
+        if (dx < 0) r.x -= now.w;
         r.w += now.w;
-    }
-    if (now.y > was.y) r.h += now.h;
-    if (now.y < was.y) {
-        r.y -= now.h;
+    } else if (dy != 0) {
+        if (dy < 0) r.y -= now.h;
         r.h += now.h;
     }
     return r;
