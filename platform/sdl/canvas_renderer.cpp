@@ -59,6 +59,29 @@ bool Contains(const PixelRect& outer, const PixelRect& inner) {
 
 bool Overlaps(const PixelRect& a, const PixelRect& b) { return !IsEmpty(Intersect(a, b)); }
 
+// The parts of `r` outside every one of `covers`, as rectangles; false when they would be
+// too many to be worth keeping apart (then `r` stands for them).
+bool Uncovered(const PixelRect& r, const std::vector<PixelRect>& covers, std::vector<PixelRect>& pieces) {
+    constexpr std::size_t kMaxPieces = 16;
+    pieces.assign(1, r);
+    for (const PixelRect& c : covers) {
+        for (std::size_t i = pieces.size(); i-- > 0;) {
+            const PixelRect p = pieces[i];
+            const PixelRect cut = Intersect(p, c);
+            if (IsEmpty(cut)) continue;
+            pieces[i] = pieces.back();
+            pieces.pop_back();
+            if (cut.y > p.y) pieces.push_back({p.x, p.y, p.w, cut.y - p.y});
+            if (cut.y + cut.h < p.y + p.h) pieces.push_back({p.x, cut.y + cut.h, p.w, p.y + p.h - cut.y - cut.h});
+            if (cut.x > p.x) pieces.push_back({p.x, cut.y, cut.x - p.x, cut.h});
+            if (cut.x + cut.w < p.x + p.w) pieces.push_back({cut.x + cut.w, cut.y, p.x + p.w - cut.x - cut.w, cut.h});
+        }
+        if (pieces.empty()) return true;
+        if (pieces.size() > kMaxPieces) return false;
+    }
+    return true;
+}
+
 // A repeatable number in [0, 1) for particle i of burst n.
 float Hash01(int n, int i) {
     std::uint32_t h = static_cast<std::uint32_t>(n) * 747796405u + static_cast<std::uint32_t>(i) * 2891336453u;
@@ -342,19 +365,23 @@ void CanvasRenderer::FindDamage() {
             anyChanged = true;
         }
         if (!anyChanged) return;
-        // A change wholly under something opaque drawn after it that stays the same (a cloud
-        // behind the floors) shows nowhere: whatever covers a pixel last decides it in both frames.
+        // A change under something opaque drawn after it that stays the same (a cloud behind
+        // the floors and the bar above them) shows only where nothing such covers it: whatever
+        // covers a pixel last decides it in both frames.
         covers_.clear();
+        std::vector<PixelRect> pieces;
+        const auto addShown = [&](const PixelRect& r) {
+            if (!Uncovered(r, covers_, pieces)) {
+                AddDamage(r);
+                return;
+            }
+            for (const PixelRect& piece : pieces) AddDamage(piece);
+        };
         for (std::size_t i = now.size(); i > 0; --i) {
             const std::size_t k = i - 1;
             if (changed_[k]) {
-                const bool hidden = std::any_of(covers_.begin(), covers_.end(), [&](const PixelRect& c) {
-                    return Contains(c, was[k].visible) && Contains(c, now[k].visible);
-                });
-                if (!hidden) {
-                    AddDamage(was[k].visible);
-                    AddDamage(now[k].visible);
-                }
+                addShown(was[k].visible);
+                addShown(now[k].visible);
             } else if (now[k].blend == SDL_BLENDMODE_NONE && Area(now[k].visible) >= kLeastCover &&
                        covers_.size() < kMaxCovers) {
                 covers_.push_back(now[k].visible);

@@ -260,6 +260,34 @@ TEST_F(DamageCounts, AMoverUnderSomethingOpaqueCostsNothingUntilItShows) {
     EXPECT_FALSE(screen.FirstDifference(fresh).has_value());
 }
 
+TEST_F(DamageCounts, AMoverBehindSeveralOpaqueThingsCostsOnlyWhatShowsBetweenThem) {
+    // A cloud behind the first two rows and the strip that joins them, then sliding down
+    // until its lower edge shows in the gap under the second row.
+    Object* cloud = Box(root, "Cloud", 100, 60, 300, 200);
+    cloud->SetSiblingIndex(1);
+    cloud->AddComponent<Image>()->sprite = "cash";
+    Box(root, "Strip", 0, 180, 1080, 20)->AddComponent<Image>()->color = {0.2f, 0.2f, 0.3f, 1};
+    Frame();
+    auto* rect = cloud->GetComponent<RectTransform>();
+    for (int step = 0; step < 3; ++step) {
+        rect->anchoredPosition.x += 55;
+        EXPECT_EQ(Frame(), 0u) << "hidden after step " << step;
+    }
+    // Its bottom 10, 20 (the whole gap) and 30 canvas units below the second row.
+    const std::uint64_t cloudPixels = 150u * 100u;
+    const float top = rect->anchoredPosition.y;
+    for (float y : {top + 130, top + 140, top + 150}) {
+        rect->anchoredPosition.y = y;
+        const std::uint64_t drawn = Frame();
+        EXPECT_GT(drawn, 0u) << "at y " << y;
+        EXPECT_LT(drawn, cloudPixels / 2) << "at y " << y;
+        Offscreen fresh;
+        fresh.Draw(harness.engine());
+        const auto at = screen.FirstDifference(fresh);
+        ASSERT_FALSE(at.has_value()) << "at y " << y << ": pixel " << at->first << "," << at->second;
+    }
+}
+
 TEST_F(DamageCounts, AMoverOverStillRowsFindsWhatLiesUnderItDrawnAheadAndMatchesFullRedraws) {
     // A drone sliding across the rows, now and then up a little, over a bar that changes
     // beside its path, under a sign that stays above it and past a hand that bobs beside it.
