@@ -268,9 +268,6 @@ void Engine::BuildPendingScene() {
     if (auto load = std::exchange(pendingLoad_, nullptr)) {
         load->progress = 1;
         load->isDone = true;
-        // A scene loaded in the background starts in the frame that built it, so the first
-        // frame that draws it does only its own work.
-        RunStarts();
     }
 }
 

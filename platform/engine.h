@@ -55,8 +55,7 @@ public:
     void RegisterScene(const std::string& name, SceneBuilder builder);
     // Replaces the scene at the end of this frame (or now, between frames).
     void LoadScene(const std::string& name);
-    // Loads over a few frames; the builder runs when progress reaches 0.9, and the new
-    // scene's components start at once, in the frame that built it.
+    // Loads over a few frames; the builder runs when progress reaches 0.9.
     std::shared_ptr<const SceneLoad> LoadSceneAsync(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
 

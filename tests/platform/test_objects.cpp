@@ -217,16 +217,6 @@ TEST_F(ObjectsTest, BackgroundLoadReportsProgressUpToNinetyPercentThenBuilds) {
     EXPECT_FLOAT_EQ(last, 0.9f);
 }
 
-TEST_F(ObjectsTest, ABackgroundLoadedSceneStartsInTheFrameThatBuiltIt) {
-    // Its first drawn frame is then left with its own work alone.
-    engine.RegisterScene("main", [] { Object::Create("Controller")->AddComponent<Recorder>("gm"); });
-    auto load = engine.LoadSceneAsync("main");
-    while (!load->isDone) engine.Tick(0.016);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"gm.Awake", "gm.Start"}));
-    engine.Tick(0.016);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"gm.Awake", "gm.Start", "gm.Update"}));
-}
-
 TEST_F(ObjectsTest, AnObjectHiddenBeforeItsFirstFrameStartsWhenShown) {
     Object* row = Object::Create("Row");
     row->AddComponent<Recorder>("row");
