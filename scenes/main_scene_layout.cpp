@@ -160,12 +160,12 @@ void BuildSaveProblemNotice(Object* canvas, GameManager* gm) {
 // A renovation that is over while its row is out of sight: a badge under the top bar that
 // names the floor; a tap brings the row into view.
 void BuildRenovationNotice(Object* canvas, GameManager* gm) {
-    Button* button = MakeButton(canvas, "RenovationNotice", "button_gold", 170, kListTop + 130, 740, 104);
+    Button* button = MakeButton(canvas, "RenovationNotice", "button_gold", 130, kListTop + 130, 820, 104);
     auto* notice = button->object().AddComponent<RenovationNotice>();
     notice->badge = button->object().AddComponent<FadeGroup>();
     engine::SetGroupShown(notice->badge.get(), false);
     notice->arrow = MakeLabel(&button->object(), "Arrow", "", 24, 12, 70, 80, 44, palette::kInk, TextAlign::Center, true);
-    notice->text = MakeLabel(&button->object(), "Text", "", 100, 8, 620, 88, 36, palette::kInk, TextAlign::Center, true);
+    notice->text = MakeCaption(button, 36, palette::kInk, 70);
     notice->scrollView = gm->scrollView;
     notice->floorList = gm;
 }

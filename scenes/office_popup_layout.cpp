@@ -258,8 +258,7 @@ OfficePopup* BuildOfficePopup(Object* parent) {
     office->levelPriceText = MakeLabel(panel, "Price", "", 290, 1030, 460, 100, 64, palette::kInk, TextAlign::Left, true);
     Button* sign = MakeButton(panel, "ContractButton", "button_gold", 150, 1170, 600, 150);
     office->contractButton = sign;
-    office->contractButtonText =
-        MakeLabel(&sign->object(), "Text", "", 0, 0, 600, 150, 52, palette::kInk, TextAlign::Center, true);
+    office->contractButtonText = MakeCaption(sign, 52, palette::kInk);
 
     auto* contract = popup->AddComponent<ContractPanel>();
     contract->office = office;

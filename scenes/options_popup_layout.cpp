@@ -20,28 +20,13 @@ namespace {
 constexpr const char* kHomePageAddress = "https://storeys.example/";
 constexpr const char* kPrivacyNoticeAddress = "https://storeys.example/privacy";
 
-// Where a caption may stand on a button's picture: below its shine stripe, above its darker
-// lower edge (both drawn at a fixed size however large the button is), and clear of its ends.
-constexpr float kCaptionTop = 26;
-constexpr float kCaptionBottom = 21;
-constexpr float kCaptionSide = 28;
-
-// A button's caption: one line on the button's face; a caption longer than the face is drawn
-// a little smaller rather than broken over the stripe and the edge.
-Label* MakeCaption(Button* button, float w, float h, float size) {
-    Label* caption = MakeLabel(&button->object(), "Text", "", kCaptionSide, kCaptionTop, w - 2 * kCaptionSide,
-                               h - kCaptionTop - kCaptionBottom, size, palette::kWhite, TextAlign::Center, true);
-    caption->SetWrap(false);
-    return caption;
-}
-
 // A link button: a Url component on a button that opens its address; returns the caption.
 Label* MakeLinkButton(Object* panel, const char* name, const char* address, float x, float y) {
     Button* button = MakeButton(panel, name, "button_secondary", x, y, 350, 110);
     auto* url = button->object().AddComponent<Url>();
     url->urlAddress = address;
     button->onClick += [url] { url->OpenUrl(); };
-    return MakeCaption(button, 350, 110, 38);
+    return MakeCaption(button, 38);
 }
 }  // namespace
 
@@ -89,10 +74,10 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
         cash->onClick += [options] { options->AddExtraMoney(); };
     }
     Button* back = MakeButton(panel, "Back", "button_primary", 60, bottomY, 350, 130);
-    options->backButton_text = MakeCaption(back, 350, 130, 44);
+    options->backButton_text = MakeCaption(back, 44);
     back->onClick += [options] { options->BackButtonPressed(); };
     Button* quit = MakeButton(panel, "Quit", "button_secondary", 450, bottomY, 350, 130);
-    options->_exitButton_text = MakeCaption(quit, 350, 130, 44);
+    options->_exitButton_text = MakeCaption(quit, 44);
     quit->onClick += [options] { options->ExitButtonPressed(); };
     return options;
 }

@@ -81,6 +81,23 @@ Button* MakeButton(Object* parent, const std::string& name, const std::string& s
     return button;
 }
 
+namespace {
+// Where a caption may stand on a button's picture: its shine stripe and its darker lower
+// edge are drawn at a fixed size however large the button is, and so are its rounded ends.
+constexpr float kCaptionTop = 26;
+constexpr float kCaptionBottom = 21;
+constexpr float kCaptionSide = 28;
+}  // namespace
+
+Label* MakeCaption(Button* button, float size, Color color, float lead) {
+    const Vec2 box = button->object().GetComponent<RectTransform>()->sizeDelta;
+    Label* caption = MakeLabel(&button->object(), "Text", "", kCaptionSide + lead, kCaptionTop,
+                               box.x - 2 * kCaptionSide - lead, box.y - kCaptionTop - kCaptionBottom, size, color,
+                               TextAlign::Center, true);
+    caption->SetWrap(false);
+    return caption;
+}
+
 Object* MakePopupFrame(Object* parent, const char* name, float panelWidth, float panelHeight) {
     Object* popup = MakeFill(parent, name);
     auto* group = popup->AddComponent<FadeGroup>();

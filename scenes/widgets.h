@@ -48,6 +48,12 @@ engine::Object* MakeScrollList(engine::Object* parent, const std::string& name, 
 engine::Button* MakeButton(engine::Object* parent, const std::string& name, const std::string& sprite,
                            float x, float y, float w, float h, const std::string& caption = "",
                            float captionSize = 40, engine::Color captionColor = palette::kWhite);
+// A button's caption "Text": one bold line on the button's face, below its shine stripe,
+// above its darker lower edge and clear of its rounded ends; a caption longer than the face
+// is drawn a little smaller rather than broken over the stripe and the edge. `lead` keeps
+// that many units at the face's left for an icon. Made on a button of its final size.
+engine::Label* MakeCaption(engine::Button* button, float size, engine::Color color = palette::kWhite,
+                           float lead = 0);
 
 // A payout's label: on its trigger "Show" the object (which carries a fade group) fades in,
 // floats up 160 units from where it was built and fades out, over 1.2 seconds. The clip

@@ -63,12 +63,6 @@ const std::map<std::string, std::string> kShownNowhere = {
     {"SponsoredBreak_Collect", "drawn by the desktop's stand-in for the phone's advert service"},
     {"SponsoredBreak_NotAvailable", "drawn by the desktop's stand-in for the phone's advert service"},
 };
-// Button captions still broken over two lines across the button's rim in some language,
-// each with the reason it is let pass for now.
-const std::map<std::string, std::string> kCrowdedCaptions = {
-    {"Canvas/RenovationNotice/Text", "a floor's long name and the notice's sentence share one line of the badge"},
-    {"Popups/OfficePopup/Panel/ContractButton/Text", "the Russian caption needs two lines at the button's size"},
-};
 // Kinds of key that no widget shows yet, each with the reason.
 const std::map<std::string, std::string> kKindsShownNowhere = {
     {"SponsoredBreak_Tip", "drawn by the desktop's stand-in for the phone's advert service"},
@@ -152,8 +146,7 @@ public:
             }
             // A caption broken over lines keeps to the button's face, off its shine and its
             // darker edge, where the lines would crowd the button's rim.
-            if (lines && backing->GetComponent<engine::Button>() != nullptr &&
-                !kCrowdedCaptions.contains(label.object().Path())) {
+            if (lines && backing->GetComponent<engine::Button>() != nullptr) {
                 const engine::Rect face = SolidUnder(*backing, ink.x + ink.w / 2, ink.y + ink.h / 2, true);
                 if (ink.x < face.x - kSlack || ink.x + ink.w > face.x + face.w + kSlack || ink.y < face.y - kSlack ||
                     ink.y + ink.h > face.y + face.h + kSlack) {
