@@ -845,19 +845,26 @@ void CanvasRenderer::DrawSprite(const void* owner, const std::string& sprite, Co
     }
     const PixelRect px = Pixels(area, s);
     if (IsEmpty(px) || !Visible(px)) return;
-    const SpriteTexture* texture = sprites_.Get(sprite, px.w, px.h, fit_.scale);
-    if (texture == nullptr) return;
     Command copy;
+    copy.r = Channel(tint.r * s.shade);
+    copy.g = Channel(tint.g * s.shade);
+    copy.b = Channel(tint.b * s.shade);
+    copy.a = Channel(tint.a * s.alpha);
+    // A solid tint (a silhouette, a dimmed button) is drawn from a copy tinted once, plainly:
+    // colour modulation is a slow path in software.
+    std::uint32_t tinted = SpriteCache::kUntinted;
+    if (copy.a == 255) {
+        tinted = (std::uint32_t{copy.r} << 16) | (std::uint32_t{copy.g} << 8) | copy.b;
+        copy.r = copy.g = copy.b = 255;
+    }
+    const SpriteTexture* texture = sprites_.Get(sprite, px.w, px.h, fit_.scale, tinted);
+    if (texture == nullptr) return;
     copy.owner = owner;
     copy.texture = texture->texture;
     copy.serial = texture->serial;
     copy.src = PixelRect{0, 0, px.w, px.h};
     copy.dst = px;
     copy.flipped = flipped;
-    copy.r = Channel(tint.r * s.shade);
-    copy.g = Channel(tint.g * s.shade);
-    copy.b = Channel(tint.b * s.shade);
-    copy.a = Channel(tint.a * s.alpha);
     // Blending an opaque picture changes nothing but costs a great deal in software.
     copy.blend = texture->opaque && copy.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     Emit(copy);

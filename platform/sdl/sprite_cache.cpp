@@ -80,6 +80,21 @@ bool AllOpaque(const SDL_Surface* s) {
     return true;
 }
 
+// Multiplies each pixel's colour by the tint, rounding as a colour-modulated copy does.
+void Tint(SDL_Surface* s, std::uint32_t tint) {
+    const Uint32 mr = (tint >> 16) & 0xFF, mg = (tint >> 8) & 0xFF, mb = tint & 0xFF;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 r = ((p >> 16) & 0xFF) * mr / 255, g = ((p >> 8) & 0xFF) * mg / 255, b = (p & 0xFF) * mb / 255;
+            row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
 // Copies (stretching) a part of `src` onto a part of `dst`, replacing what was there.
 void CopyPart(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
     if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
@@ -218,8 +233,11 @@ SDL_FPoint SpriteCache::NaturalSize(const std::string& name) {
     return f.loaded ? SDL_FPoint{f.width, f.height} : SDL_FPoint{0, 0};
 }
 
-SDL_Surface* SpriteCache::Picture(const File& f, int width, int height, float unitsToPixels) {
-    return f.slices == nullptr ? Rasterise(f, width, height) : RasteriseSliced(f, *f.slices, width, height, unitsToPixels);
+SDL_Surface* SpriteCache::Picture(const File& f, int width, int height, float unitsToPixels, std::uint32_t tint) {
+    SDL_Surface* picture = f.slices == nullptr ? Rasterise(f, width, height)
+                                               : RasteriseSliced(f, *f.slices, width, height, unitsToPixels);
+    if (picture != nullptr && tint != kUntinted) Tint(picture, tint);
+    return picture;
 }
 
 SDL_Surface* SpriteCache::Rasterise(const File& f, int width, int height) {
@@ -269,28 +287,29 @@ SDL_Surface* SpriteCache::RasteriseSliced(const File& f, const SpriteSlices& s, 
     return out;
 }
 
-const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int height, float unitsToPixels) {
+const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int height, float unitsToPixels,
+                                      std::uint32_t tint) {
     if (width <= 0 || height <= 0) return nullptr;
     File& f = Find(name);
     if (!f.loaded) return nullptr;
     // Only sliced sprites depend on the scale (through their corners).
     const int scaleKey = f.slices == nullptr ? 0 : RoundToInt(unitsToPixels * 1000);
     for (Sized& s : f.sizes) {
-        if (s.width == width && s.height == height && s.scaleKey == scaleKey) {
+        if (s.width == width && s.height == height && s.scaleKey == scaleKey && s.tint == tint) {
             s.lastUsed = frame_;
             return &s.sprite;
         }
     }
     if (gathering_ && ++madeWhileGathering_ > kMadeAtOnce) {
         const bool noted = std::any_of(wanted_.begin(), wanted_.end(), [&](const Wanted& w) {
-            return w.file == &f && w.width == width && w.height == height && w.scaleKey == scaleKey;
+            return w.file == &f && w.width == width && w.height == height && w.scaleKey == scaleKey && w.tint == tint;
         });
-        if (!noted) wanted_.push_back({name, &f, width, height, scaleKey, unitsToPixels});
+        if (!noted) wanted_.push_back({name, &f, width, height, scaleKey, tint, unitsToPixels});
         return nullptr;
     }
     ++counters_.spriteRasterisations;
-    SDL_Surface* picture = Picture(f, width, height, unitsToPixels);
-    return Keep(name, f, picture, Opaque(picture), width, height, scaleKey);
+    SDL_Surface* picture = Picture(f, width, height, unitsToPixels, tint);
+    return Keep(name, f, picture, Opaque(picture), width, height, scaleKey, tint);
 }
 
 void SpriteCache::Gather() {
@@ -304,7 +323,7 @@ void SpriteCache::DrawGathered() {
     auto draw = [this, &next] {
         for (std::size_t i; (i = next.fetch_add(1)) < wanted_.size();) {
             Wanted& w = wanted_[i];
-            w.picture = Picture(*w.file, w.width, w.height, w.unitsToPixels);
+            w.picture = Picture(*w.file, w.width, w.height, w.unitsToPixels, w.tint);
             w.opaque = Opaque(w.picture);
         }
     };
@@ -321,7 +340,7 @@ void SpriteCache::KeepGathered() {
             if (w.picture != nullptr) SDL_FreeSurface(w.picture);
             continue;
         }
-        Keep(w.name, *w.file, w.picture, w.opaque, w.width, w.height, w.scaleKey);
+        Keep(w.name, *w.file, w.picture, w.opaque, w.width, w.height, w.scaleKey, w.tint);
     }
     wanted_.clear();
 }
@@ -335,7 +354,7 @@ bool SpriteCache::Opaque(SDL_Surface* bitmap) {
 }
 
 const SpriteTexture* SpriteCache::Keep(const std::string& name, File& f, SDL_Surface* bitmap, bool opaque, int width,
-                                       int height, int scaleKey) {
+                                       int height, int scaleKey, std::uint32_t tint) {
     SpriteTexture sprite;
     sprite.opaque = opaque;
     if (bitmap != nullptr) {
@@ -351,7 +370,7 @@ const SpriteTexture* SpriteCache::Keep(const std::string& name, File& f, SDL_Sur
     sprite.serial = ++counters_.textureUploads;
     SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);
-    f.sizes.push_back({width, height, scaleKey, sprite, frame_});
+    f.sizes.push_back({width, height, scaleKey, tint, sprite, frame_});
     return &f.sizes.back().sprite;
 }
 

@@ -45,8 +45,12 @@ public:
 
     // The sprite at w x h pixels; `unitsToPixels` sizes the corners of a sliced sprite. Valid
     // until the next Get or EndFrame. Null (logged once per name) when the file is missing or
-    // unreadable.
-    const SpriteTexture* Get(const std::string& name, int width, int height, float unitsToPixels);
+    // unreadable. A tint other than white (0xRRGGBB) gives a copy with its colours multiplied
+    // by it, kept like another size: drawn plainly it costs far less than a colour-modulated
+    // copy in software, and differs from one by at most a level or two at antialiased edges.
+    static constexpr std::uint32_t kUntinted = 0xFFFFFF;
+    const SpriteTexture* Get(const std::string& name, int width, int height, float unitsToPixels,
+                             std::uint32_t tint = kUntinted);
     // Width and height in the file's own units; 0 x 0 when it cannot be read.
     SDL_FPoint NaturalSize(const std::string& name);
     bool IsSliced(const std::string& name) const { return slices_.count(name) != 0; }
@@ -70,6 +74,7 @@ public:
 private:
     struct Sized {
         int width, height, scaleKey;
+        std::uint32_t tint;
         SpriteTexture sprite;
         std::uint64_t lastUsed;
     };
@@ -95,6 +100,7 @@ private:
         std::string name;
         File* file;
         int width, height, scaleKey;
+        std::uint32_t tint;
         float unitsToPixels;
         SDL_Surface* picture = nullptr;
         bool opaque = false;
@@ -102,7 +108,7 @@ private:
     File& Load(const std::string& name);
     // The picture of one size; touches nothing but the file's read-only source, so sizes
     // can be drawn on several threads at once.
-    static SDL_Surface* Picture(const File& file, int width, int height, float unitsToPixels);
+    static SDL_Surface* Picture(const File& file, int width, int height, float unitsToPixels, std::uint32_t tint);
     static SDL_Surface* Rasterise(const File& file, int width, int height);
     static SDL_Surface* RasteriseSliced(const File& file, const SpriteSlices& slices, int width, int height,
                                         float unitsToPixels);
@@ -110,7 +116,7 @@ private:
     static bool Opaque(SDL_Surface* bitmap);
     // Uploads a picture as the texture of one size (consuming it); null, logged, on failure.
     const SpriteTexture* Keep(const std::string& name, File& file, SDL_Surface* bitmap, bool opaque, int width,
-                              int height, int scaleKey);
+                              int height, int scaleKey, std::uint32_t tint);
 
     SDL_Renderer* renderer_;
     std::filesystem::path artDir_;

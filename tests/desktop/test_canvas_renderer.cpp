@@ -2,6 +2,9 @@
 // what the text cache makes again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/harness.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -270,6 +273,57 @@ TEST_F(Drawing, TextLongerThanItsRectangleIsDrawnSmallerInsideIt) {
     }
     EXPECT_GT(inside, 5);
     EXPECT_EQ(outside, 0) << "nothing spills out of the rectangle";
+}
+
+TEST_F(Drawing, ATintedSpriteLooksLikeItsColourModulatedCopyAndFollowsItsTint) {
+    // Drawn from a copy tinted once; SDL's colour-modulated copy of the plain sprite is the
+    // reference, which it may miss by a level or two where the edges are antialiased.
+    const Color wall{0.5f, 0.6f, 0.7f, 1};
+    Flat(root, "Wall", 0, 0, 1080, 1920, wall);
+    Image* piece = Flat(root, "Piece", 100, 200, 400, 300, kWhite);
+    piece->sprite = "floor_gym";
+    const SDL_Rect dst{50, 100, 200, 150};  // the piece's pixels at this output's scale
+    const Color tints[] = {{0, 0, 0, 1}, {0.4f, 0.8f, 0.2f, 1}, {0, 0, 0, 1}};
+    for (int step = 0; step < 3; ++step) {
+        const Color tint = tints[step];
+        // The reference: the wall, then the plain sprite copied with the tint as its colour mod.
+        Offscreen modulated;
+        piece->color = kWhite;
+        harness.Step();
+        modulated.Draw(harness.engine());
+        const engine::SpriteTexture* plain = modulated.canvas().sprites().Get("floor_gym", dst.w, dst.h, 0.5f);
+        ASSERT_NE(plain, nullptr);
+        SDL_RenderSetClipRect(modulated.renderer(), nullptr);
+        const auto bare = modulated.At(0, 0);
+        SDL_SetRenderDrawColor(modulated.renderer(), Uint8(bare.r), Uint8(bare.g), Uint8(bare.b), 255);
+        SDL_RenderFillRect(modulated.renderer(), &dst);
+        SDL_SetTextureColorMod(plain->texture, Uint8(tint.r * 255), Uint8(tint.g * 255), Uint8(tint.b * 255));
+        SDL_SetTextureBlendMode(plain->texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(modulated.renderer(), plain->texture, nullptr, &dst);
+
+        piece->color = tint;
+        harness.Step();
+        const std::uint64_t made = screen.counters().spriteRasterisations;
+        screen.Draw(harness.engine());
+        if (step == 2) {
+            EXPECT_EQ(screen.counters().spriteRasterisations, made) << "a tint shown before is kept";
+        }
+        Offscreen fresh;
+        fresh.Draw(harness.engine());
+        const auto at = screen.FirstDifference(fresh);
+        ASSERT_FALSE(at.has_value()) << "step " << step << ": a stale tint at " << at->first << "," << at->second;
+
+        int worst = 0, tinted = 0;
+        for (int y = dst.y; y < dst.y + dst.h; ++y) {
+            for (int x = dst.x; x < dst.x + dst.w; ++x) {
+                const auto p = screen.At(x, y), q = modulated.At(x, y);
+                worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+                tinted += p.r != bare.r ? 1 : 0;
+            }
+        }
+        EXPECT_LE(worst, 2) << "step " << step;
+        EXPECT_GT(tinted, dst.w * dst.h / 4) << "step " << step << ": the piece is drawn";
+    }
 }
 
 TEST_F(Drawing, AParticleBurstLeavesNoNewBitmapsWhilePlaying) {
