@@ -369,13 +369,12 @@ void CanvasRenderer::FindDamage() {
         // the floors and the bar above them) shows only where nothing such covers it: whatever
         // covers a pixel last decides it in both frames.
         covers_.clear();
-        std::vector<PixelRect> pieces;
         const auto addShown = [&](const PixelRect& r) {
-            if (!Uncovered(r, covers_, pieces)) {
+            if (!Uncovered(r, covers_, pieces_)) {
                 AddDamage(r);
                 return;
             }
-            for (const PixelRect& piece : pieces) AddDamage(piece);
+            for (const PixelRect& piece : pieces_) AddDamage(piece);
         };
         for (std::size_t i = now.size(); i > 0; --i) {
             const std::size_t k = i - 1;

@@ -166,6 +166,7 @@ private:
     static constexpr std::size_t kNoCounterpart = ~std::size_t{0};
     std::vector<std::size_t> counterpart_;  // where each of commands_ is in previous_, if there
     std::vector<PixelRect> covers_;       // opaque unchanged commands above the one looked at
+    std::vector<PixelRect> pieces_;       // the uncovered parts of a change, kept between frames
     std::vector<Underlay> underlays_;
     // Changing commands whose underlay lately went stale or was drawn over by another's, and
     // until which drawn frame they get none: one drawn for a single frame only costs more.
