@@ -28,7 +28,7 @@ void BM_TickWith2000ObjectsAnd500Routines(benchmark::State& state) {
     root->AddComponent<engine::VerticalLayout>();
     for (int i = 0; i < 2000; ++i) {
         engine::Object* o = engine::Object::Create("o" + std::to_string(i), i < 200 ? root : root->child(i % 200));
-        o->AddComponent<engine::RectTransform>()->sizeDelta.y = 10;
+        o->AddComponent<engine::RectTransform>()->sizeDelta.SetY(10);
         auto* spinner = o->AddComponent<Spinner>();
         if (i % 4 == 0) spinner->StartRoutine(Wait(&counter));
     }

@@ -54,7 +54,7 @@ void SlotPanel::Initialize(Slot& floor) {
     unitsSeen_ = -1;
     if (auto* tag = payoutTag.get()) {
         tag->object().SetAsLastSibling();  // over the interior made just now
-        if (auto* rect = tag->object().GetComponent<engine::RectTransform>()) payoutRestY_ = rect->anchoredPosition.y;
+        if (auto* rect = tag->object().GetComponent<engine::RectTransform>()) payoutRestY_ = rect->anchoredPosition->y;
     }
     if (managerIcon) {
         if (GameData::instance != nullptr && index < GameData::instance->numberOfManagers())
@@ -267,7 +267,7 @@ void SlotPanel::Update() {
     // when something else on the row changes.
     if (slot != nullptr && slot->isProducing) {
         RefreshProgress();
-        if (tapToSpeedUpDialog && tapToSpeedUpDialog->color.a > 0) TapToSpeedUpDialogShow(managed());
+        if (tapToSpeedUpDialog && tapToSpeedUpDialog->color->a > 0) TapToSpeedUpDialogShow(managed());
     }
     if (payoutAge_ < 0) return;
     constexpr float kFloatSeconds = 1.2f, kRise = 90;
@@ -275,7 +275,7 @@ void SlotPanel::Update() {
     const float t = std::min(payoutAge_ / kFloatSeconds, 1.0f);
     if (auto* tag = payoutTag.get()) {
         tag->alpha = t >= 1.0f ? 0.0f : t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
-        if (auto* rect = tag->object().GetComponent<engine::RectTransform>()) rect->anchoredPosition.y = payoutRestY_ - kRise * t;
+        if (auto* rect = tag->object().GetComponent<engine::RectTransform>()) rect->anchoredPosition.SetY(payoutRestY_ - kRise * t);
     }
     if (t >= 1.0f) payoutAge_ = -1;
 }

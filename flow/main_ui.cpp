@@ -9,8 +9,8 @@ void MainUI::PlayTopCashAnim() {
 
 void MainUI::SetHeightAndPosYForRectTransform(engine::RectTransform* rectTransform, float height) {
     if (rectTransform == nullptr) return;
-    rectTransform->sizeDelta.y = height;
+    rectTransform->sizeDelta.SetY(height);
     // The canvas's y runs down: a rectangle hung from the bottom edge has its centre half its
     // height above that edge.
-    rectTransform->anchoredPosition.y = -height * 0.5f;
+    rectTransform->anchoredPosition.SetY(-height * 0.5f);
 }

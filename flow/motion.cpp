@@ -15,13 +15,13 @@ void Motion::Awake() {
 }
 
 void Motion::Start() {
-    if (rect_ != nullptr) rect_->anchoredPosition.x = engine::Random::Range(leftBound, rightBound);
+    if (rect_ != nullptr) rect_->anchoredPosition.SetX(engine::Random::Range(leftBound, rightBound));
     speed = engine::Random::Range(0.15f, 0.25f);
 }
 
 void Motion::Update() {
     if (rect_ == nullptr) return;
-    float& x = rect_->anchoredPosition.x;
+    float x = rect_->anchoredPosition->x;
     const float step = speed * kUnitsPerSpeed * engine::Time::deltaTime();
     if (leftSide && !rightSide) {
         if (x < rightBound) {
@@ -44,6 +44,7 @@ void Motion::Update() {
         leftSide = true;
         rightSide = false;
     }
+    rect_->anchoredPosition.SetX(x);
 }
 
 void Motion::Mirror() {

@@ -42,18 +42,18 @@ void RandomBonus::Update() {
         }
         StartCrossing();
     }
-    engine::Vec2& position = rect_->anchoredPosition;
+    const float x = rect_->anchoredPosition->x;
     const float step = speed * engine::Time::deltaTime();
     if (leftSide && !rightSide) {
-        if (position.x < rightBound) {
-            position.x += step;
+        if (x < rightBound) {
+            rect_->anchoredPosition.SetX(x + step);
             return;
         }
         leftSide = false;
         rightSide = true;
     } else if (rightSide && !leftSide) {
-        if (position.x > leftBound) {
-            position.x -= step;
+        if (x > leftBound) {
+            rect_->anchoredPosition.SetX(x - step);
             return;
         }
         leftSide = true;
@@ -67,8 +67,8 @@ void RandomBonus::Update() {
 }
 
 void RandomBonus::StartCrossing() {
-    rect_->anchoredPosition.y = static_cast<float>(engine::Random::Range(minHeight, maxHeight + 1));
-    rect_->anchoredPosition.x = leftSide ? leftBound : rightBound;
+    rect_->anchoredPosition.SetY(static_cast<float>(engine::Random::Range(minHeight, maxHeight + 1)));
+    rect_->anchoredPosition.SetX(leftSide ? leftBound : rightBound);
     const float seconds = engine::Random::Range(minCrossingSeconds, maxCrossingSeconds);
     speed = seconds > 0 ? (rightBound - leftBound) / seconds : 0;
     working = true;

@@ -5,6 +5,8 @@ namespace engine {
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
+    // The same colour at another opacity.
+    Color WithAlpha(float alpha) const { return Color{r, g, b, alpha}; }
     friend bool operator==(const Color&, const Color&) = default;
 };
 

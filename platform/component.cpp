@@ -72,8 +72,13 @@ bool Component::IsInvoking() const {
     return false;
 }
 
+void Component::NoteDrawChange() const {
+    if (object_ != nullptr) object_->NoteDrawChange();
+}
+
 void Component::Destroy() {
     if (destroyPending_) return;
+    NoteDrawChange();
     destroyPending_ = true;
     if (auto* e = Engine::current()) e->QueueDestroy(this);
 }

@@ -60,7 +60,13 @@ public:
 
     Object& object() const { return *object_; }
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void SetEnabled(bool enabled) {
+        if (enabled_ == enabled) return;
+        enabled_ = enabled;
+        NoteDrawChange();
+    }
+    // What the component shows changed: its object is drawn again (see Object::NoteDrawChange).
+    void NoteDrawChange() const;
     // Enabled, on an object active in the hierarchy, and not being destroyed.
     bool isActiveAndEnabled() const;
     // Destroyed this frame: gone at its end, and no longer found by GetComponent.

@@ -50,6 +50,7 @@ void Object::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     ++shapeChanges_;
+    NoteDrawChange();
     if (active && activeInHierarchy()) AwakeComponents();
 }
 
@@ -102,6 +103,7 @@ Object* Object::Find(std::string_view path) const {
 
 void Object::Destroy() {
     if (destroyPending_) return;
+    NoteDrawChange();
     destroyPending_ = true;
     for (auto& c : components_) c->destroyPending_ = true;
     for (auto& child : children_) child->Destroy();
@@ -120,6 +122,7 @@ void Object::DontDestroyOnLoad() {
 void Object::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component* raw = component.get();
+    NoteDrawChange();
     if (raw->updates_) {
         ++updaters_;
         CountTreeUpdaters(1);
@@ -162,6 +165,7 @@ std::unique_ptr<Object> Object::Detach() {
     std::unique_ptr<Object> self = std::move(*it);
     siblings.erase(it);
     ++shapeChanges_;
+    parent_->NoteDrawChange();
     if (treeUpdaters_ != 0) parent_->CountTreeUpdaters(-static_cast<std::int64_t>(treeUpdaters_));
     if (treeDrawers_ != 0) parent_->CountTreeDrawers(-static_cast<std::int64_t>(treeDrawers_));
     parent_ = nullptr;
@@ -180,9 +184,17 @@ void Object::CountTreeDrawers(std::int64_t delta) {
     }
 }
 
+void Object::NoteDrawChange() {
+    // Every object above one marked with the current count is marked with it too, so the
+    // climb stops at the first that already is.
+    const std::uint64_t now = drawChanges_;
+    for (Object* o = this; o != nullptr && o->drawChangedAt_ != now; o = o->parent_) o->drawChangedAt_ = now;
+}
+
 void Object::Adopt(std::unique_ptr<Object> child, int index) {
     child->parent_ = this;
     ++shapeChanges_;
+    NoteDrawChange();
     if (child->treeUpdaters_ != 0) CountTreeUpdaters(child->treeUpdaters_);
     if (child->treeDrawers_ != 0) CountTreeDrawers(child->treeDrawers_);
     if (index < 0 || index >= static_cast<int>(children_.size())) {

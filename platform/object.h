@@ -95,6 +95,33 @@ public:
     // Keeps the object when another scene loads (moves it to the top of the persistent tree).
     void DontDestroyOnLoad();
 
+    // Something drawn on this object changed (a widget's field, a component shown, hidden,
+    // added or removed, a child added, moved or gone): marks it and every object above it.
+    void NoteDrawChange();
+    // The change count when something drawn here or below last changed; a renderer keeps
+    // what it drew of a subtree whose mark is no later than the count it drew at.
+    std::uint64_t drawChangedAt() const { return drawChangedAt_; }
+    // Starts a drawing walk: the count it draws at. Changes made from now on count later.
+    static std::uint64_t BeginDrawWalk() { return drawChanges_++; }
+
+    // What a canvas renderer noted when it last drew the object, kept on the object so the
+    // next frame finds it without a lookup. Only the renderer whose `walker` it is reads it.
+    struct DrawMemo {
+        std::uint64_t walker = 0;      // the renderer (and its epoch) that wrote it; 0 = none
+        std::uint64_t drawnAt = 0;     // the change count the drawing saw
+        std::uint64_t placedIn = 0;    // the walk that placed it in its parent's commands
+        const Object* placedUnder = nullptr;  // that parent (null: the top of a tree)
+        std::uint64_t contentIn = 0;   // the walk that last drew its subtree afresh
+        std::uint32_t offset = 0;      // its first command, from its parent's first
+        std::uint32_t count = 0;       // its commands, its subtree's included
+        float parentRect[4] = {};      // what it was drawn within
+        float alpha = 0, shade = 0, offsetY = 0;
+        int clip[4] = {};
+        bool clipped = false, interactable = false;
+        bool steady = false;           // nothing in it draws differently by itself (a burst)
+    };
+    DrawMemo& drawMemo() const { return drawMemo_; }
+
     const Lifetime& lifetime() const { return lifetime_; }
 
 private:
@@ -120,6 +147,9 @@ private:
     mutable std::uint64_t activeKnownAt_ = 0;
     mutable bool activeKnown_ = false;
     static inline std::uint64_t shapeChanges_ = 1;
+    static inline std::uint64_t drawChanges_ = 1;
+    std::uint64_t drawChangedAt_ = drawChanges_;
+    mutable DrawMemo drawMemo_;
     Object* parent_ = nullptr;  // the tree keeps it alive
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

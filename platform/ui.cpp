@@ -35,13 +35,13 @@ void RectTransform::StretchWidth(float top, float height, float left, float righ
 }
 
 Rect RectTransform::RectIn(const Rect& p) const {
-    const float minX = p.x + anchorMin.x * p.w, maxX = p.x + anchorMax.x * p.w;
-    const float minY = p.y + anchorMin.y * p.h, maxY = p.y + anchorMax.y * p.h;
-    const float w = (maxX - minX) + sizeDelta.x;
-    const float h = (maxY - minY) + sizeDelta.y;
-    const float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
-    const float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
-    return Rect{pivotX - pivot.x * w, pivotY - pivot.y * h, w, h};
+    const float minX = p.x + anchorMin->x * p.w, maxX = p.x + anchorMax->x * p.w;
+    const float minY = p.y + anchorMin->y * p.h, maxY = p.y + anchorMax->y * p.h;
+    const float w = (maxX - minX) + sizeDelta->x;
+    const float h = (maxY - minY) + sizeDelta->y;
+    const float pivotX = minX + (maxX - minX) * pivot->x + anchoredPosition->x;
+    const float pivotY = minY + (maxY - minY) * pivot->y + anchoredPosition->y;
+    return Rect{pivotX - pivot->x * w, pivotY - pivot->y * h, w, h};
 }
 
 Rect RectTransform::WorldRect() const { return WorldRectOf(object()); }
@@ -157,7 +157,9 @@ void Label::SetColor(Color c) {
     Changed();
 }
 void Label::SetFontSize(float size) {
+    if (size == fontSize_) return;
     fontSize_ = size;
+    NoteDrawChange();
 }
 void Label::SetBold(bool bold) {
     if (bold == bold_) return;
@@ -274,7 +276,7 @@ void ScrollView::OnDestroy() { Engine::Get().RemoveFrameHook(this); }
 
 float ScrollView::scrollRange() const {
     if (!viewport || !content) return 0;
-    const float range = content->sizeDelta.y - viewport->WorldRect().h;
+    const float range = content->sizeDelta->y - viewport->WorldRect().h;
     return range > 0 ? range : 0;
 }
 
@@ -320,18 +322,19 @@ void VerticalLayout::Apply() {
         if (controlChildWidth) {
             rt->anchorMin = {0, 0};
             rt->anchorMax = {1, 0};
-            rt->sizeDelta.x = -(paddingLeft + paddingRight);
-            rt->anchoredPosition.x = (paddingLeft - paddingRight) / 2;
+            rt->sizeDelta.SetX(-(paddingLeft + paddingRight));
+            rt->anchoredPosition.SetX((paddingLeft - paddingRight) / 2);
         } else {
-            rt->anchorMin.y = rt->anchorMax.y = 0;
+            rt->anchorMin.SetY(0);
+            rt->anchorMax.SetY(0);
         }
-        rt->pivot.y = 0;
-        rt->anchoredPosition.y = y;
-        y += rt->sizeDelta.y;
+        rt->pivot.SetY(0);
+        rt->anchoredPosition.SetY(y);
+        y += rt->sizeDelta->y;
     }
     y += paddingBottom;
     if (fitHeight) {
-        if (auto* own = object().GetComponent<RectTransform>()) own->sizeDelta.y = y;
+        if (auto* own = object().GetComponent<RectTransform>()) own->sizeDelta.SetY(y);
     }
 }
 
@@ -340,6 +343,7 @@ void VerticalLayout::Apply() {
 void ParticleEffect::Play() {
     startTime_ = Time::time();
     ++playCount_;
+    NoteDrawChange();
 }
 
 bool ParticleEffect::isPlaying() const { return Time::time() - startTime_ < duration; }

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/event.h"
 #include "platform/input.h"
+#include "platform/watched.h"
 
 namespace engine {
 
@@ -29,11 +30,11 @@ struct Rect {
 
 class RectTransform : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{};  // pivot offset from the anchor point, y down
-    Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
+    Watched<Vec2> anchorMin{this, {0.5f, 0.5f}};
+    Watched<Vec2> anchorMax{this, {0.5f, 0.5f}};
+    Watched<Vec2> pivot{this, {0.5f, 0.5f}};
+    Watched<Vec2> anchoredPosition{this};  // pivot offset from the anchor point, y down
+    Watched<Vec2> sizeDelta{this, {100, 100}};  // size beyond the anchors' span
 
     // Fills the parent, inset by the given margins.
     void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
@@ -89,7 +90,11 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
-    void Changed() { ++version_; runsVersion_ = 0; }
+    void Changed() {
+        ++version_;
+        runsVersion_ = 0;
+        NoteDrawChange();
+    }
     std::string text_;
     Color color_{0.1f, 0.1f, 0.12f, 1};
     float fontSize_ = 40;
@@ -107,28 +112,28 @@ enum class FillMethod { None, Horizontal, Vertical };
 class Image : public Component {
 public:
     static constexpr bool kDrawsOnCanvas = true;
-    std::string sprite;        // file name under content/art without extension; empty = flat colour
-    Color color;               // tint
-    FillMethod fillMethod = FillMethod::None;
-    float fillAmount = 1;      // 0..1 of the fill direction (left to right, bottom to top)
-    bool preserveAspect = false;
+    Watched<std::string> sprite{this};  // file name under content/art without extension; empty = flat colour
+    Watched<Color> color{this};         // tint
+    Watched<FillMethod> fillMethod{this, FillMethod::None};
+    Watched<float> fillAmount{this, 1};  // 0..1 of the fill direction (left to right, bottom to top)
+    Watched<bool> preserveAspect{this, false};
     bool raycastTarget = true;  // blocks presses to what lies below
-    bool flipHorizontal = false;  // drawn mirrored left to right (a mover facing the way it goes)
+    Watched<bool> flipHorizontal{this, false};  // drawn mirrored left to right (a mover facing the way it goes)
 };
 
 // A sprite drawn in its rectangle with a tint (world sprites, not UI graphics).
 class SpriteTint : public Component {
 public:
     static constexpr bool kDrawsOnCanvas = true;
-    std::string sprite;
-    Color color;
+    Watched<std::string> sprite{this};
+    Watched<Color> color{this};
 };
 
 // Alpha, interactability and input blocking for a whole subtree.
 class FadeGroup : public Component {
 public:
-    float alpha = 1;
-    bool interactable = true;
+    Watched<float> alpha{this, 1};
+    Watched<bool> interactable{this, true};  // drawn too: the buttons inside look dimmed
     bool blocksRaycasts = true;
 
     // A popup counts as fully open when it takes input and shows at full strength.
@@ -150,9 +155,9 @@ bool GroupsBlockRaycasts(const Object& object);
 
 class Button : public Component {
 public:
-    bool interactable = true;
+    Watched<bool> interactable{this, true};
     Event onClick;
-    bool pressedLook = false;  // the pointer is down on it (drawn darker)
+    Watched<bool> pressedLook{this, false};  // the pointer is down on it (drawn darker)
 
     // Interactable, active, and not inside a fade group that refuses interaction.
     bool IsInteractable() const;

@@ -14,7 +14,7 @@
 void TaskPanel::Update() {
     switch (task.Type) {
         case TaskType::CASH: {
-            if (auto* image = icon.get(); image && image->sprite.empty()) {
+            if (auto* image = icon.get(); image && image->sprite->empty()) {
                 for (const IconAndName& entry : icons) {
                     if (entry.name == "CASH") {
                         image->sprite = entry.icon;

@@ -224,7 +224,7 @@ void TutorialManager::Layout() {
             element = {x0, y0, x1 - x0, y1 - y0};
             handReach = 0;
         }
-        const engine::Rect r = PlaceTutorialBubble(element, {b->sizeDelta.x, b->sizeDelta.y}, tutorialStep->bubble,
+        const engine::Rect r = PlaceTutorialBubble(element, {b->sizeDelta->x, b->sizeDelta->y}, tutorialStep->bubble,
                                                    handReach);
         b->PlaceTopLeft(r.x, r.y, r.w, r.h);
     }

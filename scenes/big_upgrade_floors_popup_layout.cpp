@@ -19,12 +19,12 @@ constexpr float kFadeIn = 0.25f, kNameToValue = 1.1f, kFadeOutFrom = 2.3f, kDura
 std::shared_ptr<AnimatorController> RevealController(FadeGroup* group, RectTransform* panel) {
     Ref<FadeGroup> groupRef(group);
     Ref<RectTransform> panelRef(panel);
-    const float restY = panel->anchoredPosition.y;
+    const float restY = panel->anchoredPosition->y;
     auto alpha = [groupRef](float a) {
         if (auto* g = groupRef.get()) g->alpha = a;
     };
     auto rise = [panelRef, restY](float dy) {
-        if (auto* r = panelRef.get()) r->anchoredPosition.y = restY + dy;
+        if (auto* r = panelRef.get()) r->anchoredPosition.SetY(restY + dy);
     };
     auto controller = std::make_shared<AnimatorController>();
     controller->initialState = "Hidden";

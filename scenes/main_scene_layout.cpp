@@ -86,7 +86,7 @@ std::shared_ptr<AnimatorController> PulseController(Label* label, float baseSize
 }
 
 FadeGroup* MakeBadge(Object* button) {
-    const float width = button->GetComponent<RectTransform>()->sizeDelta.x;
+    const float width = button->GetComponent<RectTransform>()->sizeDelta->x;
     Object* badge = MakeBox(button, "Badge", width - 44, -6, 48, 48);
     badge->AddComponent<Image>()->sprite = "badge_dot";
     badge->GetComponent<Image>()->raycastTarget = false;
@@ -99,8 +99,8 @@ FadeGroup* MakeBadge(Object* button) {
 // A halo drawn behind the button: a sibling just before it.
 FadeGroup* MakeGlow(Object* button) {
     const auto* rect = button->GetComponent<RectTransform>();
-    Object* glow = MakeBox(button->parent(), std::string(button->name()) + "Glow", rect->anchoredPosition.x - 16,
-                           rect->anchoredPosition.y - 16, rect->sizeDelta.x + 32, rect->sizeDelta.y + 32);
+    Object* glow = MakeBox(button->parent(), std::string(button->name()) + "Glow", rect->anchoredPosition->x - 16,
+                           rect->anchoredPosition->y - 16, rect->sizeDelta->x + 32, rect->sizeDelta->y + 32);
     glow->SetSiblingIndex(button->siblingIndex());
     auto* image = glow->AddComponent<Image>();
     image->sprite = "glow_round";
@@ -188,8 +188,8 @@ void MakeRoomForTheArrows(Object* canvas, ChangeBuilding* arrows, RandomBonus* b
         for (const auto& moved : below) {
             auto* rect = moved.rect.get();
             if (rect == nullptr) continue;
-            rect->anchoredPosition.y += kBuildingArrowsHeight;
-            if (moved.keepsBottom) rect->sizeDelta.y -= kBuildingArrowsHeight;
+            rect->anchoredPosition.SetY(rect->anchoredPosition->y + kBuildingArrowsHeight);
+            if (moved.keepsBottom) rect->sizeDelta.SetY(rect->sizeDelta->y - kBuildingArrowsHeight);
         }
         if (auto* flight = drone.get()) flight->minHeight += static_cast<int>(kBuildingArrowsHeight);
     };
@@ -288,7 +288,7 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
 
     gm->topOfListTemplate = [](Object* parent) {
         Object* roof = Object::Create("TopOfList", parent);
-        roof->AddComponent<RectTransform>()->sizeDelta.y = 360;
+        roof->AddComponent<RectTransform>()->sizeDelta.SetY(360);
         roof->AddComponent<Image>()->sprite = "roof";
         roof->GetComponent<Image>()->raycastTarget = false;
         roof->AddComponent<StaticMemberOfList>();
@@ -296,7 +296,7 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
     };
     gm->bottomOfListTemplate = [](Object* parent) {
         Object* ground = Object::Create("BottomOfList", parent);
-        ground->AddComponent<RectTransform>()->sizeDelta.y = 360;
+        ground->AddComponent<RectTransform>()->sizeDelta.SetY(360);
         ground->AddComponent<Image>()->sprite = "ground";
         ground->GetComponent<Image>()->raycastTarget = false;
         ground->AddComponent<StaticMemberOfList>();
@@ -304,8 +304,8 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
     };
     gm->bannerSpacerTemplate = [](Object* parent) {
         Object* spacer = Object::Create("BannerSpacer", parent);
-        spacer->AddComponent<RectTransform>()->sizeDelta.y =
-            OrvinADSManager::kBottomPanelWithBanner - OrvinADSManager::kBottomPanelWithoutBanner;
+        spacer->AddComponent<RectTransform>()->sizeDelta.SetY(OrvinADSManager::kBottomPanelWithBanner -
+                                                               OrvinADSManager::kBottomPanelWithoutBanner);
         spacer->AddComponent<StaticMemberOfList>();
         return spacer;
     };

@@ -77,16 +77,16 @@ Clip ContractClip(const ContractScene& s) {
     clip.tracks.push_back(AlphaTrack(s.overlayGroup, {{0, 0}, {0.2f, 1}, {kFadeFrom, 1}, {kDuration, 0}}));
 
     // The sheet slides up, is signed, stamped with a shake, and lifts away.
-    const float sheetY = s.sheet->anchoredPosition.y;
+    const float sheetY = s.sheet->anchoredPosition->y;
     clip.tracks.push_back(Track{{{0, sheetY + 500}, {kSheetIn, sheetY}, {kStamped, sheetY}, {kSheetOut, sheetY - 260}},
                                 [ref = s.sheet](float v) {
-                                    if (auto* r = ref.get()) r->anchoredPosition.y = v;
+                                    if (auto* r = ref.get()) r->anchoredPosition.SetY(v);
                                 }});
-    const float sheetX = s.sheet->anchoredPosition.x;
+    const float sheetX = s.sheet->anchoredPosition->x;
     clip.tracks.push_back(Track{{{kStamped - 0.02f, sheetX}, {kStamped, sheetX + 14}, {kStamped + 0.05f, sheetX - 10},
                                  {kStamped + 0.1f, sheetX + 5}, {kStamped + 0.14f, sheetX}},
                                 [ref = s.sheet](float v) {
-                                    if (auto* r = ref.get()) r->anchoredPosition.x = v;
+                                    if (auto* r = ref.get()) r->anchoredPosition.SetX(v);
                                 }});
     clip.tracks.push_back(AlphaTrack(s.sheetGroup, {{0, 1}, {kStamped + 0.1f, 1}, {kSheetOut, 0}}));
     clip.tracks.push_back(Track{{{0, 0}, {kSheetIn, 0}, {kSigned, 1}}, [ref = s.signature](float v) {
@@ -94,7 +94,7 @@ Clip ContractClip(const ContractScene& s) {
                                 }});
     // The seal falls from above the sheet, large, onto its corner.
     const Vec2 stampRest = s.stamp->anchoredPosition;
-    const float stampSize = s.stamp->sizeDelta.x;
+    const float stampSize = s.stamp->sizeDelta->x;
     clip.tracks.push_back(AlphaTrack(s.stampGroup, {{0, 0}, {kSigned, 0}, {kSigned + 0.05f, 1}}));
     clip.tracks.push_back(Track{{{0, 2.4f}, {kSigned, 2.4f}, {kStamped, 1}}, [ref = s.stamp, stampRest, stampSize](float k) {
                                     if (auto* r = ref.get()) {
@@ -115,13 +115,13 @@ Clip ContractClip(const ContractScene& s) {
         clip.tracks.push_back(Track{{{0, kTowerFloorHeight}, {from, kTowerFloorHeight}, {from + kFoldEach, 0}},
                                     [floor, bottom](float h) {
                                         if (auto* r = floor.block.get()) {
-                                            r->sizeDelta.y = h;
-                                            r->anchoredPosition.y = bottom - h;
+                                            r->sizeDelta.SetY(h);
+                                            r->anchoredPosition.SetY(bottom - h);
                                         }
                                         if (auto* r = floor.icon.get()) {
                                             const float size = std::min(kTowerIconSize, h);
-                                            r->sizeDelta.y = size;
-                                            r->anchoredPosition.y = (h - size) / 2;
+                                            r->sizeDelta.SetY(size);
+                                            r->anchoredPosition.SetY((h - size) / 2);
                                         }
                                     }});
         clip.tracks.push_back(AlphaTrack(floor.group, {{0, 1}, {from + kFoldEach * 0.5f, 1}, {from + kFoldEach, 0}}));

@@ -40,7 +40,7 @@ std::shared_ptr<AnimatorController> DroneController(RectTransform* drone, Object
         if (auto* g = parcelGroup.get()) g->alpha = v;
     };
     const auto height = [parcelRect](float v) {
-        if (auto* r = parcelRect.get()) r->anchoredPosition.y = v;
+        if (auto* r = parcelRect.get()) r->anchoredPosition.SetY(v);
     };
     auto controller = std::make_shared<AnimatorController>();
     controller->initialState = "Idle";
@@ -57,10 +57,10 @@ std::shared_ptr<AnimatorController> DroneController(RectTransform* drone, Object
                                     const RectTransform* d = droneRef.get();
                                     RectTransform* p = payoutRect.get();
                                     if (d == nullptr || p == nullptr) return;
-                                    const float centre = d->anchoredPosition.x + kDroneWidth / 2;
-                                    p->anchoredPosition.x =
-                                        std::clamp(centre - kPayoutWidth / 2, 0.0f, kCanvasWidth - kPayoutWidth);
-                                    p->anchoredPosition.y = d->anchoredPosition.y + kParcelY - kPayoutHeight / 2;
+                                    const float centre = d->anchoredPosition->x + kDroneWidth / 2;
+                                    p->anchoredPosition.SetX(
+                                        std::clamp(centre - kPayoutWidth / 2, 0.0f, kCanvasWidth - kPayoutWidth));
+                                    p->anchoredPosition.SetY(d->anchoredPosition->y + kParcelY - kPayoutHeight / 2);
                                     if (auto* a = payoutRef.get()) a->SetTrigger("Show");
                                 }});
     controller->states["Delivered"] = delivered;
@@ -80,7 +80,7 @@ void MakeMover(Object* sky, const char* name, const char* sprite, float y, float
                float alpha) {
     Image* image = MakeImage(sky, name, sprite, left, y, w, h);
     image->raycastTarget = false;
-    image->color.a = alpha;
+    image->color = image->color->WithAlpha(alpha);
     auto* motion = image->object().AddComponent<Motion>();
     motion->leftBound = left;
     motion->rightBound = right;

@@ -143,9 +143,9 @@ Placement PlacementFor(const std::string& sprite, std::size_t index) {
 // The marker bobs gently while the piece can be bought.
 std::shared_ptr<AnimatorController> MarkerController(RectTransform* rect) {
     Ref<RectTransform> ref(rect);
-    const float restY = rect->anchoredPosition.y;
+    const float restY = rect->anchoredPosition->y;
     auto bob = [ref, restY](float dy) {
-        if (auto* r = ref.get()) r->anchoredPosition.y = restY + dy;
+        if (auto* r = ref.get()) r->anchoredPosition.SetY(restY + dy);
     };
     auto controller = std::make_shared<AnimatorController>();
     controller->initialState = "Idle";
@@ -249,7 +249,7 @@ public:
     Ref<Image> source;
     Ref<FadeGroup> target;
     void Update() override {
-        if (source && target) target->alpha = source->color.a;
+        if (source && target) target->alpha = source->color->a;
     }
 };
 

@@ -175,7 +175,7 @@ TutorialPopup* BuildTutorialPopup(Object* parent) {
         panel.events.push_back({0, isBig ? "UpdateTextWithBigPanel" : "UpdateTextWithSmallPanel", nullptr});
         // The picture slides up into place; the first panel also fades the introduction in.
         panel.tracks.push_back(Track{{{0, 290}, {0.35f, 250}}, [pictureRect](float y) {
-                                         if (auto* r = pictureRect.get()) r->anchoredPosition.y = y;
+                                         if (auto* r = pictureRect.get()) r->anchoredPosition.SetY(y);
                                      }});
         if (i == 0) panel.tracks.push_back(AlphaTrack(group, {{0, 0}, {0.35f, 1}}));
         const std::string name = "Panel_" + std::to_string(i);

@@ -78,7 +78,7 @@ FadeGroup* MakeFace(Object* item, const char* name) {
 // One item of the unlock list: a row of the list's width and kItemHeight high.
 Object* BuildItemOfListElementsToUnlock(Object* parent) {
     Object* itemObject = Object::Create("ItemOfListElementsToUnlock", parent);
-    itemObject->AddComponent<RectTransform>()->sizeDelta.y = kItemHeight;
+    itemObject->AddComponent<RectTransform>()->sizeDelta.SetY(kItemHeight);
     itemObject->AddComponent<Image>()->sprite = "upgrade_item_locked";
     auto* item = itemObject->AddComponent<ItemOfListElementsToUnlock>();
     item->lockedPanelSprite = "upgrade_item_locked";

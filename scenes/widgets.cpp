@@ -117,7 +117,7 @@ Object* MakePopupFrame(Object* parent, const char* name, float panelWidth, float
 std::shared_ptr<AnimatorController> MakeFloatUpController(Object* o) {
     Ref<FadeGroup> group(o->GetComponent<FadeGroup>());
     Ref<RectTransform> rect(o->GetComponent<RectTransform>());
-    const float y = rect->anchoredPosition.y;
+    const float y = rect->anchoredPosition->y;
     auto controller = std::make_shared<AnimatorController>();
     controller->initialState = "Idle";
     controller->states["Idle"] = Clip{};
@@ -127,7 +127,7 @@ std::shared_ptr<AnimatorController> MakeFloatUpController(Object* o) {
                                     if (auto* g = group.get()) g->alpha = v;
                                 }});
     show.tracks.push_back(Track{{{0, y}, {1.2f, y - 160}}, [rect](float v) {
-                                    if (auto* r = rect.get()) r->anchoredPosition.y = v;
+                                    if (auto* r = rect.get()) r->anchoredPosition.SetY(v);
                                 }});
     show.events.push_back({0, "WhenAnimationStart_Caller", nullptr});
     show.events.push_back({1.2f, "WhenAnimationEnd_Caller", nullptr});

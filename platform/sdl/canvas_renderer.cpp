@@ -39,6 +39,13 @@ constexpr std::size_t kMaxCovers = 128;
 // New pictures in one frame that make it a new screen's first (its output keeps the last
 // picture while they are made).
 constexpr std::size_t kScreenfulOfPictures = 16;
+// Every so many walks nothing is kept: each picture on screen is asked for again, so the
+// caches, which let go of what has not been asked for in 600 frames, keep it.
+constexpr std::uint64_t kFreshWalkEvery = 240;
+
+// Walks and renderers are numbered across all renderers, so one's notes on an object never
+// pass for another's.
+std::atomic<std::uint64_t> walkNumbers{0};
 
 Uint8 Channel(float v) { return static_cast<Uint8>(RoundToInt(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
@@ -180,12 +187,15 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
     const PixelRect canvasPixels = fit_.canvasPixels();
 
     previous_.swap(commands_);
+    previousWalked_.swap(walked_);
     previousDims_.swap(dims_);
+    previousDimAt_.swap(dimAt_);
+    if (invalidated_ || refresh_ || alwaysFull_ || ++walksSinceFresh_ >= kFreshWalkEvery) freshWalk_ = true;
     // A frame that needs many new pictures (a screen's first) gathers them, has them drawn
     // off this thread, all at once, and walks the trees again.
     sprites_.Gather();
     texts_.Gather();
-    WalkTrees(sceneRoot, persistentRoot, canvasPixels);
+    WalkTrees(sceneRoot, persistentRoot, canvasPixels, !freshWalk_);
     const std::size_t gathered = sprites_.gatheredCount() + texts_.gatheredCount();
     const bool again = gathered > 0;
     if (again) {
@@ -202,13 +212,19 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
     keptShowing_ = keepShowing;
     if (keepShowing) {
         commands_.swap(previous_);
+        walked_.swap(previousWalked_);
         dims_.swap(previousDims_);
+        dimAt_.swap(previousDimAt_);
+        freshWalk_ = true;  // the objects' notes tell of the walk just dropped
         texts_.EndFrame();
         sprites_.EndFrame();
         ++counters_.framesUnchanged;
         return false;
     }
-    if (again) WalkTrees(sceneRoot, persistentRoot, canvasPixels);
+    // The second walk keeps nothing: the first one's notes point into a list now dropped.
+    if (again) WalkTrees(sceneRoot, persistentRoot, canvasPixels, false);
+    freshWalk_ = false;
+    commands_ = walked_;
     UseBackdrops(refresh_);
     refresh_ = false;
 
@@ -260,15 +276,170 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
     return true;
 }
 
-void CanvasRenderer::WalkTrees(const Object& sceneRoot, const Object& persistentRoot, const PixelRect& canvasPixels) {
-    commands_.clear();
+void CanvasRenderer::WalkTrees(const Object& sceneRoot, const Object& persistentRoot, const PixelRect& canvasPixels,
+                               bool keep) {
+    walked_.clear();
     dims_.clear();
     dimAt_.clear();
     clips_.assign(1, canvasPixels);
+    // Without notes (a reference renderer) the walk neither reads nor writes them: two
+    // renderers over one tree would only keep overwriting each other's.
+    if (!keep || alwaysFull_) {
+        walker_ = alwaysFull_ ? 0 : ++walkNumbers;
+        walksSinceFresh_ = 0;
+    }
+    Parent top;
+    top.walk = ++walkNumbers;
+    if (keep && !alwaysFull_) {
+        top.oldBegin = 0;
+        top.oldContent = lastWalk_;
+    }
+    drawnAt_ = Object::BeginDrawWalk();
     const Rect whole{0, 0, kCanvasWidth, kCanvasHeight};
     for (const Object* root : {&sceneRoot, &persistentRoot}) {
-        for (const auto& child : root->children()) DrawObject(*child, whole, Style{});
+        for (const auto& child : root->children()) DrawObject(*child, whole, Style{}, top);
     }
+    lastWalk_ = top.walk;
+}
+
+bool CanvasRenderer::KeepsDrawing(const Object::DrawMemo& m, const Rect& parentRect, const Style& s) const {
+    const PixelRect& clip = clips_.back();
+    return m.steady && m.parentRect[0] == parentRect.x && m.parentRect[1] == parentRect.y &&
+           m.parentRect[2] == parentRect.w && m.parentRect[3] == parentRect.h && m.alpha == s.alpha &&
+           m.shade == s.shade && m.offsetY == s.offsetY && m.clipped == s.clipped && m.interactable == s.interactable &&
+           m.clip[0] == clip.x && m.clip[1] == clip.y && m.clip[2] == clip.w && m.clip[3] == clip.h;
+}
+
+void CanvasRenderer::NoteDrawing(Object::DrawMemo& m, const Rect& parentRect, const Style& s, const Parent& parent,
+                                 std::size_t begin, bool steady) const {
+    const PixelRect& clip = clips_.back();
+    m.walker = walker_;
+    m.drawnAt = drawnAt_;
+    m.placedIn = parent.walk;
+    m.placedUnder = parent.object;
+    m.contentIn = parent.walk;
+    m.offset = static_cast<std::uint32_t>(begin - parent.newBegin);
+    m.count = static_cast<std::uint32_t>(walked_.size() - begin);
+    m.parentRect[0] = parentRect.x;
+    m.parentRect[1] = parentRect.y;
+    m.parentRect[2] = parentRect.w;
+    m.parentRect[3] = parentRect.h;
+    m.alpha = s.alpha;
+    m.shade = s.shade;
+    m.offsetY = s.offsetY;
+    m.clipped = s.clipped;
+    m.interactable = s.interactable;
+    m.clip[0] = clip.x;
+    m.clip[1] = clip.y;
+    m.clip[2] = clip.w;
+    m.clip[3] = clip.h;
+    m.steady = steady;
+}
+
+bool CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s, const Parent& parent) {
+    if (!o.activeSelf() || o.destroyPending() || o.treeDrawers() == 0) return true;
+    const std::size_t begin = walked_.size();
+    if (walker_ == 0) return DrawContent(o, parentRect, s, Parent{kNoCounterpart, begin, 0, parent.walk, &o});
+    Object::DrawMemo& m = o.drawMemo();
+    // The notes hold for the last frame's list when this renderer placed the object there
+    // under the same parent walk that its parent's range came from.
+    const bool known = parent.oldBegin != kNoCounterpart && m.walker == walker_ && m.placedIn == parent.oldContent &&
+                       m.placedUnder == parent.object && parent.oldBegin + m.offset + m.count <= previousWalked_.size();
+    if (known && o.drawChangedAt() <= m.drawnAt && KeepsDrawing(m, parentRect, s)) {
+        const std::size_t from = parent.oldBegin + m.offset;
+        walked_.insert(walked_.end(), previousWalked_.begin() + static_cast<long>(from),
+                       previousWalked_.begin() + static_cast<long>(from + m.count));
+        for (std::size_t i = 0; i < previousDimAt_.size(); ++i) {
+            if (previousDimAt_[i] < from || previousDimAt_[i] >= from + m.count) continue;
+            dims_.push_back(previousDims_[i]);
+            dimAt_.push_back(previousDimAt_[i] - from + begin);
+        }
+        m.offset = static_cast<std::uint32_t>(begin - parent.newBegin);
+        m.placedIn = parent.walk;
+        m.placedUnder = parent.object;
+        ++counters_.subtreesKept;
+        return true;
+    }
+    const Parent inside{known ? parent.oldBegin + m.offset : kNoCounterpart, begin, known ? m.contentIn : 0,
+                        parent.walk, &o};
+    const bool steady = DrawContent(o, parentRect, s, inside);
+    NoteDrawing(m, parentRect, s, parent, begin, steady);
+    return steady;
+}
+
+bool CanvasRenderer::DrawContent(const Object& o, const Rect& parentRect, Style s, const Parent& inside) {
+    ++counters_.objectsWalked;
+    // The widgets that draw or shape drawing, found in one walk over the components (the
+    // first of each kind, as GetComponent gives).
+    const RectTransform* rt = nullptr;
+    const FadeGroup* group = nullptr;
+    const Button* button = nullptr;
+    const Image* image = nullptr;
+    const SpriteTint* tint = nullptr;
+    const Label* label = nullptr;
+    const ParticleEffect* effect = nullptr;
+    const ScrollView* scroll = nullptr;
+    for (const auto& owned : o.components()) {
+        Component* c = owned.get();
+        if (c->destroyPending()) continue;
+        const unsigned kinds = WidgetKinds(c);
+        if (kinds == 0) continue;
+        if (!rt && (kinds & kRectKind)) {
+            rt = static_cast<const RectTransform*>(c);
+        } else if (!image && (kinds & kImageKind)) {
+            image = static_cast<const Image*>(c);
+        } else if (!label && (kinds & kLabelKind)) {
+            label = static_cast<const Label*>(c);
+        } else if (!group && (kinds & kGroupKind)) {
+            group = static_cast<const FadeGroup*>(c);
+        } else if (!button && (kinds & kButtonKind)) {
+            button = static_cast<const Button*>(c);
+        } else if (!tint && (kinds & kTintKind)) {
+            tint = static_cast<const SpriteTint*>(c);
+        } else if (!effect && (kinds & kEffectKind)) {
+            effect = static_cast<const ParticleEffect*>(c);
+        } else if (!scroll && (kinds & kScrollKind)) {
+            scroll = static_cast<const ScrollView*>(c);
+        }
+    }
+    const Rect rect = rt ? rt->RectIn(parentRect) : parentRect;
+    if (group && group->enabled()) {
+        s.alpha *= group->alpha;
+        if (!group->interactable) s.interactable = false;
+    }
+    if (s.alpha <= 1.0f / 512) return true;  // a faded-out group draws nothing
+    // Inside a scroll view, rows out of sight are skipped whole (and their texts not made).
+    if (s.clipped && !Visible(Pixels(rect, s))) return true;
+    if (button && button->enabled()) {
+        // What Button::IsInteractable says, from what the walk down has gathered: the object
+        // is active in the hierarchy, or it would not be drawn.
+        if (!button->interactable || !s.interactable) {
+            s.shade *= kDimmedShade;
+        } else if (button->pressedLook) {
+            s.shade *= kPressedShade;
+            s.offsetY += kPressedDrop;
+        }
+    }
+    if (image && image->enabled()) DrawImage(*image, rect, s);
+    if (tint && tint->enabled() && !tint->sprite->empty()) DrawSprite(tint, tint->sprite, tint->color, rect, s, false);
+    if (label && label->enabled()) DrawLabel(*label, rect, s);
+    bool steady = true;
+    if (effect && effect->enabled() && effect->isPlaying()) {
+        DrawParticles(*effect, rect, s);
+        steady = false;  // the sparks fly on by themselves
+    }
+    const bool clips = scroll && scroll->enabled() && scroll->viewport;
+    if (clips) {
+        PushClip(Pixels(scroll->viewport->WorldRect(), s));
+        s.clipped = true;
+    }
+    if (!IsEmpty(clips_.back())) {
+        for (const auto& child : o.children()) {
+            if (!DrawObject(*child, rect, s, inside)) steady = false;
+        }
+    }
+    if (clips) PopClip();
+    return steady;
 }
 
 void CanvasRenderer::Refresh() {
@@ -293,6 +464,7 @@ bool CanvasRenderer::ReadPixels(const PixelRect& area, void* pixels, int pitch) 
 }
 
 void CanvasRenderer::DropTextures() {
+    freshWalk_ = true;  // the commands kept from the last walk name textures about to go
     texts_.Clear();
     sprites_.ClearTextures();
     fonts_.Clear();
@@ -713,12 +885,12 @@ void CanvasRenderer::Emit(const Command& command) {
     const PixelRect visible = Intersect(command.dst, clips_.back());
     if (IsEmpty(visible)) return;
     if (command.blend == SDL_BLENDMODE_BLEND && command.a == 0) return;  // blends nothing in
-    Command& c = commands_.emplace_back(command);
+    Command& c = walked_.emplace_back(command);
     c.clip = clips_.back();
     c.visible = visible;
     if (c.texture == nullptr && c.blend == SDL_BLENDMODE_BLEND && c.visible == fit_.canvasPixels()) {
         dims_.push_back(c);
-        dimAt_.push_back(commands_.size() - 1);
+        dimAt_.push_back(walked_.size() - 1);
     }
 }
 
@@ -732,86 +904,18 @@ void CanvasRenderer::PushClip(const PixelRect& r) { clips_.push_back(Intersect(r
 
 void CanvasRenderer::PopClip() { clips_.pop_back(); }
 
-void CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s) {
-    if (!o.activeSelf() || o.destroyPending() || o.treeDrawers() == 0) return;
-    // The widgets that draw or shape drawing, found in one walk over the components (the
-    // first of each kind, as GetComponent gives).
-    const RectTransform* rt = nullptr;
-    const FadeGroup* group = nullptr;
-    const Button* button = nullptr;
-    const Image* image = nullptr;
-    const SpriteTint* tint = nullptr;
-    const Label* label = nullptr;
-    const ParticleEffect* effect = nullptr;
-    const ScrollView* scroll = nullptr;
-    for (const auto& owned : o.components()) {
-        Component* c = owned.get();
-        if (c->destroyPending()) continue;
-        const unsigned kinds = WidgetKinds(c);
-        if (kinds == 0) continue;
-        if (!rt && (kinds & kRectKind)) {
-            rt = static_cast<const RectTransform*>(c);
-        } else if (!image && (kinds & kImageKind)) {
-            image = static_cast<const Image*>(c);
-        } else if (!label && (kinds & kLabelKind)) {
-            label = static_cast<const Label*>(c);
-        } else if (!group && (kinds & kGroupKind)) {
-            group = static_cast<const FadeGroup*>(c);
-        } else if (!button && (kinds & kButtonKind)) {
-            button = static_cast<const Button*>(c);
-        } else if (!tint && (kinds & kTintKind)) {
-            tint = static_cast<const SpriteTint*>(c);
-        } else if (!effect && (kinds & kEffectKind)) {
-            effect = static_cast<const ParticleEffect*>(c);
-        } else if (!scroll && (kinds & kScrollKind)) {
-            scroll = static_cast<const ScrollView*>(c);
-        }
-    }
-    const Rect rect = rt ? rt->RectIn(parentRect) : parentRect;
-    if (group && group->enabled()) {
-        s.alpha *= group->alpha;
-        if (!group->interactable) s.interactable = false;
-    }
-    if (s.alpha <= 1.0f / 512) return;  // a faded-out group draws nothing
-    // Inside a scroll view, rows out of sight are skipped whole (and their texts not made).
-    if (s.clipped && !Visible(Pixels(rect, s))) return;
-    if (button && button->enabled()) {
-        // What Button::IsInteractable says, from what the walk down has gathered: the object
-        // is active in the hierarchy, or it would not be drawn.
-        if (!button->interactable || !s.interactable) {
-            s.shade *= kDimmedShade;
-        } else if (button->pressedLook) {
-            s.shade *= kPressedShade;
-            s.offsetY += kPressedDrop;
-        }
-    }
-    if (image && image->enabled()) DrawImage(*image, rect, s);
-    if (tint && tint->enabled() && !tint->sprite.empty()) DrawSprite(tint, tint->sprite, tint->color, rect, s, false);
-    if (label && label->enabled()) DrawLabel(*label, rect, s);
-    if (effect && effect->enabled() && effect->isPlaying()) DrawParticles(*effect, rect, s);
-    const bool clips = scroll && scroll->enabled() && scroll->viewport;
-    if (clips) {
-        PushClip(Pixels(scroll->viewport->WorldRect(), s));
-        s.clipped = true;
-    }
-    if (!IsEmpty(clips_.back())) {
-        for (const auto& child : o.children()) DrawObject(*child, rect, s);
-    }
-    if (clips) PopClip();
-}
-
 void CanvasRenderer::DrawImage(const Image& image, const Rect& rect, const Style& s) {
     Rect area = rect;
     if (image.fillMethod == FillMethod::Horizontal) {
-        area.w *= std::clamp(image.fillAmount, 0.0f, 1.0f);
+        area.w *= std::clamp(image.fillAmount.get(), 0.0f, 1.0f);
     } else if (image.fillMethod == FillMethod::Vertical) {
-        const float kept = rect.h * std::clamp(image.fillAmount, 0.0f, 1.0f);
+        const float kept = rect.h * std::clamp(image.fillAmount.get(), 0.0f, 1.0f);
         area.y += rect.h - kept;
         area.h = kept;
     }
     const PixelRect cut = Pixels(area, s);
     if (IsEmpty(cut)) return;
-    if (image.sprite.empty()) {
+    if (image.sprite->empty()) {
         const Color c = image.color;
         Command fill;
         fill.owner = &image;

@@ -14,6 +14,13 @@
 // and copied back while it stays the same. Under a mover (a drone crossing the rows) that
 // picture reaches ahead along its way, so one picture serves many of its steps.
 //
+// The walk itself keeps what it can: a subtree in which nothing has changed since the last
+// frame (no widget field set to a new value, nothing shown, hidden, added or moved; see
+// Object::NoteDrawChange), drawn within the same rectangle, look and clip, gives the same
+// commands as then, and they are copied from the last frame's list instead of walked again.
+// So a cloud drifting over a still tower costs the cloud and the objects above it. Now and
+// then every object is walked, which also keeps every picture on screen in use.
+//
 // A translucent fill over the whole canvas (a popup's backdrop) that stays the same from
 // one frame to the next is drawn once into a texture together with everything below it;
 // while it stays, that picture stands in for what lies behind it, which therefore holds
@@ -63,8 +70,8 @@ public:
     // Reads output pixels of the current picture as ABGR8888.
     bool ReadPixels(const PixelRect& area, void* pixels, int pitch);
 
-    // Draws everything every frame, as if nothing were remembered (a reference for tests
-    // and measurements).
+    // Draws everything every frame, as if nothing were remembered, walking every object and
+    // leaving the objects' notes alone (a reference for tests and measurements).
     void SetAlwaysFull(bool always) { alwaysFull_ = always; }
 
     const CanvasFit& fit() const { return fit_; }
@@ -113,9 +120,25 @@ private:
         std::vector<Command> below;
     };
 
-    // Turns both trees into this frame's commands, from scratch.
-    void WalkTrees(const Object& sceneRoot, const Object& persistentRoot, const PixelRect& canvasPixels);
-    void DrawObject(const Object& o, const Rect& parentRect, Style style);
+    // Where an object's parent's commands begin in the last frame's walk (kNoCounterpart:
+    // nothing of it can be kept) and in this one's, and the walks that placed its children.
+    struct Parent {
+        std::size_t oldBegin = ~std::size_t{0};
+        std::size_t newBegin = 0;
+        std::uint64_t oldContent = 0;  // the walk that last drew the parent's subtree afresh
+        std::uint64_t walk = 0;        // this walk
+        const Object* object = nullptr;  // null: the top of a tree
+    };
+    // Turns both trees into this frame's commands; `keep`: copying what has not changed
+    // from the last frame's walk.
+    void WalkTrees(const Object& sceneRoot, const Object& persistentRoot, const PixelRect& canvasPixels, bool keep);
+    // Emits an object's commands and its subtree's; false when something in it draws
+    // differently from frame to frame by itself (a particle burst).
+    bool DrawObject(const Object& o, const Rect& parentRect, Style style, const Parent& parent);
+    bool DrawContent(const Object& o, const Rect& parentRect, Style style, const Parent& inside);
+    bool KeepsDrawing(const Object::DrawMemo& m, const Rect& parentRect, const Style& s) const;
+    void NoteDrawing(Object::DrawMemo& m, const Rect& parentRect, const Style& s, const Parent& parent,
+                     std::size_t begin, bool steady) const;
     void DrawImage(const Image& image, const Rect& rect, const Style& s);
     void DrawSprite(const void* owner, const std::string& sprite, Color tint, const Rect& rect, const Style& s,
                     bool keepAspect, bool flipped = false);
@@ -158,6 +181,14 @@ private:
     std::vector<PixelRect> clips_;
 
     std::vector<Command> commands_, previous_;
+    // The walks' own lists, before a backdrop's picture stands in for what lies behind it.
+    std::vector<Command> walked_, previousWalked_;
+    std::vector<std::size_t> previousDimAt_;
+    std::uint64_t walker_ = 0;      // this renderer's mark on the objects' notes, new when they all lapse
+    std::uint64_t lastWalk_ = 0;    // the walk that made previousWalked_
+    std::uint64_t drawnAt_ = 0;     // the change count this frame's walk draws at
+    std::uint64_t walksSinceFresh_ = 0;
+    bool freshWalk_ = true;         // the next walk keeps nothing
     std::vector<Command> dims_, previousDims_;  // this and last frame's backdrop fills
     std::vector<std::size_t> dimAt_;            // where this frame's are in commands_
     std::vector<Backdrop> backdrops_;

@@ -16,6 +16,8 @@ struct RenderCounters {
     std::uint64_t backdropsMade = 0;         // pictures of what lies behind a popup
     std::uint64_t underlaysMade = 0;         // pictures of what lies under a changing command
     std::uint64_t underlaysUsed = 0;         // areas drawn from such a picture
+    std::uint64_t objectsWalked = 0;         // objects whose widgets the drawing walk read
+    std::uint64_t subtreesKept = 0;          // unchanged subtrees whose commands were copied
 };
 
 }  // namespace engine

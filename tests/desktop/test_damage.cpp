@@ -110,10 +110,10 @@ private:
     void ChangeOne() {
         Object* w = AnyWidget();
         auto* rect = w->GetComponent<RectTransform>();
-        switch (Pick(0, 14)) {
-            case 0: rect->anchoredPosition.x += static_cast<float>(Pick(-40, 40)); break;
-            case 1: rect->anchoredPosition.y += static_cast<float>(Pick(-40, 40)); break;
-            case 2: rect->sizeDelta.x = 20 + Unit() * 600; break;
+        switch (Pick(0, 18)) {
+            case 0: rect->anchoredPosition.SetX(rect->anchoredPosition->x + (static_cast<float>(Pick(-40, 40)))); break;
+            case 1: rect->anchoredPosition.SetY(rect->anchoredPosition->y + (static_cast<float>(Pick(-40, 40)))); break;
+            case 2: rect->sizeDelta.SetX(20 + Unit() * 600); break;
             case 3:
                 if (auto* image = w->GetComponent<Image>()) {
                     image->color = AnyColour();
@@ -166,6 +166,34 @@ private:
                 w->SetParent(to);
                 break;
             }
+            case 15:
+                if (auto* image = w->GetComponent<Image>()) {
+                    if (Pick(0, 1)) image->sprite = kSprites[Pick(0, 5)];
+                    image->flipHorizontal = Pick(0, 1) == 1;
+                    image->preserveAspect = Pick(0, 1) == 1;
+                } else if (auto* label = w->GetComponent<Label>()) {
+                    label->SetFontSize(static_cast<float>(Pick(20, 90)));
+                }
+                break;
+            case 16: {
+                // A widget's component switched off or on, or one of them destroyed alone.
+                const auto& components = w->components();
+                Component* c = components[static_cast<std::size_t>(Pick(0, static_cast<int>(components.size()) - 1))].get();
+                if (Pick(0, 5) == 0 && c != rect) {
+                    c->Destroy();
+                } else {
+                    c->SetEnabled(!c->enabled());
+                }
+                break;
+            }
+            case 17:
+                rect->anchorMin = {Unit() * 0.5f, Unit() * 0.5f};
+                rect->anchorMax = {0.5f + Unit() * 0.5f, 0.5f + Unit() * 0.5f};
+                rect->pivot = {Unit(), Unit()};
+                break;
+            case 18:
+                if (auto* group = w->GetComponent<FadeGroup>()) group->interactable = !group->interactable;
+                break;
             default: AddWidget(Pick(0, 1) ? root_ : w->parent() ? w->parent() : root_); break;
         }
     }
@@ -178,7 +206,7 @@ private:
 };
 
 TEST(DamageTracking, RandomChangesDrawTheSamePixelsAsFullRedraws) {
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
         Harness harness;
         Offscreen tracked(360, 720), whole(360, 720);
         whole.canvas().SetAlwaysFull(true);
@@ -196,6 +224,9 @@ TEST(DamageTracking, RandomChangesDrawTheSamePixelsAsFullRedraws) {
         EXPECT_GT(tracked.counters().underlaysMade, 0u) << "seed " << seed;
         EXPECT_GT(tracked.counters().backdropsMade, 0u) << "seed " << seed;
         EXPECT_LT(tracked.counters().pixelsDrawn, whole.counters().pixelsDrawn) << "seed " << seed;
+        // Unchanged subtrees were copied from the last frame rather than walked again.
+        EXPECT_GT(tracked.counters().subtreesKept, 0u) << "seed " << seed;
+        EXPECT_LT(tracked.counters().objectsWalked, whole.counters().objectsWalked) << "seed " << seed;
     }
 }
 
@@ -229,6 +260,26 @@ protected:
     std::vector<Image*> bars;
 };
 
+TEST_F(DamageCounts, ADriftingCloudWalksItsOwnBranchAndKeepsTheRowsAsTheyWere) {
+    Image* cloud = Box(root, "Cloud", 100, 300, 300, 150)->AddComponent<Image>();
+    cloud->sprite = "cloud";
+    auto* rect = cloud->object().GetComponent<RectTransform>();
+    Offscreen whole;
+    whole.canvas().SetAlwaysFull(true);
+    Frame();
+    for (int frame = 0; frame < 40; ++frame) {
+        rect->anchoredPosition.SetX(rect->anchoredPosition->x + 0.7f);
+        if (frame == 20) bars[3]->fillAmount = 0.8f;
+        const std::uint64_t walked = screen.counters().objectsWalked;
+        Frame();
+        whole.Draw(harness.engine());
+        // The root and the cloud; on the bar's frame its row and the bar too.
+        EXPECT_EQ(screen.counters().objectsWalked - walked, frame == 20 ? 4u : 2u) << "frame " << frame;
+        const auto at = screen.FirstDifference(whole);
+        ASSERT_FALSE(at.has_value()) << "frame " << frame << ": pixel " << at->first << "," << at->second;
+    }
+}
+
 TEST_F(DamageCounts, AFrameWithoutChangesDrawsNothing) {
     const RenderCounters before = screen.counters();
     EXPECT_EQ(Frame(), 0u);
@@ -251,9 +302,9 @@ TEST_F(DamageCounts, AMoverUnderSomethingOpaqueCostsNothingUntilItShows) {
     cloud->AddComponent<Image>()->sprite = "cash";
     Frame();
     auto* rect = cloud->GetComponent<RectTransform>();
-    rect->anchoredPosition.x += 50;
+    rect->anchoredPosition.SetX(rect->anchoredPosition->x + 50);
     EXPECT_EQ(Frame(), 0u) << "wholly behind the first row";
-    rect->anchoredPosition.y += 110;  // into the gap between the first two rows
+    rect->anchoredPosition.SetY(rect->anchoredPosition->y + 110);  // into the gap between the first two rows
     EXPECT_GT(Frame(), 0u);
     Offscreen fresh;
     fresh.Draw(harness.engine());
@@ -270,14 +321,14 @@ TEST_F(DamageCounts, AMoverBehindSeveralOpaqueThingsCostsOnlyWhatShowsBetweenThe
     Frame();
     auto* rect = cloud->GetComponent<RectTransform>();
     for (int step = 0; step < 3; ++step) {
-        rect->anchoredPosition.x += 55;
+        rect->anchoredPosition.SetX(rect->anchoredPosition->x + 55);
         EXPECT_EQ(Frame(), 0u) << "hidden after step " << step;
     }
     // Its bottom 10, 20 (the whole gap) and 30 canvas units below the second row.
     const std::uint64_t cloudPixels = 150u * 100u;
-    const float top = rect->anchoredPosition.y;
+    const float top = rect->anchoredPosition->y;
     for (float y : {top + 130, top + 140, top + 150}) {
-        rect->anchoredPosition.y = y;
+        rect->anchoredPosition.SetY(y);
         const std::uint64_t drawn = Frame();
         EXPECT_GT(drawn, 0u) << "at y " << y;
         EXPECT_LT(drawn, cloudPixels / 2) << "at y " << y;
@@ -304,14 +355,14 @@ TEST_F(DamageCounts, AMoverOverStillRowsFindsWhatLiesUnderItDrawnAheadAndMatches
     auto* rect = drone->GetComponent<RectTransform>();
     const std::uint64_t made = screen.counters().underlaysMade;
     int frames = 0;
-    for (; rect->anchoredPosition.x < 1060; ++frames) {
-        rect->anchoredPosition.x += 2.7f;
-        if (frames % 50 == 49) rect->anchoredPosition.y -= 7;
+    for (; rect->anchoredPosition->x < 1060; ++frames) {
+        rect->anchoredPosition.SetX(rect->anchoredPosition->x + 2.7f);
+        if (frames % 50 == 49) rect->anchoredPosition.SetY(rect->anchoredPosition->y - 7);
         bars[4]->fillAmount = 0.3f + 0.001f * static_cast<float>(frames);
         if (frames % 3 == 0) {
             const float step = frames % 2 ? 2.0f : -2.0f;
-            handRect->anchoredPosition.x += step;
-            handRect->anchoredPosition.y += step;
+            handRect->anchoredPosition.SetX(handRect->anchoredPosition->x + step);
+            handRect->anchoredPosition.SetY(handRect->anchoredPosition->y + step);
         }
         EXPECT_GT(Frame(), 0u);
         whole.Draw(harness.engine());
@@ -342,7 +393,7 @@ TEST_F(DamageCounts, ABobbingTagWhoseTextStepsOnOtherFramesKeepsWhatLiesUnderItA
     for (int cycle = 0; cycle < 3; ++cycle) {
         for (float dy : {0.0f, -1.0f, -2.0f, -3.0f, -4.0f, -5.0f, -6.0f, -7.0f, -8.0f, -7.0f, -6.0f, -5.0f, -4.0f,
                          -3.0f, -2.0f, -1.0f}) {
-            rect->anchoredPosition.y = 420 + dy;
+            rect->anchoredPosition.SetY(420 + dy);
             if (Frame() == 0) continue;
             ++frames;
             whole.Draw(harness.engine());

@@ -81,7 +81,7 @@ std::string Describe(const std::string& language, const engine::Label& label, co
 const engine::Object* Backing(const engine::Label& label) {
     for (const engine::Object* o = label.object().parent(); o != nullptr; o = o->parent()) {
         const auto* image = o->GetComponent<engine::Image>();
-        if (image != nullptr && !image->sprite.empty() && o->GetComponent<engine::RectTransform>() != nullptr) return o;
+        if (image != nullptr && !image->sprite->empty() && o->GetComponent<engine::RectTransform>() != nullptr) return o;
     }
     return nullptr;
 }

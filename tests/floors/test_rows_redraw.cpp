@@ -189,7 +189,7 @@ TEST(RowHints, FollowProductionManagerAndBooster) {
     SlotPanel& row = run.row(0);
     run.Frames(1);
     EXPECT_TRUE(row.tapToGainMoney->GetBool("isShowing")) << "idle and no manager: invite a tap";
-    EXPECT_EQ(row.tapToSpeedUpDialog->color.a, 0.0f);
+    EXPECT_EQ(row.tapToSpeedUpDialog->color->a, 0.0f);
     EXPECT_EQ(row.adBoosterImage->alpha, 0.0f);
 
     ASSERT_TRUE(row.iconImage->Press());
@@ -199,7 +199,7 @@ TEST(RowHints, FollowProductionManagerAndBooster) {
     run.HireManager(0);
     run.StartBooster();
     run.Frames(2);
-    EXPECT_EQ(row.tapToSpeedUpDialog->color.a, 1.0f) << "a manager works: invite taps to speed up";
+    EXPECT_EQ(row.tapToSpeedUpDialog->color->a, 1.0f) << "a manager works: invite taps to speed up";
     EXPECT_EQ(row.tapToSpeedUpText->alpha, 1.0f) << "the words come with their bubble";
     EXPECT_EQ(row.tapToSpeedUpText->object().GetComponentInChildren<engine::Label>(true)->text(),
               StringLookup::Lookup("Slot_TapToSpeedUp"));
@@ -316,10 +316,10 @@ TEST(RowPayout, FloatsClearOfTheSpeedUpBubble) {
     run.HireManager(0);
     run.Frames(2);
     SlotPanel& row = run.row(0);
-    ASSERT_EQ(row.tapToSpeedUpDialog->color.a, 1.0f);
+    ASSERT_EQ(row.tapToSpeedUpDialog->color->a, 1.0f);
     const engine::Rect bubble = engine::WorldRectOf(row.tapToSpeedUpDialog->object());
     int shown = 0;
-    for (int frame = 0; frame < 240 && row.tapToSpeedUpDialog->color.a > 0; ++frame) {
+    for (int frame = 0; frame < 240 && row.tapToSpeedUpDialog->color->a > 0; ++frame) {
         run.Frames(1);
         if (row.payoutTag->alpha <= 0) continue;
         ++shown;
@@ -337,16 +337,16 @@ TEST(RowSpeedUpHint, ShowsOnAManagedFloorUntilItIsTappedOrHasStoodAFewSeconds) {
         run.HireManager(0);
         run.Frames(2);
         SlotPanel& row = run.row(0);
-        ASSERT_EQ(row.tapToSpeedUpDialog->color.a, 1.0f) << tap;
+        ASSERT_EQ(row.tapToSpeedUpDialog->color->a, 1.0f) << tap;
         if (tap) {
             ASSERT_TRUE(row.iconImage->Press());
             run.Frames(2);
         } else {
             run.h.StepSeconds(7);
         }
-        EXPECT_EQ(row.tapToSpeedUpDialog->color.a, 0.0f) << (tap ? "tapped once" : "stood long enough");
+        EXPECT_EQ(row.tapToSpeedUpDialog->color->a, 0.0f) << (tap ? "tapped once" : "stood long enough");
         run.h.StepSeconds(3);
-        EXPECT_EQ(row.tapToSpeedUpDialog->color.a, 0.0f) << "gone for good";
+        EXPECT_EQ(row.tapToSpeedUpDialog->color->a, 0.0f) << "gone for good";
     }
 }
 

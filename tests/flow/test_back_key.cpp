@@ -77,7 +77,7 @@ TEST(DeveloperKeys, DoNothingInAPlayersRunAndWorkWithTheDeveloperAids) {
     // ...and no empty band where it would be: the bottom buttons follow the links closely.
     auto* links = run.gm().optionsPopup->object().Find("Panel/HomePage")->GetComponent<engine::RectTransform>();
     auto* back = run.gm().optionsPopup->object().Find("Panel/Back")->GetComponent<engine::RectTransform>();
-    EXPECT_LT(back->anchoredPosition.y - (links->anchoredPosition.y + links->sizeDelta.y), 120);
+    EXPECT_LT(back->anchoredPosition->y - (links->anchoredPosition->y + links->sizeDelta->y), 120);
 
     run.gm().developerAids = true;
     run.h.PressKey(engine::Key::Space);

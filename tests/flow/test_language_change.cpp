@@ -56,7 +56,7 @@ TEST_F(LanguageChange, ReachesEveryRowAndEveryOpenPopup) {
     EXPECT_EQ(gm.tasksPopup->title->text(), "Nächste Etage bauen");
     EXPECT_EQ(gm.repairFinishPopup->title->text(), "Renovierung abschließen");
     EXPECT_EQ(gm.optionsPopup->_options_title->text(), "Optionen");
-    auto sprite = [&](int i) {
+    auto sprite = [&](int i) -> std::string {
         return run.h.Find("Popups/OptionsPopup/Panel/Language" + std::to_string(i))->GetComponent<engine::Image>()->sprite;
     };
     EXPECT_EQ(sprite(1), "button_primary") << "the chosen language is marked";

@@ -47,8 +47,8 @@ std::map<std::string, std::string> ShownState(const engine::Object& root) {
         for (const auto& c : o.components()) {
             if (const auto* l = dynamic_cast<const engine::Label*>(c.get())) line << " text=" << l->text();
             if (const auto* i = dynamic_cast<const engine::Image*>(c.get())) {
-                line << " sprite=" << i->sprite << " tint=" << i->color.r << "," << i->color.g << "," << i->color.b
-                     << "," << i->color.a << " fill=" << i->fillAmount;
+                line << " sprite=" << i->sprite << " tint=" << i->color->r << "," << i->color->g << "," << i->color->b
+                     << "," << i->color->a << " fill=" << i->fillAmount;
             }
             if (const auto* g = dynamic_cast<const engine::FadeGroup*>(c.get())) {
                 line << " alpha=" << g->alpha << " input=" << g->interactable << g->blocksRaycasts;

@@ -94,20 +94,20 @@ TEST(RandomBonus, EachCrossingRunsAtANewHeightInsideTheListInEightToTwelveSecond
         b.WaitForFreshCrossing();
         const bool right = bonus.leftSide;
         (right ? wentRight : wentLeft) = true;
-        const float y = rect->anchoredPosition.y;
+        const float y = rect->anchoredPosition->y;
         EXPECT_GE(y, static_cast<float>(bonus.minHeight));
         EXPECT_LE(y, static_cast<float>(bonus.maxHeight));
         EXPECT_GT(y, 150.0f) << "below the top bar";
         EXPECT_LT(y + 200, 1920.0f - 160) << "above the bottom bar";
         int frames = 0;
         while (bonus.working) {
-            EXPECT_EQ(rect->anchoredPosition.y, y) << "a crossing keeps its height";
+            EXPECT_EQ(rect->anchoredPosition->y, y) << "a crossing keeps its height";
             b.run.h.Step();
             ++frames;
         }
         EXPECT_GE(frames / 60.0f, 7.9f);
         EXPECT_LE(frames / 60.0f, 12.2f);
-        const float x = rect->anchoredPosition.x;
+        const float x = rect->anchoredPosition->x;
         EXPECT_TRUE(x + 240 <= 0 || x >= 1080) << "ends off screen, at " << x;
         EXPECT_EQ(bonus.leftSide, !right) << "the next crossing comes back";
         b.run.h.StepSeconds(bonus.pauseSeconds - 0.2f);
@@ -259,17 +259,17 @@ TEST(Motion, StartsBetweenItsBoundsAndTurnsMirroredAtEach) {
     motion->leftBound = 100;
     motion->rightBound = 300;
     h.Step();
-    EXPECT_GE(rect->anchoredPosition.x, 100.0f);
-    EXPECT_LE(rect->anchoredPosition.x, 300.0f);
+    EXPECT_GE(rect->anchoredPosition->x, 100.0f);
+    EXPECT_LE(rect->anchoredPosition->x, 300.0f);
     EXPECT_GE(motion->speed, 0.15f);
     EXPECT_LE(motion->speed, 0.25f);
-    EXPECT_EQ(rect->anchoredPosition.y, 40.0f);
+    EXPECT_EQ(rect->anchoredPosition->y, 40.0f);
     int turns = 0;
     bool wasMovingRight = motion->leftSide;
     for (int i = 0; i < 60 * 60; ++i) {
         h.Step();
-        EXPECT_GE(rect->anchoredPosition.x, 100.0f - 1);
-        EXPECT_LE(rect->anchoredPosition.x, 300.0f + 1);
+        EXPECT_GE(rect->anchoredPosition->x, 100.0f - 1);
+        EXPECT_LE(rect->anchoredPosition->x, 300.0f + 1);
         ASSERT_NE(motion->leftSide, motion->rightSide);
         if (motion->leftSide != wasMovingRight) {
             ++turns;

@@ -2,7 +2,9 @@
 // scene loads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -150,6 +152,76 @@ TEST_F(ObjectsTest, DrawerCountsFollowAddsMovesAndDestroys) {
     engine.Tick(0.016);
     check("an object destroyed");
     EXPECT_EQ(engine.sceneRoot().treeDrawers(), 1u);
+}
+
+TEST_F(ObjectsTest, EveryDrawnChangeMarksItsObjectAndWhatIsAboveButNotItsSiblings) {
+    // Top / Mid / {Leaf, Sibling}; Leaf carries one widget of each drawn kind.
+    Object* top = Object::Create("Top");
+    Object* mid = Object::Create("Mid", top);
+    Object* leaf = Object::Create("Leaf", mid);
+    Object* sibling = Object::Create("Sibling", mid);
+    Object* other = Object::Create("Other");
+    auto* rect = leaf->AddComponent<RectTransform>();
+    auto* image = leaf->AddComponent<Image>();
+    auto* label = leaf->AddComponent<Label>();
+    auto* group = leaf->AddComponent<FadeGroup>();
+    auto* button = leaf->AddComponent<Button>();
+    auto* tint = leaf->AddComponent<SpriteTint>();
+    auto* burst = leaf->AddComponent<ParticleEffect>();
+    Object* child = Object::Create("Child", leaf);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"anchorMin", [&] { rect->anchorMin = {0, 0}; }},
+        {"anchorMax", [&] { rect->anchorMax = {1, 1}; }},
+        {"pivot", [&] { rect->pivot.SetX(0); }},
+        {"anchoredPosition", [&] { rect->anchoredPosition.SetY(12); }},
+        {"sizeDelta", [&] { rect->sizeDelta = Vec2{101, 100}; }},
+        {"sprite", [&] { image->sprite = "cash"; }},
+        {"color", [&] { image->color = Color{1, 0, 0, 1}; }},
+        {"fillMethod", [&] { image->fillMethod = FillMethod::Vertical; }},
+        {"fillAmount", [&] { image->fillAmount = 0.5f; }},
+        {"preserveAspect", [&] { image->preserveAspect = true; }},
+        {"flipHorizontal", [&] { image->flipHorizontal = true; }},
+        {"text", [&] { label->SetText("12"); }},
+        {"font size", [&] { label->SetFontSize(20); }},
+        {"label colour", [&] { label->SetColor(Color{0, 1, 0, 1}); }},
+        {"alpha", [&] { group->alpha = 0.5f; }},
+        {"group interactable", [&] { group->interactable = false; }},
+        {"button interactable", [&] { button->interactable = false; }},
+        {"pressedLook", [&] { button->pressedLook = true; }},
+        {"tint sprite", [&] { tint->sprite = "cloud"; }},
+        {"tint colour", [&] { tint->color = Color{0, 0, 1, 1}; }},
+        {"a burst", [&] { burst->Play(); }},
+        {"a component switched off", [&] { image->SetEnabled(false); }},
+        {"a component added", [&] { leaf->AddComponent<RecorderlessWidget>(); }},
+        {"a component destroyed", [&] { tint->Destroy(); }},
+        {"hidden", [&] { leaf->SetActive(false); }},
+        {"shown", [&] { leaf->SetActive(true); }},
+        {"a child added", [&] { Object::Create("New", leaf); }},
+        {"a child moved away", [&] { child->SetParent(other); }},
+        {"a child moved in", [&] { child->SetParent(leaf); }},
+        {"a child reordered", [&] { child->SetAsFirstSibling(); }},
+        {"a child destroyed", [&] { child->Destroy(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::uint64_t drawn = Object::BeginDrawWalk();
+        const auto unmarked = [&](const Object* o) { return o->drawChangedAt() <= drawn; };
+        ASSERT_TRUE(unmarked(leaf) && unmarked(mid) && unmarked(top)) << what;
+        change();
+        EXPECT_FALSE(unmarked(leaf)) << what;
+        EXPECT_FALSE(unmarked(mid) || unmarked(top)) << what << ": the objects above";
+        EXPECT_TRUE(unmarked(sibling)) << what << ": a sibling";
+    }
+    // Setting what a widget already shows marks nothing.
+    const std::uint64_t drawn = Object::BeginDrawWalk();
+    rect->anchoredPosition.SetY(12);
+    image->sprite = "cash";
+    image->fillAmount = 0.5f;
+    label->SetText("12");
+    label->SetFontSize(20);
+    group->alpha = 0.5f;
+    leaf->SetActive(true);
+    image->SetEnabled(false);
+    EXPECT_LE(leaf->drawChangedAt(), drawn);
 }
 
 TEST_F(ObjectsTest, ChildrenKeepTheirOrderAndPathsFindThem) {

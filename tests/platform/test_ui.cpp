@@ -37,13 +37,13 @@ TEST(Layout, AnchorsPivotAndTheVerticalListSkipInactiveRows) {
     Object* rows[3];
     for (int i = 0; i < 3; ++i) {
         rows[i] = Object::Create("row" + std::to_string(i), panel);
-        rows[i]->AddComponent<RectTransform>()->sizeDelta.y = 100;
+        rows[i]->AddComponent<RectTransform>()->sizeDelta.SetY(100);
     }
     rows[1]->SetActive(false);
     engine.Tick(0.016);
     EXPECT_EQ(WorldRectOf(*rows[0]), (Rect{40, 105, 1000, 100}));
     EXPECT_EQ(WorldRectOf(*rows[2]), (Rect{40, 215, 1000, 100}));
-    EXPECT_FLOAT_EQ(panel->GetComponent<RectTransform>()->sizeDelta.y, 5 + 100 + 10 + 100);
+    EXPECT_FLOAT_EQ(panel->GetComponent<RectTransform>()->sizeDelta->y, 5 + 100 + 10 + 100);
 
     auto* centred = Object::Create("Badge", rows[0])->AddComponent<RectTransform>();
     centred->anchorMin = centred->anchorMax = {1, 0};
