@@ -21,6 +21,10 @@ Cases:
   startup-save  the same for a returning player with the main case's save (50 managed
             floors): the first frames build and draw a full tower
 
+With --floor each round also measures a bare window at the same pace (tools/idle_window.c:
+polling events and sleeping to 60 Hz with the sound device open, drawing nothing): the part
+of every figure that this machine charges any window, shown as the row "floor".
+
 Example:
   tools/frame_cost.py --game build/release/apps/storeys/storeys \
       --game /tmp/main-release/apps/storeys/storeys --seconds 20 --rounds 3
@@ -148,6 +152,29 @@ def build_shim(where):
     return shim
 
 
+def build_idle_window(where):
+    """The bare window of --floor, compiled from its source beside this script."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "idle_window.c")
+    program = os.path.join(where, "idle_window")
+    flags = run(["sdl2-config", "--cflags", "--libs"]).stdout.split()
+    run(["cc", "-O2", "-o", program, source] + flags + ["-lSDL2_mixer"])
+    return program
+
+
+def measure_floor(program, env, warmup, seconds):
+    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(warmup)
+        t0, w0 = proc_times(proc.pid), time.monotonic()
+        time.sleep(seconds)
+        t1, w1 = proc_times(proc.pid), time.monotonic()
+        rss, threads = proc_status(proc.pid)
+    finally:
+        proc.terminate()
+        proc.wait(10)
+    return 100.0 * (t1 - t0) / (w1 - w0), rss, threads, ""
+
+
 def startup(game, env, shim, data=None, seconds=8):
     """Milliseconds from the start of the process to the first picture presented (the
     loading scene's first frame), and the longest main-thread step of the first `seconds`
@@ -176,6 +203,8 @@ def main():
     ap.add_argument("--warmup", type=float, default=6)
     ap.add_argument("--rounds", type=int, default=1)
     ap.add_argument("--floors", type=int, default=50)
+    ap.add_argument("--floor", action="store_true",
+                    help="also measure a bare window at the same pace (tools/idle_window.c)")
     ap.add_argument("--default-renderer", action="store_true",
                     help="leave the renderer to the game (no SDL_RENDER_DRIVER=software)")
     args = ap.parse_args()
@@ -199,7 +228,13 @@ def main():
         # Nothing to afford either: no price tag bobs, no goal pulses.
         make_save(games[0], tool, idle, 1, False, cash=0)
         results = {}
+        floor = build_idle_window(base) if args.floor else None
         for r in range(args.rounds):
+            if floor is not None:
+                res = measure_floor(floor, env, args.warmup, args.seconds)
+                results.setdefault("floor", []).append(res)
+                print(f"round {r + 1} floor     a bare window: {res[0]:.2f} % of a core, {res[1]} MiB, "
+                      f"{res[2]} threads", flush=True)
             for case in args.cases.split(","):
                 for g in games:
                     if case in ("startup", "startup-save"):
@@ -226,6 +261,9 @@ def main():
                 else:
                     row.append(f"{med:6.2f} %, {second:4.0f} MiB, {statistics.median(v[2] for v in vals):2.0f} thr")
             print(f"{case:10s} " + "  ".join(f"{c:>28s}" for c in row))
+        if floor is not None:
+            vals = results["floor"]
+            print(f"{'floor':10s} {statistics.median(v[0] for v in vals):6.2f} %  (a bare window at the same pace)")
         for i, g in enumerate(games):
             print(f"game {i + 1}: {g}")
     finally:
