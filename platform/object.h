@@ -114,10 +114,14 @@ public:
         std::uint64_t contentIn = 0;   // the walk that last drew its subtree afresh
         std::uint32_t offset = 0;      // its first command, from its parent's first
         std::uint32_t count = 0;       // its commands, its subtree's included
-        float parentRect[4] = {};      // what it was drawn within
-        float alpha = 0, shade = 0, offsetY = 0;
-        int clip[4] = {};
-        bool clipped = false, interactable = false;
+        // What it was drawn within: its parent's rectangle, the look handed down and the clip.
+        struct Within {
+            float parentRect[4] = {};
+            float alpha = 0, shade = 0, offsetY = 0;
+            int clip[4] = {};
+            bool clipped = false, interactable = false;
+            friend bool operator==(const Within&, const Within&) = default;
+        } within;
         bool steady = false;           // nothing in it draws differently by itself (a burst)
     };
     DrawMemo& drawMemo() const { return drawMemo_; }

@@ -113,6 +113,17 @@ def proc_status(pid):
     return rss, threads
 
 
+def sample(pid, warmup, seconds):
+    """After `warmup` seconds, the share of a core the process used over the next `seconds`,
+    with its resident memory and thread count at the end."""
+    time.sleep(warmup)
+    t0, w0 = proc_times(pid), time.monotonic()
+    time.sleep(seconds)
+    t1, w1 = proc_times(pid), time.monotonic()
+    rss, threads = proc_status(pid)
+    return 100.0 * (t1 - t0) / (w1 - w0), rss, threads
+
+
 def measure(game, case, data, env, warmup, seconds, extra):
     work = tempfile.mkdtemp(prefix="frame-cost-")
     if data is not None:
@@ -125,11 +136,7 @@ def measure(game, case, data, env, warmup, seconds, extra):
            "--clock-start", CLOCK, "--script", script] + extra
     proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=subprocess.STDOUT)
     try:
-        time.sleep(warmup)
-        t0, w0 = proc_times(proc.pid), time.monotonic()
-        time.sleep(seconds)
-        t1, w1 = proc_times(proc.pid), time.monotonic()
-        rss, threads = proc_status(proc.pid)
+        share, rss, threads = sample(proc.pid, warmup, seconds)
     finally:
         proc.send_signal(signal.SIGTERM)
         try:
@@ -141,7 +148,7 @@ def measure(game, case, data, env, warmup, seconds, extra):
         text = f.read()
     renderer = next((line for line in text.splitlines() if "video:" in line), "?")
     shutil.rmtree(work, ignore_errors=True)
-    return 100.0 * (t1 - t0) / (w1 - w0), rss, threads, renderer
+    return share, rss, threads, renderer
 
 
 def build_shim(where):
@@ -164,15 +171,10 @@ def build_idle_window(where):
 def measure_floor(program, env, warmup, seconds):
     proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        time.sleep(warmup)
-        t0, w0 = proc_times(proc.pid), time.monotonic()
-        time.sleep(seconds)
-        t1, w1 = proc_times(proc.pid), time.monotonic()
-        rss, threads = proc_status(proc.pid)
+        return sample(proc.pid, warmup, seconds) + ("",)
     finally:
         proc.terminate()
         proc.wait(10)
-    return 100.0 * (t1 - t0) / (w1 - w0), rss, threads, ""
 
 
 def startup(game, env, shim, data=None, seconds=8):

@@ -302,38 +302,15 @@ void CanvasRenderer::WalkTrees(const Object& sceneRoot, const Object& persistent
     lastWalk_ = top.walk;
 }
 
-bool CanvasRenderer::KeepsDrawing(const Object::DrawMemo& m, const Rect& parentRect, const Style& s) const {
+Object::DrawMemo::Within CanvasRenderer::Within(const Rect& parentRect, const Style& s) const {
     const PixelRect& clip = clips_.back();
-    return m.steady && m.parentRect[0] == parentRect.x && m.parentRect[1] == parentRect.y &&
-           m.parentRect[2] == parentRect.w && m.parentRect[3] == parentRect.h && m.alpha == s.alpha &&
-           m.shade == s.shade && m.offsetY == s.offsetY && m.clipped == s.clipped && m.interactable == s.interactable &&
-           m.clip[0] == clip.x && m.clip[1] == clip.y && m.clip[2] == clip.w && m.clip[3] == clip.h;
-}
-
-void CanvasRenderer::NoteDrawing(Object::DrawMemo& m, const Rect& parentRect, const Style& s, const Parent& parent,
-                                 std::size_t begin, bool steady) const {
-    const PixelRect& clip = clips_.back();
-    m.walker = walker_;
-    m.drawnAt = drawnAt_;
-    m.placedIn = parent.walk;
-    m.placedUnder = parent.object;
-    m.contentIn = parent.walk;
-    m.offset = static_cast<std::uint32_t>(begin - parent.newBegin);
-    m.count = static_cast<std::uint32_t>(walked_.size() - begin);
-    m.parentRect[0] = parentRect.x;
-    m.parentRect[1] = parentRect.y;
-    m.parentRect[2] = parentRect.w;
-    m.parentRect[3] = parentRect.h;
-    m.alpha = s.alpha;
-    m.shade = s.shade;
-    m.offsetY = s.offsetY;
-    m.clipped = s.clipped;
-    m.interactable = s.interactable;
-    m.clip[0] = clip.x;
-    m.clip[1] = clip.y;
-    m.clip[2] = clip.w;
-    m.clip[3] = clip.h;
-    m.steady = steady;
+    return Object::DrawMemo::Within{{parentRect.x, parentRect.y, parentRect.w, parentRect.h},
+                                    s.alpha,
+                                    s.shade,
+                                    s.offsetY,
+                                    {clip.x, clip.y, clip.w, clip.h},
+                                    s.clipped,
+                                    s.interactable};
 }
 
 bool CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s, const Parent& parent) {
@@ -345,7 +322,8 @@ bool CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s
     // under the same parent walk that its parent's range came from.
     const bool known = parent.oldBegin != kNoCounterpart && m.walker == walker_ && m.placedIn == parent.oldContent &&
                        m.placedUnder == parent.object && parent.oldBegin + m.offset + m.count <= previousWalked_.size();
-    if (known && o.drawChangedAt() <= m.drawnAt && KeepsDrawing(m, parentRect, s)) {
+    const Object::DrawMemo::Within within = Within(parentRect, s);
+    if (known && m.steady && o.drawChangedAt() <= m.drawnAt && m.within == within) {
         const std::size_t from = parent.oldBegin + m.offset;
         walked_.insert(walked_.end(), previousWalked_.begin() + static_cast<long>(from),
                        previousWalked_.begin() + static_cast<long>(from + m.count));
@@ -363,7 +341,15 @@ bool CanvasRenderer::DrawObject(const Object& o, const Rect& parentRect, Style s
     const Parent inside{known ? parent.oldBegin + m.offset : kNoCounterpart, begin, known ? m.contentIn : 0,
                         parent.walk, &o};
     const bool steady = DrawContent(o, parentRect, s, inside);
-    NoteDrawing(m, parentRect, s, parent, begin, steady);
+    m.walker = walker_;
+    m.drawnAt = drawnAt_;
+    m.placedIn = parent.walk;
+    m.placedUnder = parent.object;
+    m.contentIn = parent.walk;
+    m.offset = static_cast<std::uint32_t>(begin - parent.newBegin);
+    m.count = static_cast<std::uint32_t>(walked_.size() - begin);
+    m.within = within;
+    m.steady = steady;
     return steady;
 }
 

@@ -136,9 +136,8 @@ private:
     // differently from frame to frame by itself (a particle burst).
     bool DrawObject(const Object& o, const Rect& parentRect, Style style, const Parent& parent);
     bool DrawContent(const Object& o, const Rect& parentRect, Style style, const Parent& inside);
-    bool KeepsDrawing(const Object::DrawMemo& m, const Rect& parentRect, const Style& s) const;
-    void NoteDrawing(Object::DrawMemo& m, const Rect& parentRect, const Style& s, const Parent& parent,
-                     std::size_t begin, bool steady) const;
+    // What an object is drawn within, as its notes keep it.
+    Object::DrawMemo::Within Within(const Rect& parentRect, const Style& s) const;
     void DrawImage(const Image& image, const Rect& rect, const Style& s);
     void DrawSprite(const void* owner, const std::string& sprite, Color tint, const Rect& rect, const Style& s,
                     bool keepAspect, bool flipped = false);

@@ -111,8 +111,8 @@ private:
         Object* w = AnyWidget();
         auto* rect = w->GetComponent<RectTransform>();
         switch (Pick(0, 18)) {
-            case 0: rect->anchoredPosition.SetX(rect->anchoredPosition->x + (static_cast<float>(Pick(-40, 40)))); break;
-            case 1: rect->anchoredPosition.SetY(rect->anchoredPosition->y + (static_cast<float>(Pick(-40, 40)))); break;
+            case 0: rect->anchoredPosition.SetX(rect->anchoredPosition->x + static_cast<float>(Pick(-40, 40))); break;
+            case 1: rect->anchoredPosition.SetY(rect->anchoredPosition->y + static_cast<float>(Pick(-40, 40))); break;
             case 2: rect->sizeDelta.SetX(20 + Unit() * 600); break;
             case 3:
                 if (auto* image = w->GetComponent<Image>()) {
