@@ -131,6 +131,7 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     bool destroyCalled_ = false;
+    std::uint64_t updatedIn_ = 0;  // the engine's update pass that last ran its Update
     std::vector<RoutineHandle> invokes_;
     Lifetime lifetime_;
 };

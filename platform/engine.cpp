@@ -61,8 +61,7 @@ void Engine::Tick(double realSeconds) {
     RouteButtons();
     MainThreadQueue::Drain();
     RunStarts();
-    UpdateTree(*sceneRoot_);
-    UpdateTree(*persistentRoot_);
+    RunUpdates();
     scheduler_.RunTaskPhase();
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         if (hooks_[i]) hooks_[i]->OnAnimate();
@@ -172,12 +171,50 @@ void Engine::RunStarts() {
     starts_ = std::move(waiting);
 }
 
-void Engine::UpdateTree(Object& object) {
+void Engine::RunUpdates() {
+    // The trees seldom change shape from one frame to the next, so the components to update
+    // are kept in a list, collected again after a change, and a frame goes down the list
+    // instead of visiting every object. An Update that changes the trees ends the list's use
+    // for this frame (what it points at may be gone): the rest is found by walking the trees
+    // as they now are, past what already ran.
+    ++updatePass_;
+    if (updatersAt_ != Object::updateChanges_) {
+        updaters_.clear();
+        CollectUpdaters(*sceneRoot_);
+        CollectUpdaters(*persistentRoot_);
+        updatersAt_ = Object::updateChanges_;
+    }
+    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        if (Object::updateChanges_ != updatersAt_) {
+            UpdateTree(*sceneRoot_);
+            UpdateTree(*persistentRoot_);
+            return;
+        }
+        Component& c = *updaters_[i];
+        if (c.started_ && c.enabled_ && !c.destroyPending_ && c.updatedIn_ != updatePass_) {
+            c.updatedIn_ = updatePass_;
+            c.Update();
+        }
+    }
+}
+
+void Engine::CollectUpdaters(Object& object) {
     // Most of a scene is widgets without an Update: their subtrees are not walked.
     if (!object.active_ || object.destroyPending_ || object.treeUpdaters_ == 0) return;
     for (std::size_t i = 0; object.updaters_ != 0 && i < object.components_.size(); ++i) {
+        if (object.components_[i]->updates_) updaters_.push_back(object.components_[i].get());
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) CollectUpdaters(*object.children_[i]);
+}
+
+void Engine::UpdateTree(Object& object) {
+    if (!object.active_ || object.destroyPending_ || object.treeUpdaters_ == 0) return;
+    for (std::size_t i = 0; object.updaters_ != 0 && i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (c.updates_ && c.started_ && c.enabled_ && !c.destroyPending_) c.Update();
+        if (c.updates_ && c.started_ && c.enabled_ && !c.destroyPending_ && c.updatedIn_ != updatePass_) {
+            c.updatedIn_ = updatePass_;
+            c.Update();
+        }
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) UpdateTree(*object.children_[i]);
 }
@@ -217,6 +254,7 @@ void Engine::FlushDestroys() {
                 owner.CountTreeUpdaters(-1);
             }
             if (c->draws_) owner.CountTreeDrawers(-1);
+            ++Object::updateChanges_;
             std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
         }
         auto objects = std::move(objectDestroys_);

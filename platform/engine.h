@@ -94,6 +94,8 @@ public:
 
 private:
     void RunStarts();
+    void RunUpdates();
+    void CollectUpdaters(Object& object);
     void UpdateTree(Object& object);
     void RouteButtons();
     void FlushDestroys();
@@ -117,6 +119,11 @@ private:
     std::vector<Ref<Object>> objectDestroys_;
     std::vector<Ref<Component>> componentDestroys_;
     std::vector<FrameHook*> hooks_;
+    // Every component with an Update in an active object, in the order a walk of the trees
+    // meets them, as the trees stood at the count `updatersAt_` (0: not collected yet).
+    std::vector<Component*> updaters_;
+    std::uint64_t updatersAt_ = 0;
+    std::uint64_t updatePass_ = 0;
     Ref<Button> pressed_;
     bool ticking_ = false;
     double lastNow_ = -1;

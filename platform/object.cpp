@@ -18,6 +18,7 @@ Object* Object::Create(std::string name, Object* parent, int index) {
 }
 
 Object::~Object() {
+    ++updateChanges_;
     lifetime_.End();
     for (auto& c : components_) c->lifetime_.End();
     // Children first, then own components, so a component never outlives its object.
@@ -50,6 +51,7 @@ void Object::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     ++shapeChanges_;
+    ++updateChanges_;
     NoteDrawChange();
     if (active && activeInHierarchy()) AwakeComponents();
 }
@@ -124,6 +126,7 @@ void Object::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     NoteDrawChange();
     if (raw->updates_) {
+        ++updateChanges_;
         ++updaters_;
         CountTreeUpdaters(1);
     }
@@ -165,6 +168,7 @@ std::unique_ptr<Object> Object::Detach() {
     std::unique_ptr<Object> self = std::move(*it);
     siblings.erase(it);
     ++shapeChanges_;
+    ++updateChanges_;
     parent_->NoteDrawChange();
     if (treeUpdaters_ != 0) parent_->CountTreeUpdaters(-static_cast<std::int64_t>(treeUpdaters_));
     if (treeDrawers_ != 0) parent_->CountTreeDrawers(-static_cast<std::int64_t>(treeDrawers_));
@@ -194,6 +198,7 @@ void Object::NoteDrawChange() {
 void Object::Adopt(std::unique_ptr<Object> child, int index) {
     child->parent_ = this;
     ++shapeChanges_;
+    ++updateChanges_;
     NoteDrawChange();
     if (child->treeUpdaters_ != 0) CountTreeUpdaters(child->treeUpdaters_);
     if (child->treeDrawers_ != 0) CountTreeDrawers(child->treeDrawers_);

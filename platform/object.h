@@ -151,6 +151,9 @@ private:
     mutable std::uint64_t activeKnownAt_ = 0;
     mutable bool activeKnown_ = false;
     static inline std::uint64_t shapeChanges_ = 1;
+    // Counts every change to which components update, and in what order: an object shown,
+    // hidden, moved, made or gone, a component with an Update added or gone.
+    static inline std::uint64_t updateChanges_ = 1;
     static inline std::uint64_t drawChanges_ = 1;
     std::uint64_t drawChangedAt_ = drawChanges_;
     mutable DrawMemo drawMemo_;

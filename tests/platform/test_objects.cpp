@@ -31,6 +31,18 @@ public:
 // A component without an Update of its own.
 class RecorderlessWidget : public Component {};
 
+// Records its Update, then does something to the trees.
+class Actor : public Component {
+public:
+    std::string tag;
+    std::function<void()> act;
+    explicit Actor(std::string t = "act") : tag(std::move(t)) {}
+    void Update() override {
+        g_calls.push_back(tag + ".Update");
+        if (act) act();
+    }
+};
+
 class Keeper : public SingleInstance<Keeper> {
 public:
     bool claimed = false;
@@ -100,6 +112,49 @@ TEST_F(ObjectsTest, UpdatesReachComponentsDeepInTreesThatMoveAndShrink) {
     g_calls.clear();
     engine.Tick(0.016);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"z.Update"})) << "the branch lost one and gained another";
+}
+
+// The frame keeps a list of what to update while the trees keep their shape. An Update that
+// changes them mid-frame must still leave every other component updated as the trees now
+// stand: hidden or destroyed ones not at all, one shown or added after it in the same frame,
+// and none twice.
+TEST_F(ObjectsTest, AnUpdateThatChangesTheTreesLeavesTheRestOfTheFrameAsTheTreesNowStand) {
+    Object* first = Object::Create("First");
+    auto* actor = first->AddComponent<Actor>("act");
+    Object* hidden = Object::Create("Hidden");
+    hidden->AddComponent<Recorder>("h");
+    Object* doomed = Object::Create("Doomed");
+    auto* d = doomed->AddComponent<Recorder>("d");
+    Object* later = Object::Create("Later");
+    later->AddComponent<Recorder>("l");
+    Object* shown = Object::Create("Shown");
+    shown->AddComponent<Recorder>("s");
+    engine.Tick(0.016);
+    shown->SetActive(false);
+    engine.Tick(0.016);
+    g_calls.clear();
+
+    actor->act = [&] {
+        hidden->SetActive(false);
+        d->Destroy();
+        shown->SetActive(true);
+        first->SetAsLastSibling();  // behind everything: must not run a second time
+    };
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"act.Update", "l.Update", "s.Update", "d.OnDestroy"}));
+
+    g_calls.clear();
+    actor->act = [&] { Object::Create("New", later)->AddComponent<Recorder>("n"); };
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"l.Update", "s.Update", "act.Update", "n.Awake"}));
+    g_calls.clear();
+    actor->act = [&] { shown->AddComponent<Recorder>("s2"); };  // to an object already there
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Start", "l.Update", "n.Update", "s.Update", "act.Update", "s2.Awake"}));
+    g_calls.clear();
+    actor->act = nullptr;
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"s2.Start", "l.Update", "n.Update", "s.Update", "s2.Update", "act.Update"}));
 }
 
 // What the drawing walk relies on to skip a branch: each object's count of drawing components
