@@ -58,9 +58,13 @@ void Animator::OnAnimate() {
 void Animator::SetTrigger(const std::string& name) {
     triggers_[name] = true;
     triggerSet_ = true;
+    settledUnder_ = settledAtEndUnder_ = nullptr;
 }
 void Animator::ResetTrigger(const std::string& name) { triggers_[name] = false; }
-void Animator::SetBool(const std::string& name, bool value) { bools_[name] = value; }
+void Animator::SetBool(const std::string& name, bool value) {
+    bools_[name] = value;
+    settledUnder_ = settledAtEndUnder_ = nullptr;
+}
 bool Animator::GetBool(const std::string& name) const {
     auto it = bools_.find(name);
     return it != bools_.end() && it->second;
@@ -72,7 +76,11 @@ void Animator::Advance(float dt) {
         entered_ = true;
         Enter(controller->initialState);
     }
-    for (int guard = 0; guard < 4 && TryTransition(false); ++guard) {}
+    if (settledUnder_ != controller) {
+        int taken = 0;
+        while (taken < 4 && TryTransition(false)) ++taken;
+        if (taken < 4) settledUnder_ = controller;
+    }
     const Clip* current = CurrentClip();
     if (current == nullptr) return;
     const Clip& clip = *current;
@@ -92,7 +100,7 @@ void Animator::Advance(float dt) {
     for (const auto& track : clip.tracks) {
         if (track.apply) track.apply(track.Sample(time_));
     }
-    if (finished) TryTransition(true);
+    if (finished && settledAtEndUnder_ != controller && !TryTransition(true)) settledAtEndUnder_ = controller;
 }
 
 const Clip* Animator::CurrentClip() {
@@ -106,6 +114,7 @@ const Clip* Animator::CurrentClip() {
 
 void Animator::Enter(const std::string& state) {
     state_ = state;
+    settledUnder_ = settledAtEndUnder_ = nullptr;
     time_ = 0;
     clipFrom_ = nullptr;
     const Clip* clip = CurrentClip();

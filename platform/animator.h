@@ -89,6 +89,11 @@ private:
     const Clip* clip_ = nullptr;
     const AnimatorController* clipFrom_ = nullptr;  // the controller clip_ was looked up in
     bool triggerSet_ = false;  // some trigger may be set and not consumed; false: none is
+    // The controller under which the last look for a transition found none to take, while
+    // playing and once the clip has ended. Until a trigger or bool is set or the state
+    // changes, looking again would find none either. Held, so another controller made later
+    // at the same address is not taken for it.
+    std::shared_ptr<const AnimatorController> settledUnder_, settledAtEndUnder_;
     float time_ = 0;
     bool entered_ = false;
     std::map<std::string, bool> triggers_;

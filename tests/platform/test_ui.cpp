@@ -124,6 +124,27 @@ TEST(Animator, ATriggerWaitsForTheStateThatTakesItAndASwappedControllerPlaysItsO
     EXPECT_EQ(shown, 7) << "the new controller's clip of the same state";
 }
 
+// At rest an animator does not look for transitions again each frame: a bool set after many
+// frames of rest, either way, must still move it, in a clip still playing and in one ended.
+TEST(Animator, ABoolSetAfterFramesAtRestStillMovesIt) {
+    Engine engine;
+    for (const Clip& clip : {Clip{1, true, {}, {}}, Clip{}}) {
+        auto controller = std::make_shared<AnimatorController>();
+        controller->initialState = "Off";
+        controller->states = {{"Off", clip}, {"On", clip}};
+        controller->transitions = {Transition::OnBool("Off", "On", "lit", true),
+                                   Transition::OnBool("On", "Off", "lit", false)};
+        auto* animator = Object::Create("Lamp")->AddComponent<Animator>();
+        animator->controller = controller;
+        for (const bool lit : {true, false, true}) {
+            for (int frame = 0; frame < 5; ++frame) engine.Tick(0.1);
+            animator->SetBool("lit", lit);
+            engine.Tick(0.1);
+            EXPECT_EQ(animator->currentState(), lit ? "On" : "Off") << (clip.loop ? "playing" : "ended");
+        }
+    }
+}
+
 TEST(Animator, ShowAndHideFadeThePopupAndFlipInputAtTheEnds) {
     Engine engine;
     struct Listener : Component {
