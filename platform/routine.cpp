@@ -137,15 +137,18 @@ void Scheduler::RunPhase(bool endOfFrame) {
     for (std::size_t i = 0; i < count; ++i) {
         Task& task = *tasks_[i];
         if (task.finished) continue;
-        if (task.owner != nullptr) {
-            if (task.ownerAlive.expired()) {
-                task.finished = true;
-                continue;
-            }
-            // An inactive or disabled owner pauses its tasks.
-            if (!task.owner->isActiveAndEnabled()) continue;
+        if (task.owner != nullptr && task.ownerAlive.expired()) {
+            task.finished = true;
+            continue;
         }
-        if (ShouldWake(task, endOfFrame)) Resume(task);
+        // Most tasks wait for a time or for the frame's end, and whether that has come needs
+        // no look at the owner; a condition of the game's own is asked only of a task whose
+        // owner runs.
+        const bool asksTheGame = !endOfFrame && task.handle.promise().wait.kind == WaitKind::Until;
+        if (!asksTheGame && !ShouldWake(task, endOfFrame)) continue;
+        // An inactive or disabled owner pauses its tasks.
+        if (task.owner != nullptr && !task.owner->isActiveAndEnabled()) continue;
+        if (!asksTheGame || ShouldWake(task, endOfFrame)) Resume(task);
     }
     --depth_;
     Sweep();
