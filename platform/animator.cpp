@@ -48,7 +48,7 @@ Transition Transition::AtEnd(std::string from, std::string to) {
     return t;
 }
 
-void Animator::Awake() { Engine::Get().AddFrameHook(this); }
+void Animator::Awake() { Engine::Get().AddFrameHook(this, *this, FrameHook::kAnimates); }
 void Animator::OnDestroy() { Engine::Get().RemoveFrameHook(this); }
 
 void Animator::OnAnimate() {

@@ -63,16 +63,12 @@ void Engine::Tick(double realSeconds) {
     RunStarts();
     RunUpdates();
     scheduler_.RunTaskPhase();
-    for (std::size_t i = 0; i < hooks_.size(); ++i) {
-        if (hooks_[i]) hooks_[i]->OnAnimate();
-    }
-    for (std::size_t i = 0; i < hooks_.size(); ++i) {
-        if (hooks_[i]) hooks_[i]->OnLayout();
-    }
+    RunHooks(FrameHook::kAnimates);
+    RunHooks(FrameHook::kLaysOut);
     if (backend_) backend_->Draw(*sceneRoot_, *persistentRoot_);
     scheduler_.RunEndOfFramePhase();
     FlushDestroys();
-    std::erase(hooks_, nullptr);
+    if (std::erase_if(hooks_, [](const Hook& h) { return h.hook == nullptr; }) != 0) ++Object::updateChanges_;
     BuildPendingScene();
     if (!backend_) input_ = InputFrame{};
     ticking_ = false;
@@ -140,11 +136,51 @@ void Engine::NotifyQuit() {
     ForEachComponent(*persistentRoot_, send);
 }
 
-void Engine::AddFrameHook(FrameHook* hook) { hooks_.push_back(hook); }
+void Engine::AddFrameHook(FrameHook* hook, const Component& owner, unsigned phases) {
+    hooks_.push_back(Hook{hook, &owner, phases});
+    ++Object::updateChanges_;
+}
 
 void Engine::RemoveFrameHook(FrameHook* hook) {
     // Nulled, not erased: the frame may be walking the list right now.
-    std::replace(hooks_.begin(), hooks_.end(), hook, static_cast<FrameHook*>(nullptr));
+    for (Hook& h : hooks_) {
+        if (h.hook == hook) h.hook = nullptr;
+    }
+    ++Object::updateChanges_;
+}
+
+void Engine::RunHooks(FrameHook::Phase phase) {
+    // As with the updates: the hooks in active objects are kept in a list while the trees keep
+    // their shape. A hook that changes them hands the rest of the phase to the whole list,
+    // from the next hook on, each hook looking for itself whether it has anything to do.
+    if (hooksAt_ != Object::updateChanges_) {
+        animating_.clear();
+        layingOut_.clear();
+        for (std::size_t i = 0; i < hooks_.size(); ++i) {
+            const Hook& h = hooks_[i];
+            if (h.hook == nullptr || !h.owner->object().activeInHierarchy()) continue;
+            if (h.phases & FrameHook::kAnimates) animating_.push_back(i);
+            if (h.phases & FrameHook::kLaysOut) layingOut_.push_back(i);
+        }
+        hooksAt_ = Object::updateChanges_;
+    }
+    auto run = [phase](FrameHook& hook) {
+        if (phase == FrameHook::kAnimates) {
+            hook.OnAnimate();
+        } else {
+            hook.OnLayout();
+        }
+    };
+    const std::vector<std::size_t>& kept = phase == FrameHook::kAnimates ? animating_ : layingOut_;
+    for (std::size_t k = 0; k <= kept.size(); ++k) {
+        if (Object::updateChanges_ != hooksAt_) {
+            for (std::size_t i = k == 0 ? 0 : kept[k - 1] + 1; i < hooks_.size(); ++i) {
+                if (hooks_[i].hook != nullptr && (hooks_[i].phases & phase)) run(*hooks_[i].hook);
+            }
+            return;
+        }
+        if (k < kept.size()) run(*hooks_[kept[k]].hook);
+    }
 }
 
 void Engine::QueueDestroy(Object* object) { objectDestroys_.emplace_back(object); }
@@ -184,12 +220,13 @@ void Engine::RunUpdates() {
         CollectUpdaters(*persistentRoot_);
         updatersAt_ = Object::updateChanges_;
     }
-    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+    for (std::size_t i = 0; i <= updaters_.size(); ++i) {
         if (Object::updateChanges_ != updatersAt_) {
             UpdateTree(*sceneRoot_);
             UpdateTree(*persistentRoot_);
             return;
         }
+        if (i == updaters_.size()) break;
         Component& c = *updaters_[i];
         if (c.started_ && c.enabled_ && !c.destroyPending_ && c.updatedIn_ != updatePass_) {
             c.updatedIn_ = updatePass_;

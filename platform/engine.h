@@ -27,6 +27,8 @@ struct SceneLoad {
 // tasks and before drawing.
 class FrameHook {
 public:
+    // Which of the two it does, given when it is added.
+    enum Phase : unsigned { kAnimates = 1, kLaysOut = 2 };
     virtual ~FrameHook() = default;
     virtual void OnAnimate() {}
     virtual void OnLayout() {}
@@ -84,7 +86,8 @@ public:
     void NotifyPause(bool paused);
     void NotifyQuit();
 
-    void AddFrameHook(FrameHook* hook);
+    // `owner` is the component the hook belongs to; `phases` what it does (FrameHook::Phase).
+    void AddFrameHook(FrameHook* hook, const Component& owner, unsigned phases);
     void RemoveFrameHook(FrameHook* hook);
 
     // Used by Object and Component.
@@ -96,6 +99,7 @@ private:
     void RunStarts();
     void RunUpdates();
     void CollectUpdaters(Object& object);
+    void RunHooks(FrameHook::Phase phase);
     void UpdateTree(Object& object);
     void RouteButtons();
     void FlushDestroys();
@@ -118,7 +122,16 @@ private:
     std::vector<Ref<Component>> starts_;
     std::vector<Ref<Object>> objectDestroys_;
     std::vector<Ref<Component>> componentDestroys_;
-    std::vector<FrameHook*> hooks_;
+    struct Hook {
+        FrameHook* hook = nullptr;  // null once removed (erased at the frame's end)
+        const Component* owner = nullptr;
+        unsigned phases = 0;
+    };
+    std::vector<Hook> hooks_;
+    // The places in hooks_ of the hooks in active objects, for each phase, as the trees stood
+    // at the count `hooksAt_`: hooks elsewhere would do nothing.
+    std::vector<std::size_t> animating_, layingOut_;
+    std::uint64_t hooksAt_ = 0;
     // Every component with an Update in an active object, in the order a walk of the trees
     // meets them, as the trees stood at the count `updatersAt_` (0: not collected yet).
     std::vector<Component*> updaters_;

@@ -271,7 +271,7 @@ Button* HitTestButton(Vec2 point) {
 
 // ---- scroll view and list layout ------------------------------------------------------
 
-void ScrollView::Awake() { Engine::Get().AddFrameHook(this); }
+void ScrollView::Awake() { Engine::Get().AddFrameHook(this, *this, FrameHook::kLaysOut); }
 void ScrollView::OnDestroy() { Engine::Get().RemoveFrameHook(this); }
 
 float ScrollView::scrollRange() const {
@@ -304,7 +304,7 @@ void ScrollView::OnLayout() {
     content->anchoredPosition = {0, -(1 - verticalNormalizedPosition) * scrollRange()};
 }
 
-void VerticalLayout::Awake() { Engine::Get().AddFrameHook(this); }
+void VerticalLayout::Awake() { Engine::Get().AddFrameHook(this, *this, FrameHook::kLaysOut); }
 void VerticalLayout::OnDestroy() { Engine::Get().RemoveFrameHook(this); }
 void VerticalLayout::OnLayout() {
     if (isActiveAndEnabled()) Apply();

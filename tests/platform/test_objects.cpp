@@ -155,6 +155,18 @@ TEST_F(ObjectsTest, AnUpdateThatChangesTheTreesLeavesTheRestOfTheFrameAsTheTrees
     actor->act = nullptr;
     engine.Tick(0.016);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"s2.Start", "l.Update", "n.Update", "s.Update", "s2.Update", "act.Update"}));
+
+    // The last in the list shows one lying after it.
+    Object* tail = Object::Create("Tail");
+    tail->AddComponent<Recorder>("t");
+    engine.Tick(0.016);
+    tail->SetActive(false);
+    engine.Tick(0.016);
+    g_calls.clear();
+    actor->act = [&] { tail->SetActive(true); };
+    engine.Tick(0.016);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"l.Update", "n.Update", "s.Update", "s2.Update", "act.Update", "t.Update"}));
 }
 
 // What the drawing walk relies on to skip a branch: each object's count of drawing components

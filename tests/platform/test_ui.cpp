@@ -145,6 +145,37 @@ TEST(Animator, ABoolSetAfterFramesAtRestStillMovesIt) {
     }
 }
 
+// The frame keeps a list of the animators in active objects. One shown by another's clip in
+// the same frame still plays in that frame, and a hidden one does not.
+TEST(Animator, OneShownByAnotherMidFramePlaysInThatFrame) {
+    Engine engine;
+    bool showB = false;
+    int bFrames = 0;
+    Object* a = Object::Create("A");
+    Object* b = Object::Create("B");
+    auto clip = [](std::function<void(float)> apply) {
+        return Clip{1, true, {Track{{{0, 0}}, std::move(apply)}}, {}};
+    };
+    auto first = std::make_shared<AnimatorController>();
+    first->initialState = "Run";
+    first->states = {{"Run", clip([&](float) {
+                          if (showB) b->SetActive(true);
+                      })}};
+    auto second = std::make_shared<AnimatorController>();
+    second->initialState = "Run";
+    second->states = {{"Run", clip([&](float) { ++bFrames; })}};
+    a->AddComponent<Animator>()->controller = first;
+    b->AddComponent<Animator>()->controller = second;
+    engine.Tick(0.1);
+    b->SetActive(false);
+    const int before = bFrames;
+    for (int frame = 0; frame < 3; ++frame) engine.Tick(0.1);
+    EXPECT_EQ(bFrames, before) << "hidden";
+    showB = true;
+    engine.Tick(0.1);
+    EXPECT_GT(bFrames, before) << "shown by the first animator's clip, in the same frame";
+}
+
 TEST(Animator, ShowAndHideFadeThePopupAndFlipInputAtTheEnds) {
     Engine engine;
     struct Listener : Component {
