@@ -172,14 +172,16 @@ void Engine::RunHooks(FrameHook::Phase phase) {
         }
     };
     const std::vector<std::size_t>& kept = phase == FrameHook::kAnimates ? animating_ : layingOut_;
-    for (std::size_t k = 0; k <= kept.size(); ++k) {
+    // Looked at after the last hook too: what it showed after itself still runs.
+    for (std::size_t k = 0;; ++k) {
         if (Object::updateChanges_ != hooksAt_) {
             for (std::size_t i = k == 0 ? 0 : kept[k - 1] + 1; i < hooks_.size(); ++i) {
                 if (hooks_[i].hook != nullptr && (hooks_[i].phases & phase)) run(*hooks_[i].hook);
             }
             return;
         }
-        if (k < kept.size()) run(*hooks_[kept[k]].hook);
+        if (k == kept.size()) return;
+        run(*hooks_[kept[k]].hook);
     }
 }
 
@@ -220,13 +222,14 @@ void Engine::RunUpdates() {
         CollectUpdaters(*persistentRoot_);
         updatersAt_ = Object::updateChanges_;
     }
-    for (std::size_t i = 0; i <= updaters_.size(); ++i) {
+    // Looked at after the last one too: what it showed after itself still runs.
+    for (std::size_t i = 0;; ++i) {
         if (Object::updateChanges_ != updatersAt_) {
             UpdateTree(*sceneRoot_);
             UpdateTree(*persistentRoot_);
             return;
         }
-        if (i == updaters_.size()) break;
+        if (i == updaters_.size()) return;
         Component& c = *updaters_[i];
         if (c.started_ && c.enabled_ && !c.destroyPending_ && c.updatedIn_ != updatePass_) {
             c.updatedIn_ = updatePass_;
