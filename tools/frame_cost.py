@@ -21,6 +21,11 @@ Cases:
   startup-save  the same for a returning player with the main case's save (50 managed
             floors): the first frames build and draw a full tower
 
+With --together the programs of a case run at the same time, each on a virtual display of
+its own, and are measured over the same seconds: on a machine whose speed drifts from minute
+to minute this compares them more fairly than taking them in turn (start-up cases are still
+taken in turn). The order they are started in alternates from round to round.
+
 With --floor each round also measures a bare window at the same pace (tools/idle_window.c:
 polling events and sleeping to 60 Hz with the sound device open, drawing nothing): the part
 of every figure that this machine charges any window, shown as the row "floor".
@@ -124,31 +129,59 @@ def sample(pid, warmup, seconds):
     return 100.0 * (t1 - t0) / (w1 - w0), rss, threads
 
 
-def measure(game, case, data, env, warmup, seconds, extra):
-    work = tempfile.mkdtemp(prefix="frame-cost-")
-    if data is not None:
-        shutil.copytree(data, os.path.join(work, "data"))
-    script = os.path.join(work, "case.script")
-    with open(script, "w") as f:
-        f.write(SCRIPTS.get(case, "wait 1\n"))
-    log = open(os.path.join(work, "log.txt"), "w")
-    cmd = [game, "--data-dir", os.path.join(work, "data"), "--window-size", "540x960", "--scene", "Main",
-           "--clock-start", CLOCK, "--script", script] + extra
-    proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=subprocess.STDOUT)
-    try:
-        share, rss, threads = sample(proc.pid, warmup, seconds)
-    finally:
-        proc.send_signal(signal.SIGTERM)
+class Run:
+    """The game started on a case in a directory of its own, its output kept in a log."""
+
+    def __init__(self, game, case, data, env, extra=()):
+        self.work = tempfile.mkdtemp(prefix="frame-cost-")
+        if data is not None:
+            shutil.copytree(data, os.path.join(self.work, "data"))
+        script = os.path.join(self.work, "case.script")
+        with open(script, "w") as f:
+            f.write(SCRIPTS.get(case, "wait 1\n"))
+        self.log = open(os.path.join(self.work, "log.txt"), "w")
+        cmd = [game, "--data-dir", os.path.join(self.work, "data"), "--window-size", "540x960", "--scene", "Main",
+               "--clock-start", CLOCK, "--script", script] + list(extra)
+        self.proc = subprocess.Popen(cmd, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def stop(self):
+        """Ends the game; the renderer line of its log."""
+        self.proc.send_signal(signal.SIGTERM)
         try:
-            proc.wait(10)
+            self.proc.wait(10)
         except subprocess.TimeoutExpired:
-            proc.kill()
-        log.close()
-    with open(os.path.join(work, "log.txt")) as f:
-        text = f.read()
-    renderer = next((line for line in text.splitlines() if "video:" in line), "?")
-    shutil.rmtree(work, ignore_errors=True)
+            self.proc.kill()
+        self.log.close()
+        with open(os.path.join(self.work, "log.txt")) as f:
+            text = f.read()
+        shutil.rmtree(self.work, ignore_errors=True)
+        return next((line for line in text.splitlines() if "video:" in line), "?")
+
+
+def measure(game, case, data, env, warmup, seconds, extra):
+    game_run = Run(game, case, data, env, extra)
+    try:
+        share, rss, threads = sample(game_run.proc.pid, warmup, seconds)
+    finally:
+        renderer = game_run.stop()
     return share, rss, threads, renderer
+
+
+def measure_together(games, case, data, envs, warmup, seconds):
+    """Each game on its own display (envs[i]), all at once, sampled over the same seconds."""
+    runs = []
+    try:
+        for game, env in zip(games, envs):
+            runs.append(Run(game, case, data, env))
+        time.sleep(warmup)
+        t0, w0 = [proc_times(r.proc.pid) for r in runs], time.monotonic()
+        time.sleep(seconds)
+        t1, w1 = [proc_times(r.proc.pid) for r in runs], time.monotonic()
+        status = [proc_status(r.proc.pid) for r in runs]
+    finally:
+        renderers = [r.stop() for r in runs]
+    return [(100.0 * (b - a) / (w1 - w0), st[0], st[1], renderer)
+            for a, b, st, renderer in zip(t0, t1, status, renderers)]
 
 
 def build_shim(where):
@@ -205,6 +238,8 @@ def main():
     ap.add_argument("--warmup", type=float, default=6)
     ap.add_argument("--rounds", type=int, default=1)
     ap.add_argument("--floors", type=int, default=50)
+    ap.add_argument("--together", action="store_true",
+                    help="run the programs of a case at the same time, each on its own display")
     ap.add_argument("--floor", action="store_true",
                     help="also measure a bare window at the same pace (tools/idle_window.c)")
     ap.add_argument("--default-renderer", action="store_true",
@@ -214,15 +249,20 @@ def main():
     games = [os.path.abspath(g) for g in args.game]
     tool = args.save_tool or os.path.join(os.path.dirname(games[0]), "..", "storeys-save", "storeys-save")
     base = tempfile.mkdtemp(prefix="frame-cost-saves-")
-    display = ":%d" % (90 + os.getpid() % 800)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    first_display = 90 + os.getpid() % 800
+    displays = [":%d" % (first_display + i * 1000) for i in range(len(games) if args.together else 1)]
+    xvfbs = [subprocess.Popen(["Xvfb", d, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for d in displays]
     time.sleep(1.5)
     try:
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-        env.pop("SDL_VIDEODRIVER", None)
-        if not args.default_renderer:
-            env["SDL_RENDER_DRIVER"] = "software"
+        envs = []
+        for d in displays:
+            e = dict(os.environ, DISPLAY=d, SDL_AUDIODRIVER="dummy")
+            e.pop("SDL_VIDEODRIVER", None)
+            if not args.default_renderer:
+                e["SDL_RENDER_DRIVER"] = "software"
+            envs.append(e)
+        env = envs[0]
         shim = build_shim(base) if any(c.startswith("startup") for c in args.cases.split(",")) else None
         producing = os.path.join(base, "producing")
         idle = os.path.join(base, "idle")
@@ -238,6 +278,17 @@ def main():
                 print(f"round {r + 1} floor     a bare window: {res[0]:.2f} % of a core, {res[1]} MiB, "
                       f"{res[2]} threads", flush=True)
             for case in args.cases.split(","):
+                if args.together and not case.startswith("startup"):
+                    order = list(range(len(games)))
+                    if r % 2 == 1:
+                        order.reverse()
+                    data = {"frozen": idle, "tutorial": None}.get(case, producing)
+                    both = measure_together([games[i] for i in order], case, data, envs, args.warmup, args.seconds)
+                    for i, res in sorted(zip(order, both)):
+                        results.setdefault((case, games[i]), []).append(res)
+                        print(f"round {r + 1} {case:9s} {games[i]}: {res[0]:.2f} % of a core, {res[1]} MiB, "
+                              f"{res[2]} threads (together); {res[3].strip()}", flush=True)
+                    continue
                 for g in games:
                     if case in ("startup", "startup-save"):
                         first, longest = startup(g, env, shim, producing if case == "startup-save" else None)
@@ -269,8 +320,9 @@ def main():
         for i, g in enumerate(games):
             print(f"game {i + 1}: {g}")
     finally:
-        xvfb.terminate()
-        xvfb.wait()
+        for xvfb in xvfbs:
+            xvfb.terminate()
+            xvfb.wait()
         shutil.rmtree(base, ignore_errors=True)
 
 
