@@ -132,7 +132,7 @@ def sample(pid, warmup, seconds):
 class Run:
     """The game started on a case in a directory of its own, its output kept in a log."""
 
-    def __init__(self, game, case, data, env, extra=()):
+    def __init__(self, game, case, data, env):
         self.work = tempfile.mkdtemp(prefix="frame-cost-")
         if data is not None:
             shutil.copytree(data, os.path.join(self.work, "data"))
@@ -141,7 +141,7 @@ class Run:
             f.write(SCRIPTS.get(case, "wait 1\n"))
         self.log = open(os.path.join(self.work, "log.txt"), "w")
         cmd = [game, "--data-dir", os.path.join(self.work, "data"), "--window-size", "540x960", "--scene", "Main",
-               "--clock-start", CLOCK, "--script", script] + list(extra)
+               "--clock-start", CLOCK, "--script", script]
         self.proc = subprocess.Popen(cmd, env=env, stdout=self.log, stderr=subprocess.STDOUT)
 
     def stop(self):
@@ -158,17 +158,9 @@ class Run:
         return next((line for line in text.splitlines() if "video:" in line), "?")
 
 
-def measure(game, case, data, env, warmup, seconds, extra):
-    game_run = Run(game, case, data, env, extra)
-    try:
-        share, rss, threads = sample(game_run.proc.pid, warmup, seconds)
-    finally:
-        renderer = game_run.stop()
-    return share, rss, threads, renderer
-
-
 def measure_together(games, case, data, envs, warmup, seconds):
-    """Each game on its own display (envs[i]), all at once, sampled over the same seconds."""
+    """Each game on its own display (envs[i]), all at once, sampled over the same seconds: the
+    share of a core, resident memory, thread count and renderer line of each."""
     runs = []
     try:
         for game, env in zip(games, envs):
@@ -278,29 +270,26 @@ def main():
                 print(f"round {r + 1} floor     a bare window: {res[0]:.2f} % of a core, {res[1]} MiB, "
                       f"{res[2]} threads", flush=True)
             for case in args.cases.split(","):
-                if args.together and not case.startswith("startup"):
-                    order = list(range(len(games)))
-                    if r % 2 == 1:
-                        order.reverse()
-                    data = {"frozen": idle, "tutorial": None}.get(case, producing)
-                    both = measure_together([games[i] for i in order], case, data, envs, args.warmup, args.seconds)
-                    for i, res in sorted(zip(order, both)):
-                        results.setdefault((case, games[i]), []).append(res)
-                        print(f"round {r + 1} {case:9s} {games[i]}: {res[0]:.2f} % of a core, {res[1]} MiB, "
-                              f"{res[2]} threads (together); {res[3].strip()}", flush=True)
-                    continue
-                for g in games:
-                    if case in ("startup", "startup-save"):
+                if case.startswith("startup"):
+                    for g in games:
                         first, longest = startup(g, env, shim, producing if case == "startup-save" else None)
                         results.setdefault((case, g), []).append((first, longest, 0, ""))
                         print(f"round {r + 1} {case:9s} {g}: first picture {first:.1f} ms after the start, "
                               f"longest main-thread step {longest:.1f} ms", flush=True)
-                        continue
-                    data = {"frozen": idle, "tutorial": None}.get(case, producing)
-                    res = measure(g, case, data, env, args.warmup, args.seconds, [])
-                    results.setdefault((case, g), []).append(res)
-                    print(f"round {r + 1} {case:9s} {g}: {res[0]:.2f} % of a core, {res[1]} MiB, "
-                          f"{res[2]} threads; {res[3].strip()}", flush=True)
+                    continue
+                # Together: all at once, started in turn forwards and backwards; otherwise one by one.
+                order = list(range(len(games)))
+                if args.together and r % 2 == 1:
+                    order.reverse()
+                groups = [order] if args.together else [[i] for i in order]
+                data = {"frozen": idle, "tutorial": None}.get(case, producing)
+                for group in groups:
+                    shares = measure_together([games[i] for i in group], case, data, envs, args.warmup, args.seconds)
+                    for i, res in sorted(zip(group, shares)):
+                        results.setdefault((case, games[i]), []).append(res)
+                        print(f"round {r + 1} {case:9s} {games[i]}: {res[0]:.2f} % of a core, {res[1]} MiB, "
+                              f"{res[2]} threads{' (together)' if args.together else ''}; {res[3].strip()}",
+                              flush=True)
         print()
         print("case       " + "  ".join(f"{'game ' + str(i + 1):>28s}" for i in range(len(games))))
         for case in args.cases.split(","):
