@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,8 @@ public:
     Watched<bool> interactable{this, true};
     Event onClick;
     Watched<bool> pressedLook{this, false};  // the pointer is down on it (drawn darker)
+    // A key that presses it wherever the focus is, while a press could reach it.
+    std::optional<Key> shortcut;
 
     // Interactable, active, and not inside a fade group that refuses interaction.
     bool IsInteractable() const;

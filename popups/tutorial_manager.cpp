@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "economy/string_lookup.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -134,6 +135,8 @@ void TutorialManager::AttachPressHandler() {
         return;
     }
     pressButton_ = button;
+    // Played by keys, the focus goes to what the step points at.
+    if (auto* engine = engine::Engine::current()) engine->focus().Suggest(button);
     // Runs once, for one press, and goes: a later press on the same button starts nothing.
     pressHandle_ = button->onClick.Add([this] {
         DetachPressHandler();
@@ -145,6 +148,7 @@ void TutorialManager::DetachPressHandler() {
     if (auto* button = pressButton_.get(); button && pressHandle_ != 0) button->onClick.Remove(pressHandle_);
     pressButton_ = nullptr;
     pressHandle_ = 0;
+    if (auto* engine = engine::Engine::current()) engine->focus().Suggest(nullptr);
 }
 
 bool TutorialManager::blocksOtherTaps() const {
@@ -175,7 +179,7 @@ void TutorialManager::Update() {
         return;
     }
     // The tap that started the step (a press that opened a popup) does not also pass it.
-    if (tutorialStep->wayToPass == TutorialStepWayToPass::CLICK_TO_CONTINUE && engine::Input::GetPointerDown() &&
+    if (tutorialStep->wayToPass == TutorialStepWayToPass::CLICK_TO_CONTINUE && engine::Input::GetAnyPress() &&
         shownFrame_ != engine::Time::frameCount()) {
         HideTutorialStep();
         if (!tutorialIsActive) return;

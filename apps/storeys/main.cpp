@@ -40,8 +40,26 @@ public:
     DesktopHost(desktop::ScriptedInput& input, SdlBackend* window, FakeClock* clock, std::filesystem::path shots)
         : input_(input), window_(window), clock_(clock), shots_(std::move(shots)) {}
 
-    void QueueKey(Key key) override { input_.QueueKey(key); }
+    void QueueKey(Key key) override {
+        // With a window the key goes through its event queue, as a real one would.
+        if (window_ == nullptr || !window_->PushKey(key)) input_.QueueKey(key);
+    }
     void QueueTap(Vec2 point) override { input_.QueueTap(point); }
+    bool PadReady(std::string& error) override {
+        if (window_ == nullptr) {
+            error = "there are no pads without a window (--headless)";
+            return false;
+        }
+        if (!window_->AttachVirtualPad()) {
+            error = "SDL cannot make a virtual pad";
+            return false;
+        }
+        return window_->virtualPadReady();
+    }
+    void PressPad(PadButton button) override { window_->PressVirtualPadButton(button); }
+    void TiltPad(bool rightStick, float value) override {
+        window_->TiltVirtualPad(rightStick, value);
+    }
     bool SaveShot(const std::string& name, std::string& error) override {
         if (window_ == nullptr) {
             error = "there is no window to take a picture of (--headless)";

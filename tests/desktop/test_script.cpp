@@ -88,7 +88,17 @@ public:
         return name != "fails";
     }
     void AdvanceClock(double seconds) override { clock += seconds; }
+    bool PadReady(std::string& error) override {
+        error = padError;
+        return padError.empty() && ++padChecks > padFramesToPlugIn;
+    }
+    void PressPad(engine::PadButton button) override { pads.push_back(button); }
+    void TiltPad(bool rightStick, float value) override { tilts.emplace_back(rightStick, value); }
 
+    std::string padError;
+    int padFramesToPlugIn = 0, padChecks = 0;
+    std::vector<engine::PadButton> pads;
+    std::vector<std::pair<bool, float>> tilts;
     std::vector<Key> keys;
     std::vector<engine::Vec2> taps;
     std::vector<std::string> shots;
