@@ -18,6 +18,9 @@ constexpr Color kRingLight{1.0f, 0.84f, 0.10f, 1};
 constexpr float kLineHeight = 24;
 // Room kept between a button scrolled into view and the list's edge.
 constexpr float kScrollMargin = 24;
+// A button that took the place of the focused one lies this near to it.
+constexpr float kNearby = 300;
+constexpr int kFarWaitFrames = 30;
 
 Vec2 Middle(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
@@ -131,6 +134,26 @@ Object* MakeFrame(Object* parent, const char* name, Color color) {
     return frame;
 }
 
+// A button under something smaller of the same tree passing over it (the random bonus, a
+// delivery drone): it is still where the keys left it.
+bool OnlyPassedOver(const Button& button) {
+    if (!button.IsInteractable() || EffectiveAlpha(button.object()) < 0.05f) return false;
+    const Rect r = WorldRectOf(button.object());
+    const Vec2 m = Middle(r);
+    const Object* top = TopAt(m);
+    if (top == nullptr || OwningButton(top) == &button) return false;
+    const Button* owner = OwningButton(top);
+    const Object* over = owner != nullptr ? &owner->object() : top;
+    // Popups are trees of their own; what passes over the tower is in the tower's.
+    auto topOf = [](const Object* o) {
+        while (o->parent() != nullptr && o->parent()->parent() != nullptr) o = o->parent();
+        return o;
+    };
+    if (topOf(over) != topOf(&button.object())) return false;
+    const Rect o = WorldRectOf(*over);
+    return o.w * o.h < kCanvasWidth * kCanvasHeight / 4;
+}
+
 }  // namespace
 
 bool CanTakeFocus(const Button& button) {
@@ -172,9 +195,10 @@ void FocusNavigator::Route(InputFrame& input) {
                 break;
             case Key::Enter: case Key::Space:
                 input.submit = true;
-                if (Button* b = focused_.get(); b && engaged_ && CanTakeFocus(*b)) {
+                if (Button* b = focused_.get(); b && engaged_) {
                     ringShown_ = true;
-                    b->Press();
+                    // Not while something passes over it: the key would land on that instead.
+                    if (CanTakeFocus(*b)) b->Press();
                 } else {
                     Move(Key::Tab);
                 }
@@ -246,7 +270,8 @@ void FocusNavigator::Spatial(Key key) {
         const float off = vertical ? std::max({0.0f, r.x - (from.x + from.w), from.x - (r.x + r.w)})
                                    : std::max({0.0f, r.y - (from.y + from.h), from.y - (r.y + r.h)});
         const float across = vertical ? std::fabs(m.x - fm.x) : std::fabs(m.y - fm.y);
-        const float score = gap + 2 * off + 0.1f * across + 0.01f * along;
+        // What lines up with it comes first; the rest only when nothing does.
+        const float score = (off > 0 ? 1e5f : 0.0f) + gap + 2 * off + 0.1f * across + 0.01f * along;
         // Up and down stay in a list while it has rows that way: the bars come after its ends.
         const bool inList = vertical && list != nullptr && ListOf(*b) == list;
         if (best == nullptr || (inList && !bestInList) || (inList == bestInList && score < bestScore)) {
@@ -308,8 +333,9 @@ void FocusNavigator::PressShortcut(Key key) {
 
 void FocusNavigator::SetFocus(Button* button) {
     focused_ = button;
+    focusValid_ = button != nullptr;
     if (button == nullptr) return;
-    std::erase_if(covered_, [button](const Ref<Button>& r) { return r.get() == nullptr || r.get() == button; });
+    std::erase_if(covered_, [button](const Covered& c) { return c.button.get() == button; });
     const ScrollView* list = ListOf(*button);
     if (list == nullptr) return;
     const Rect v = list->viewport->WorldRect();
@@ -338,13 +364,27 @@ void FocusNavigator::Keep() {
         return;
     }
     Button* current = focused_.get();
-    if (current != nullptr && CanTakeFocus(*current)) return;
-    if (current != nullptr && current->IsInteractable() && EffectiveAlpha(current->object()) >= 0.05f) {
-        // Still there, only covered: it gets the focus back when what covers it goes.
-        if (std::find(covered_.begin(), covered_.end(), current) == covered_.end()) covered_.emplace_back(current);
+    if (current != nullptr && CanTakeFocus(*current)) {
+        focusValid_ = true;
+        return;
+    }
+    if (current != nullptr && OnlyPassedOver(*current)) {
+        // Something small flying over it (the random bonus): the focus stays and waits.
+        focusValid_ = false;
+        return;
+    }
+    focusValid_ = false;
+    const bool shown = current != nullptr && current->isActiveAndEnabled() && EffectiveAlpha(current->object()) >= 0.05f;
+    const auto onStack = [this](const Button* b) {
+        return std::any_of(covered_.begin(), covered_.end(), [b](const Covered& c) { return c.button.get() == b; });
+    };
+    // Still there and not turned off itself, only covered or held back with what is around it
+    // (a bar while a popup is open): it gets the focus back when that ends.
+    if (shown && current->interactable && !onStack(current)) {
+        covered_.push_back({current, Middle(WorldRectOf(current->object()))});
     }
     for (auto it = covered_.rbegin(); it != covered_.rend(); ++it) {
-        Button* b = it->get();
+        Button* b = it->button.get();
         if (b != nullptr && b != current && CanTakeFocus(*b)) {
             covered_.erase(std::next(it).base(), covered_.end());
             SetFocus(b);
@@ -353,17 +393,15 @@ void FocusNavigator::Keep() {
     }
     if (retryIn_ > 0) {
         --retryIn_;
-        focused_ = nullptr;
         return;
     }
     const std::vector<Button*> order = FocusOrder();
     if (order.empty()) {
-        focused_ = nullptr;
-        retryIn_ = 4;  // nothing to take it while a popup fades in: look again shortly
+        retryIn_ = 4;  // nothing to take it while a popup fades in or out: look again shortly
         return;
     }
     Button* next = order.front();
-    if (current != nullptr) {
+    if (shown && !current->interactable) {
         // A button that stopped taking presses hands the focus to the one after it.
         const OrderKey key = KeyOf(*current);
         for (Button* b : order) {
@@ -372,7 +410,32 @@ void FocusNavigator::Keep() {
                 break;
             }
         }
+    } else if (!shown && (current != nullptr || lastAt_)) {
+        // Gone from under the focus: the nearest to where it was takes it over, or, when what
+        // the focus came from before a popup is gone too, the nearest to that.
+        Vec2 at = current != nullptr ? Middle(WorldRectOf(current->object())) : *lastAt_;
+        while (!covered_.empty()) {
+            const Button* b = covered_.back().button.get();
+            if (b != nullptr && b->isActiveAndEnabled() && b->interactable && EffectiveAlpha(b->object()) >= 0.05f) break;
+            at = covered_.back().at;
+            covered_.pop_back();
+        }
+        // A row made anew lies in the list the old one was in.
+        const ScrollView* list = current != nullptr ? ListOf(*current) : lastList_.get();
+        float best = -1;
+        for (Button* b : order) {
+            const Vec2 m = Middle(WorldRectOf(b->object()));
+            const float d = std::hypot(m.x - at.x, m.y - at.y) + (list != nullptr && ListOf(*b) != list ? 1e5f : 0.0f);
+            if (best < 0 || d < best) {
+                best = d;
+                next = b;
+            }
+        }
+        // What replaces it (a row made anew) may take a few frames to come: nothing near is
+        // waited for a little before the focus goes far.
+        if (std::fmod(best, 1e5f) > kNearby && farWaits_++ < kFarWaitFrames) return;
     }
+    farWaits_ = 0;
     SetFocus(next);
 }
 
@@ -399,6 +462,10 @@ void FocusNavigator::PlaceRing() {
         }
     }
     Button* b = focused_.get();
+    if (b != nullptr) {
+        lastAt_ = Middle(WorldRectOf(b->object()));
+        lastList_ = const_cast<ScrollView*>(ListOf(*b));
+    }
     ShowRing(b ? WorldRectOf(b->object()) : Rect{}, ringShown());
 }
 

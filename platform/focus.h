@@ -6,6 +6,7 @@
 // reach, even when it is scrolled out of sight: focusing it scrolls it into view.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/input.h"
@@ -38,7 +39,7 @@ public:
 
     Button* focused() const { return focused_.get(); }
     // The ring is shown once a navigation key or the pad was used, until the pointer is.
-    bool ringShown() const { return ringShown_ && focused_.get() != nullptr; }
+    bool ringShown() const { return ringShown_ && focusValid_ && focused_.get() != nullptr; }
     // Moves the focus there (scrolling it into view); the button it leaves is forgotten.
     void SetFocus(Button* button);
     // The focus goes there when the keys are in use (a tutorial step pointing at a button).
@@ -59,11 +60,19 @@ private:
     Ref<ScrollView> refocusList_;  // a key scrolled it: the focus follows into what it shows
     // Buttons the focus left because something came over them, newest last: closing a popup
     // gives the focus back to the one it came from.
-    std::vector<Ref<Button>> covered_;
+    struct Covered {
+        Ref<Button> button;
+        Vec2 at;  // where it was, for a neighbour to take over when it is gone
+    };
+    std::vector<Covered> covered_;
     bool engaged_ = false;   // the keys or the pad were used: keep a focus
     bool ringShown_ = false;
+    bool focusValid_ = false;  // the focused button could take a press when last looked at
+    int farWaits_ = 0;     // frames waited for something near a button that went
     int retryIn_ = 0;        // frames until the next look for a focus when none could take it
     Ref<Object> ring_;
+    std::optional<Vec2> lastAt_;
+    Ref<ScrollView> lastList_;    // the list it was in  // the middle of the focused button when last drawn
 };
 
 }  // namespace engine

@@ -121,7 +121,12 @@ void TutorialManager::ResolveElement() {
     if (engine::Object* found = targets->FindTutorialTarget(tutorialStep->clickableElement)) {
         element_ = found;
         if (!tutorialStep->bubbleClearOf.empty()) clearOf_ = targets->FindTutorialTarget(tutorialStep->bubbleClearOf);
-        if (tutorialStep->wayToPass == TutorialStepWayToPass::CLICK_IN_CLICKABLE_ELEMENT) AttachPressHandler();
+        if (tutorialStep->wayToPass == TutorialStepWayToPass::CLICK_IN_CLICKABLE_ELEMENT) {
+            AttachPressHandler();
+        } else if (auto* button = found->GetComponent<engine::Button>(); button && engine::Engine::current()) {
+            // Played by keys, the focus goes to what the step shows.
+            engine::Engine::current()->focus().Suggest(button);
+        }
     }
 }
 

@@ -97,7 +97,12 @@ std::string ParseLine(std::string_view command, std::string_view args, ScriptSte
     }
     if (command == "key") {
         step.kind = StepKind::Key;
-        if (auto e = count(1, "key NAME"); !e.empty()) return e;
+        if (words.size() == 3 && words[1] == "until") {
+            step.kind = StepKind::KeyUntil;
+            step.text = words[2];
+            words.resize(1);
+        }
+        if (auto e = count(1, "key NAME [until OBJECT/PATH]"); !e.empty()) return e;
         for (const KeyName& k : kKeys) {
             if (EqualsIgnoringCase(words[0], k.name)) {
                 step.key = k.key;
@@ -182,6 +187,8 @@ namespace {
 constexpr int kCoveredFramesWaited = 180;
 // Frames a pad step waits for the pad to be plugged in.
 constexpr int kPadFramesWaited = 60;
+// Presses a "key ... until" step makes before it gives up.
+constexpr int kKeyPressesTried = 40;
 }  // namespace
 
 ScriptRunner::ScriptRunner(Script script, ScriptHost& host) : script_(std::move(script)), host_(host) {}
@@ -254,6 +261,22 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
                 host_.QueueKey(step.key);
                 ++next_;
                 return Status::NeedsFrame;
+            case StepKind::KeyUntil: {
+                const engine::Object* target = engine.Find(step.text);
+                if (target == nullptr) return Fail(step, "key until: no object at '" + step.text + "'");
+                const engine::Button* focused = engine.focus().focused();
+                if (focused != nullptr && &focused->object() == target) {
+                    keyPresses_ = 0;
+                    break;
+                }
+                if (keyPresses_++ >= kKeyPressesTried) {
+                    keyPresses_ = 0;
+                    return Fail(step, "key until: the focus never came to '" + step.text + "' (it is on " +
+                                          (focused ? "'" + focused->object().Path() + "'" : std::string("nothing")) + ")");
+                }
+                host_.QueueKey(step.key);
+                return Status::NeedsFrame;
+            }
             case StepKind::Pad:
             case StepKind::PadStick: {
                 std::string why;

@@ -9,6 +9,8 @@
 //   key Tab                   Escape, Space, Z, X, Enter, Up, Down, Left, Right, Tab,
 //                             Shift+Tab, PageUp, PageDown, Home or End, through the window's
 //                             event queue as the keyboard's would go
+//   key Tab until OBJECT/PATH the key again and again (a frame apart, 40 at most) until the
+//                             focus is on the button at that path
 //   pad a                     a button of a virtual pad (a, b, x, y, back, start,
 //                             left-shoulder, right-shoulder, dpad-up, dpad-down, dpad-left,
 //                             dpad-right), through SDL's game controllers as a real pad's
@@ -39,7 +41,7 @@ class Engine;
 namespace desktop {
 
 enum class StepKind {
-    Wait, Frames, Press, Tap, TapObject, Key, Pad, PadStick, ExpectFocus, Shot, ClockAdvance, Pause, Resume, Quit
+    Wait, Frames, Press, Tap, TapObject, Key, KeyUntil, Pad, PadStick, ExpectFocus, Shot, ClockAdvance, Pause, Resume, Quit
 };
 
 struct ScriptStep {
@@ -104,6 +106,7 @@ private:
     int framesLeft_ = 0;
     int coveredFrames_ = 0;  // frames the current tap step has waited for its button to clear
     int padFrames_ = 0;      // frames the current pad step has waited for the pad
+    int keyPresses_ = 0;     // presses the current "key ... until" step has made
     std::string error_;
 };
 
