@@ -93,7 +93,12 @@ const ScrollView* ListOf(const Button& button) {
 bool ListInReach(const ScrollView& list, Vec2 point) {
     const Rect v = list.viewport->WorldRect();
     const Vec2 nearest{std::clamp(point.x, v.x + 1, v.x + v.w - 1), std::clamp(point.y, v.y + 1, v.y + v.h - 1)};
-    return Within(TopAt(nearest), list.object()) || Within(TopAt(Middle(v)), list.object());
+    if (Within(TopAt(nearest), list.object())) return true;
+    // Something small may lie over any one place: a few across the middle.
+    for (const float f : {0.5f, 0.25f, 0.75f}) {
+        if (Within(TopAt({v.x + v.w / 2, v.y + v.h * f}), list.object())) return true;
+    }
+    return false;
 }
 
 bool Contains(const Rect& outer, const Rect& inner) {
@@ -134,24 +139,23 @@ Object* MakeFrame(Object* parent, const char* name, Color color) {
     return frame;
 }
 
-// A button under something smaller of the same tree passing over it (the random bonus, a
-// delivery drone): it is still where the keys left it.
+// A button under another button of the same tree passing over it (the random bonus): it is
+// still where the keys left it.
 bool OnlyPassedOver(const Button& button) {
     if (!button.IsInteractable() || EffectiveAlpha(button.object()) < 0.05f) return false;
     const Rect r = WorldRectOf(button.object());
     const Vec2 m = Middle(r);
-    const Object* top = TopAt(m);
-    if (top == nullptr || OwningButton(top) == &button) return false;
-    const Button* owner = OwningButton(top);
-    const Object* over = owner != nullptr ? &owner->object() : top;
+    const Button* over = OwningButton(TopAt(m));
+    if (over == nullptr || over == &button) return false;
     // Popups are trees of their own; what passes over the tower is in the tower's.
     auto topOf = [](const Object* o) {
         while (o->parent() != nullptr && o->parent()->parent() != nullptr) o = o->parent();
         return o;
     };
-    if (topOf(over) != topOf(&button.object())) return false;
-    const Rect o = WorldRectOf(*over);
-    return o.w * o.h < kCanvasWidth * kCanvasHeight / 4;
+    if (topOf(&over->object()) != topOf(&button.object())) return false;
+    // A backdrop that closes what it is under covers the screen.
+    const Rect o = WorldRectOf(over->object());
+    return o.w < kCanvasWidth * 0.95f || o.h < kCanvasHeight * 0.95f;
 }
 
 }  // namespace

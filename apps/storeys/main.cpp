@@ -15,6 +15,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/random.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/time.h"
@@ -140,6 +141,9 @@ int main(int argc, char** argv) {
 
     std::optional<desktop::Script> script;
     if (!options->script.empty() && !(script = LoadScript(options->script))) return 1;
+    // The same numbers each run too (where the random bonus flies, and when): a script that
+    // passed once passes again.
+    if (script) Random::Seed(20250101);
     // Scripts run on a fake device clock, so they can move it (renovations, time away).
     std::unique_ptr<FakeClock> clock;
     if (options->clockStartUtcTicks || script) {

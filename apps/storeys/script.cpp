@@ -124,7 +124,13 @@ std::string ParseLine(std::string_view command, std::string_view args, ScriptSte
             step.point = {static_cast<float>(tilt), 0};
             return {};
         }
-        if (auto e = count(1, "pad BUTTON"); !e.empty()) return e;
+        if (words.size() == 3 && words[1] == "until") {
+            step.kind = StepKind::KeyUntil;
+            step.viaPad = true;
+            step.text = words[2];
+            words.resize(1);
+        }
+        if (auto e = count(1, "pad BUTTON [until OBJECT/PATH]"); !e.empty()) return e;
         if (const auto button = engine::PadButtonNamed(words[0])) {
             step.pad = *button;
             return {};
@@ -263,7 +269,7 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
                 return Status::NeedsFrame;
             case StepKind::KeyUntil: {
                 const engine::Object* target = engine.Find(step.text);
-                if (target == nullptr) return Fail(step, "key until: no object at '" + step.text + "'");
+                if (target == nullptr) return Fail(step, "until: no object at '" + step.text + "'");
                 const engine::Button* focused = engine.focus().focused();
                 if (focused != nullptr && &focused->object() == target) {
                     keyPresses_ = 0;
@@ -271,10 +277,16 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
                 }
                 if (keyPresses_++ >= kKeyPressesTried) {
                     keyPresses_ = 0;
-                    return Fail(step, "key until: the focus never came to '" + step.text + "' (it is on " +
+                    return Fail(step, "until: the focus never came to '" + step.text + "' (it is on " +
                                           (focused ? "'" + focused->object().Path() + "'" : std::string("nothing")) + ")");
                 }
-                host_.QueueKey(step.key);
+                if (step.viaPad) {
+                    std::string why;
+                    if (!host_.PadReady(why)) return Fail(step, "pad: " + (why.empty() ? "no pad plugged in yet" : why));
+                    host_.PressPad(step.pad);
+                } else {
+                    host_.QueueKey(step.key);
+                }
                 return Status::NeedsFrame;
             }
             case StepKind::Pad:

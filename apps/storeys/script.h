@@ -14,6 +14,7 @@
 //   pad a                     a button of a virtual pad (a, b, x, y, back, start,
 //                             left-shoulder, right-shoulder, dpad-up, dpad-down, dpad-left,
 //                             dpad-right), through SDL's game controllers as a real pad's
+//   pad dpad-left until OBJECT/PATH   the same with a pad button
 //   pad right-stick 0.8 0.5   tilts a stick (left-stick or right-stick) that far down (-1..1,
 //                             up is negative) for that many seconds
 //   expect-focus OBJECT/PATH  fails unless the keys' focus is on the button at that path
@@ -53,6 +54,7 @@ struct ScriptStep {
     engine::Key key = engine::Key::Escape;
     engine::PadButton pad = engine::PadButton::A;
     bool rightStick = false;  // pad stick steps: which stick
+    bool viaPad = false;      // an "until" step pressing a pad button, not a key
 };
 
 struct Script {

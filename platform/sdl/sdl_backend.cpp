@@ -482,6 +482,7 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
         releaseWaiting_ = false;
         PointerUp(input, releaseAt_);
     }
+    if (virtualPad_ != nullptr) PlayVirtualPad();
     // Events after a release wait for the next frame, so a second tap is a frame of its own.
     bool released = input.pointerUp;
     SDL_Event e;
@@ -562,11 +563,6 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
         canvas_->DropTextures();
     }
     ReadSticks(input, Time::unscaledDeltaTime());
-    // A virtual button pressed for this frame's events goes up for the next.
-    if (virtualPad_ != nullptr) {
-        for (int b : virtualReleases_) SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(virtualPad_), b, 0);
-    }
-    virtualReleases_.clear();
     input.pointer = pointer_;
     input.pointerHeld = pointerHeld_;
     scroll_.Route(input, Time::unscaledDeltaTime());
@@ -678,10 +674,20 @@ bool SdlBackend::AttachVirtualPad() {
 }
 
 void SdlBackend::PressVirtualPadButton(PadButton button) {
-    if (virtualPad_ == nullptr) return;
-    const int b = SdlButtonOf(button);
-    SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(virtualPad_), b, 1);
-    virtualReleases_.push_back(b);
+    if (virtualPad_ != nullptr) virtualPresses_.push_back(SdlButtonOf(button));
+}
+
+void SdlBackend::PlayVirtualPad() {
+    // SDL reports a button's state as it finds it when it looks: last frame's presses go up
+    // and this frame's go down with a look after each, so a button pressed frame after frame
+    // is seen each time.
+    SDL_Joystick* stick = SDL_GameControllerGetJoystick(virtualPad_);
+    for (int b : virtualReleases_) SDL_JoystickSetVirtualButton(stick, b, 0);
+    if (!virtualReleases_.empty()) SDL_PumpEvents();
+    virtualReleases_ = std::move(virtualPresses_);
+    virtualPresses_.clear();
+    for (int b : virtualReleases_) SDL_JoystickSetVirtualButton(stick, b, 1);
+    if (!virtualReleases_.empty()) SDL_PumpEvents();
 }
 
 void SdlBackend::TiltVirtualPad(bool rightStick, float down) {

@@ -73,7 +73,7 @@ public:
     // the event loop has opened it like any pad plugged in. False when SDL cannot make one.
     bool AttachVirtualPad();
     bool virtualPadReady() const { return virtualPad_ != nullptr; }
-    // Holds the virtual pad's button down for the next frame's events, then lets it go.
+    // Presses the virtual pad's button for the next frame's events; it goes up in the one after.
     void PressVirtualPadButton(PadButton button);
     // Tilts the virtual pad's left or right stick down (up when negative, -1..1) until it is
     // tilted again.
@@ -118,6 +118,7 @@ private:
     // scrolls.
     void ReadSticks(InputFrame& input, float frameSeconds);
     static int OnVirtualRumble(void* self, Uint16 low, Uint16 high);
+    void PlayVirtualPad();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -152,7 +153,8 @@ private:
     int virtualIndex_ = -1;
     SDL_JoystickID virtualId_ = -1;
     SDL_GameController* virtualPad_ = nullptr;
-    std::vector<int> virtualReleases_;
+    std::vector<int> virtualPresses_;   // to go down in the next frame
+    std::vector<int> virtualReleases_;  // down in this frame, to go up in the next
     int virtualRumbles_ = 0;
 };
 
