@@ -417,7 +417,8 @@ void FocusNavigator::Keep() {
     } else if (!shown && (current != nullptr || lastAt_)) {
         // Gone from under the focus: the nearest to where it was takes it over, or, when what
         // the focus came from before a popup is gone too, the nearest to that.
-        Vec2 at = current != nullptr ? Middle(WorldRectOf(current->object())) : *lastAt_;
+        // Where it was last drawn: one on its way out has lost its rectangle already.
+        Vec2 at = lastAt_ ? *lastAt_ : Middle(WorldRectOf(current->object()));
         while (!covered_.empty()) {
             const Button* b = covered_.back().button.get();
             if (b != nullptr && b->isActiveAndEnabled() && b->interactable && EffectiveAlpha(b->object()) >= 0.05f) break;
