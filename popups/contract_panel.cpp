@@ -2,6 +2,7 @@
 #include "popups/contract_panel.h"
 
 #include "economy/player_manager.h"
+#include "platform/display_options.h"
 #include "platform/object.h"
 #include "platform/ui.h"
 #include "popups/confirmation_popup.h"
@@ -45,6 +46,7 @@ void ContractPanel::ContractFunctionBackend() {
     // The run closes with this contract: recorded before the reset clears its score's context.
     RankingSource::current().RecordRunAtContractSigning(*record);
     StartRoutine(record->Contract());
+    engine::Rumble(0.8f, 0.5);
     if (floorList != nullptr) {
         floorList->DestroySlotPanels();
         floorList->CreateSlotPanels();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "economy/string_lookup.h"
+#include "platform/display_options.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -216,7 +217,9 @@ void TutorialManager::Layout() {
     if (auto* h = hand.get()) {
         h->object().SetActive(pointing);
         // A slow pulse: the hand grows and shrinks about its fingertip.
-        const float pulse = 1.0f + 0.12f * std::sin(static_cast<float>(engine::Time::unscaledTime()) * 6.0f);
+        const float pulse = engine::DisplayOptions::reducedMotion()
+                                ? 1.0f
+                                : 1.0f + 0.12f * std::sin(static_cast<float>(engine::Time::unscaledTime()) * 6.0f);
         const float size = kHandSize * pulse;
         const float cx = hole.x + hole.w / 2, cy = hole.y + hole.h / 2;
         h->PlaceTopLeft(cx - size * 0.34f, cy - size * 0.08f, size, size);

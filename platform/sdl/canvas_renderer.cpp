@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/display_options.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -963,7 +964,7 @@ void CanvasRenderer::DrawLabel(const Label& label, const Rect& rect, const Style
     if (label.text().empty()) return;
     const PixelRect px = Pixels(rect, s);
     if (!Visible(px)) return;
-    const int size = std::clamp(RoundToInt(label.fontSize() * fit_.scale), 1, 512);
+    const int size = std::clamp(RoundToInt(label.fontSize() * fit_.scale * DisplayOptions::textScale()), 1, 512);
     const TextTexture& text = texts_.Get(label, size, label.wrap() ? std::max(px.w, 1) : 0);
     if (text.texture == nullptr) return;
     // Text longer than its rectangle (a long word in another language) is drawn smaller to

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/display_options.h"
 #include "platform/engine.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
@@ -125,10 +126,21 @@ bool Repeats(Key key) {
     }
 }
 
-// 540 x 960, or the largest 9:16 window that fits the usable part of the screen.
+// The dots per inch past which a display counts as dense: text one size up, a larger window.
+constexpr float kDenseDpi = 144;
+
+float DisplayDpi() {
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0) return 0;
+    return dpi;
+}
+
+// 540 x 960 (half as large again on a dense display), or the largest 9:16 window that fits
+// the usable part of the screen.
 void DefaultWindowSize(int& w, int& h) {
-    w = kDefaultWidth;
-    h = kDefaultHeight;
+    const bool dense = DisplayDpi() >= kDenseDpi;
+    w = dense ? kDefaultWidth * 3 / 2 : kDefaultWidth;
+    h = dense ? kDefaultHeight * 3 / 2 : kDefaultHeight;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
     const int room = usable.h - 64;  // leave space for the title bar
@@ -216,6 +228,9 @@ bool SdlBackend::Open(const SdlOptions& options) {
     if (TTF_Init() != 0) Log::Error(std::string("fonts: cannot start SDL_ttf: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
 
+    // The desktop tells how dense its display is: a player who chose no text size gets the
+    // larger one there.
+    if (DisplayDpi() >= kDenseDpi) DisplayOptions::SetDefaultTextSizePercent(125);
     int w = options.windowWidth, h = options.windowHeight;
     windowX_ = windowY_ = SDL_WINDOWPOS_CENTERED;
     if (w <= 0 || h <= 0) {
@@ -706,6 +721,11 @@ void SdlBackend::Rumble(float strength, double seconds) {
 }
 
 void SdlBackend::Draw(const Object& sceneRoot, const Object& persistentRoot) {
+    // Another text size changes every label: drawn whole again.
+    if (const std::uint64_t v = DisplayOptions::version(); v != displayVersion_) {
+        displayVersion_ = v;
+        canvas_->Refresh();
+    }
     // A frame where nothing changed is neither drawn nor presented.
     presented_ = canvas_->Draw(sceneRoot, persistentRoot);
     if (presented_) Present();
