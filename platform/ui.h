@@ -168,6 +168,10 @@ public:
     bool Press();
 };
 
+// On an object inside a button: the object and what is below it are drawn only while that
+// button cannot be pressed (a padlock that says "not yet" besides the grey).
+class DisabledMark : public Component {};
+
 // The topmost button under a canvas point, or null when something else (an image that is a
 // raycast target, inside a blocking group) lies on top there.
 Button* HitTestButton(Vec2 point);

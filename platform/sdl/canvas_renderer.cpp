@@ -101,13 +101,14 @@ float Hash01(int n, int i) {
 
 // The widget kinds the drawing walk looks for, a bit each, in the order it takes them.
 constexpr unsigned kRectKind = 1, kImageKind = 2, kLabelKind = 4, kGroupKind = 8, kButtonKind = 16, kTintKind = 32,
-                   kEffectKind = 64, kScrollKind = 128;
+                   kEffectKind = 64, kScrollKind = 128, kMarkKind = 256;
 
 unsigned KindsByCasting(Component* c) {
     return (Component::As<RectTransform>(c) ? kRectKind : 0) | (Component::As<Image>(c) ? kImageKind : 0) |
            (Component::As<Label>(c) ? kLabelKind : 0) | (Component::As<FadeGroup>(c) ? kGroupKind : 0) |
            (Component::As<Button>(c) ? kButtonKind : 0) | (Component::As<SpriteTint>(c) ? kTintKind : 0) |
-           (Component::As<ParticleEffect>(c) ? kEffectKind : 0) | (Component::As<ScrollView>(c) ? kScrollKind : 0);
+           (Component::As<ParticleEffect>(c) ? kEffectKind : 0) | (Component::As<ScrollView>(c) ? kScrollKind : 0) |
+           (Component::As<DisabledMark>(c) ? kMarkKind : 0);
 }
 
 // Which of those kinds a component is, learnt once per class (drawing runs on one thread).
@@ -115,8 +116,9 @@ unsigned WidgetKinds(Component* c) {
     static std::array<std::uint16_t, component_detail::kMaxTypeIds> known{};  // 0: not yet learnt
     const ComponentTypeId id = c->typeId();
     if (id == 0 || id >= known.size()) return KindsByCasting(c);
-    if (known[id] == 0) known[id] = static_cast<std::uint16_t>(0x100 | KindsByCasting(c));
-    return known[id] & 0xFF;
+    constexpr std::uint16_t kLearnt = 0x8000;
+    if (known[id] == 0) known[id] = static_cast<std::uint16_t>(kLearnt | KindsByCasting(c));
+    return known[id] & ~kLearnt;
 }
 
 struct OwnerKey {
@@ -366,6 +368,7 @@ bool CanvasRenderer::DrawContent(const Object& o, const Rect& parentRect, Style 
     const Label* label = nullptr;
     const ParticleEffect* effect = nullptr;
     const ScrollView* scroll = nullptr;
+    const DisabledMark* mark = nullptr;
     for (const auto& owned : o.components()) {
         Component* c = owned.get();
         if (c->destroyPending()) continue;
@@ -387,6 +390,8 @@ bool CanvasRenderer::DrawContent(const Object& o, const Rect& parentRect, Style 
             effect = static_cast<const ParticleEffect*>(c);
         } else if (!scroll && (kinds & kScrollKind)) {
             scroll = static_cast<const ScrollView*>(c);
+        } else if (!mark && (kinds & kMarkKind)) {
+            mark = static_cast<const DisabledMark*>(c);
         }
     }
     const Rect rect = rt ? rt->RectIn(parentRect) : parentRect;
@@ -395,6 +400,7 @@ bool CanvasRenderer::DrawContent(const Object& o, const Rect& parentRect, Style 
         if (!group->interactable) s.interactable = false;
     }
     if (s.alpha <= 1.0f / 512) return true;  // a faded-out group draws nothing
+    if (mark && mark->enabled() && !s.disabledAbove) return true;
     // Inside a scroll view, rows out of sight are skipped whole (and their texts not made).
     if (s.clipped && !Visible(Pixels(rect, s))) return true;
     if (button && button->enabled()) {
@@ -402,6 +408,7 @@ bool CanvasRenderer::DrawContent(const Object& o, const Rect& parentRect, Style 
         // is active in the hierarchy, or it would not be drawn.
         if (!button->interactable || !s.interactable) {
             s.shade *= kDimmedShade;
+            s.disabledAbove = true;
         } else if (button->pressedLook) {
             s.shade *= kPressedShade;
             s.offsetY += kPressedDrop;

@@ -89,6 +89,9 @@ private:
         float offsetY = 0;   // canvas units a pressed button's subtree moves down
         bool clipped = false;
         bool interactable = true;  // no fade group above refuses interaction
+        // A button above cannot be pressed. Its shade is dimmed then, so a drawing memo that
+        // matches on the shade also matches on this.
+        bool disabledAbove = false;
     };
     // One fill (texture null) or texture copy. `owner` and `part` name what it draws, to
     // match it with the last frame's command for the same thing.

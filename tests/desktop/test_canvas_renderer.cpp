@@ -244,6 +244,20 @@ TEST_F(Drawing, ButtonsLookDimmedWhenNotInteractableAndDarkerWhenPressed) {
     EXPECT_EQ(screen.AtCanvas(150, 401).r, 0) << "a pressed button sinks a little";
 }
 
+TEST_F(Drawing, AMarkOfNotYetShowsOnlyWhileItsButtonCannotBePressed) {
+    Image* face = Flat(root, "Buy", 0, 0, 400, 200, kWhite);
+    auto* button = face->object().AddComponent<Button>();
+    Image* lock = Flat(&face->object(), "Lock", 20, 20, 60, 60, kRed);
+    lock->object().AddComponent<DisabledMark>();
+    EXPECT_EQ(DrawAndRead(50, 50).g, 255) << "affordable: the white face, no mark";
+    button->interactable = false;
+    const auto marked = DrawAndRead(50, 50);
+    EXPECT_GT(marked.r, 100);
+    EXPECT_LT(marked.g, 20) << "the mark is drawn (dimmed with its button)";
+    button->interactable = true;
+    EXPECT_EQ(DrawAndRead(50, 50).g, 255) << "and goes again";
+}
+
 TEST_F(Drawing, LabelsDrawTheirTextInTheirColour) {
     auto* label = Text(root, "Title", "HHHH", 500);
     label->SetColor(kRed);
