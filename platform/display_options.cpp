@@ -1,4 +1,4 @@
-// Text size and reduced motion in the preference store; the pads' rumble.
+// Text size, reduced motion and high contrast in the preference store; the pads' rumble.
 #include "platform/display_options.h"
 
 #include <cstdlib>
@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kTextSizeKey = "TextSize";
 constexpr const char* kReducedMotionKey = "ReducedMotion";
+constexpr const char* kHighContrastKey = "HighContrast";
 constexpr int kSizes[] = {100, 125, 150};
 
 int g_defaultSize = 100;
@@ -57,6 +58,13 @@ bool DisplayOptions::reducedMotion() { return PlayerPrefs::GetInt(kReducedMotion
 
 void DisplayOptions::SetReducedMotion(bool reduced) {
     PlayerPrefs::SetInt(kReducedMotionKey, reduced ? 1 : 0);
+    ++g_version;
+}
+
+bool DisplayOptions::highContrast() { return PlayerPrefs::GetInt(kHighContrastKey, 0) != 0; }
+
+void DisplayOptions::SetHighContrast(bool high) {
+    PlayerPrefs::SetInt(kHighContrastKey, high ? 1 : 0);
     ++g_version;
 }
 

@@ -1,4 +1,4 @@
-// What the player chose for the size of the text and for motion, kept in the preference
+// What the player chose for the size of the text, for motion and for contrast, kept in the preference
 // store, and the pads' rumble that goes quiet with reduced motion.
 #pragma once
 
@@ -22,6 +22,11 @@ public:
     // No pulses, bobbing, shakes or flights; states change at once.
     static bool reducedMotion();
     static void SetReducedMotion(bool reduced);
+
+    // Every text on a plate of its own: dark text on a light plate, light text on a dark one,
+    // whatever lies under it.
+    static bool highContrast();
+    static void SetHighContrast(bool high);
 
     // Rises with every change, for a renderer to draw everything again.
     static std::uint64_t version();

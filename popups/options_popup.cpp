@@ -41,6 +41,7 @@ void OptionsPopup::FillTexts() {
     SetKey(notification_text, "OptionsPanel_notificationText");
     SetKey(textSize_text, "OptionsPanel_textSizeText");
     SetKey(reducedMotion_text, "OptionsPanel_reducedMotionText");
+    SetKey(highContrast_text, "OptionsPanel_highContrastText");
     SetKey(homePage_text, "OptionsPanel_homePageText");
     SetKey(privacy_text, "OptionsPanel_privacyText");
     MarkChosenLanguage();
@@ -49,13 +50,20 @@ void OptionsPopup::FillTexts() {
 
 void OptionsPopup::ShowDisplayOptions() {
     engine::SetText(textSizeValue, std::to_string(engine::DisplayOptions::textSizePercent()) + " %");
-    engine::SetText(reducedMotionValue, StringLookup::Lookup(engine::DisplayOptions::reducedMotion() ? "OptionsPanel_on"
-                                                                                                      : "OptionsPanel_off"));
+    auto onOff = [](bool on) { return StringLookup::Lookup(on ? "OptionsPanel_on" : "OptionsPanel_off"); };
+    engine::SetText(reducedMotionValue, onOff(engine::DisplayOptions::reducedMotion()));
+    engine::SetText(highContrastValue, onOff(engine::DisplayOptions::highContrast()));
 }
 
 void OptionsPopup::TextSizePressed() {
     PlayClick();
     engine::DisplayOptions::NextTextSize();
+    ShowDisplayOptions();
+}
+
+void OptionsPopup::HighContrastPressed() {
+    PlayClick();
+    engine::DisplayOptions::SetHighContrast(!engine::DisplayOptions::highContrast());
     ShowDisplayOptions();
 }
 

@@ -1,5 +1,5 @@
 // The options popup's layout: the language buttons, the sound and notifications switches,
-// the text size and reduced motion, the link buttons, quit and, only with --developer, the developer's cash button.
+// the text size, reduced motion and high contrast, the link buttons, quit and, only with --developer, the developer's cash button.
 #include <string>
 #include <vector>
 
@@ -34,8 +34,8 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     // The developer's cash button takes a band of its own; without it the popup closes up.
     const bool developer = DeveloperAids();
     constexpr float kDeveloperBand = 150;
-    // The text size and reduced motion rows take two more bands.
-    constexpr float kDisplayBands = 300;
+    // The text size, reduced motion and high contrast rows take three more bands.
+    constexpr float kDisplayBands = 450;
     const float bottomY = (developer ? 1130 : 1130 - kDeveloperBand) + kDisplayBands;
     Object* panel =
         MakePopupFrame(parent, "OptionsPopup", 860, (developer ? 1300 : 1300 - kDeveloperBand) + kDisplayBands);
@@ -80,6 +80,11 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     Button* motion = MakeButton(panel, "ReducedMotion", "button_secondary", 580, 920, 250, 110);
     options->reducedMotionValue = MakeCaption(motion, 38);
     motion->onClick += [options] { options->ReducedMotionPressed(); };
+    options->highContrast_text =
+        MakeLabel(panel, "HighContrastCaption", "", 60, 1070, 500, 110, 40, palette::kInk, TextAlign::Left);
+    Button* contrast = MakeButton(panel, "HighContrast", "button_secondary", 580, 1070, 250, 110);
+    options->highContrastValue = MakeCaption(contrast, 38);
+    contrast->onClick += [options] { options->HighContrastPressed(); };
     options->homePage_text = MakeLinkButton(panel, "HomePage", kHomePageAddress, 60, 780 + kDisplayBands);
     options->privacy_text = MakeLinkButton(panel, "Privacy", kPrivacyNoticeAddress, 450, 780 + kDisplayBands);
     if (developer) {

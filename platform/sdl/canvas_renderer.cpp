@@ -22,6 +22,17 @@ namespace {
 constexpr SDL_Color kLetterbox{0x1B, 0x1D, 0x24, 0xFF};
 // How a button shows that it cannot be used, and that the finger is on it.
 constexpr float kDimmedShade = 0.55f;
+// How opaque the plate under a text is in high contrast: enough that what lies below shows
+// through faintly, never enough to weaken the text against it.
+constexpr float kContrastPlateAlpha = 0.88f;
+// The luminance as far in contrast from white as from black: sqrt(1.05 * 0.05) - 0.05.
+constexpr float kContrastMiddle = 0.179f;
+
+// The relative luminance of a colour, as contrast ratios take it.
+float RelativeLuminance(Color c) {
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
 constexpr float kPressedShade = 0.82f;
 constexpr float kPressedDrop = 5;
 constexpr float kParticleSize = 56;
@@ -186,6 +197,12 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
         invalidated_ = true;
     }
     fit_ = fit;
+    // Another text size or contrast changes every label: drawn whole again.
+    if (const std::uint64_t v = DisplayOptions::version(); v != displayVersion_) {
+        displayVersion_ = v;
+        highContrast_ = DisplayOptions::highContrast();
+        Refresh();
+    }
     const bool toTarget = UseTarget(w, h);
     const PixelRect canvasPixels = fit_.canvasPixels();
 
@@ -992,6 +1009,22 @@ void CanvasRenderer::DrawLabel(const Label& label, const Rect& rect, const Style
     copy.r = copy.g = copy.b = Channel(s.shade);
     copy.a = Channel(s.alpha);
     copy.blend = SDL_BLENDMODE_BLEND;
+    if (highContrast_) {
+        // A plate under the text: light under dark text (drawn black), dark under light text.
+        // Dark is what stands out more against white than against black; a colour on the
+        // dark plate then reaches at least 4.5 : 1 against it.
+        const bool dark = RelativeLuminance(label.color()) < kContrastMiddle;
+        const int pad = std::max(2, size / 8);
+        Command plate;
+        plate.owner = &label;
+        plate.part = 1;
+        plate.dst = PixelRect{copy.dst.x - pad, copy.dst.y - pad / 2, copy.dst.w + 2 * pad, copy.dst.h + pad};
+        plate.r = plate.g = plate.b = dark ? 255 : 0;
+        plate.a = Channel(kContrastPlateAlpha * s.alpha);
+        plate.blend = SDL_BLENDMODE_BLEND;
+        Emit(plate);
+        if (dark) copy.r = copy.g = copy.b = 0;
+    }
     Emit(copy);
 }
 

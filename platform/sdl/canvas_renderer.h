@@ -179,6 +179,8 @@ private:
     FontSet fonts_;
     SpriteCache sprites_;
     TextCache texts_;
+    bool highContrast_ = false;       // the player's choice
+    std::uint64_t displayVersion_ = 0;  // of the text size and contrast drawn
     CanvasFit fit_;
     std::vector<PixelRect> clips_;
 

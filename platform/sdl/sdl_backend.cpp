@@ -721,11 +721,6 @@ void SdlBackend::Rumble(float strength, double seconds) {
 }
 
 void SdlBackend::Draw(const Object& sceneRoot, const Object& persistentRoot) {
-    // Another text size changes every label: drawn whole again.
-    if (const std::uint64_t v = DisplayOptions::version(); v != displayVersion_) {
-        displayVersion_ = v;
-        canvas_->Refresh();
-    }
     // A frame where nothing changed is neither drawn nor presented.
     presented_ = canvas_->Draw(sceneRoot, persistentRoot);
     if (presented_) Present();

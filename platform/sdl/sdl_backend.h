@@ -156,7 +156,6 @@ private:
     std::vector<int> virtualPresses_;   // to go down in the next frame
     std::vector<int> virtualReleases_;  // down in this frame, to go up in the next
     int virtualRumbles_ = 0;
-    std::uint64_t displayVersion_ = 0;  // of the text size drawn
 };
 
 }  // namespace engine
