@@ -10,6 +10,7 @@
 #include "popups/offline_earning_double_after_ads_popup.h"
 
 void GameManager::DoubleOfflineEarning_ActionAfterFinishedAdvert() {
+    doubleUpPending_ = false;
     OfflineEarningDoubleAfterADSPopup* doubled = offlineEarningDoubleAfterADSPopup.get();
     OfflineEarning* offline = offlineEarningPopup.get();
     if (doubled == nullptr || offline == nullptr) {
@@ -32,6 +33,7 @@ void GameManager::RandomBonus_ActionAfterFinishedAdvert() {
 
 void GameManager::RewardedAdvertMissed(BoosterType type) {
     if (type != BoosterType::doubleOfflineEarning) return;
+    doubleUpPending_ = false;
     // "Double up!" closed the welcome-back popup on a bet; with no reward the amount is
     // offered again, to collect once.
     OfflineEarning* offline = offlineEarningPopup.get();
