@@ -123,6 +123,7 @@ void ListPopupRow::ShowAsBought() {
     if (auto* button = buyButton.get()) button->interactable = false;
     if (auto* button = buyByGoldButton.get()) button->interactable = false;
     if (auto* image = buyButtonImage_.get()) image->sprite = dissableButtonSprite;
+    if (auto* mark = floorLockedMark.get()) mark->SetActive(false);  // nothing is missing any more
     SetText(buyButton_text, StringLookup::Lookup(boughtCaptionKey()));
 }
 
