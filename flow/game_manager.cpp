@@ -20,6 +20,7 @@
 #include "popups/daily_reward_popup.h"
 #include "popups/office_popup.h"
 #include "popups/offline_earning.h"
+#include "popups/offline_earning_double_after_ads_popup.h"
 #include "popups/options_popup.h"
 #include "popups/tasks_popup.h"
 #include "popups/tutorial_manager.h"
@@ -290,16 +291,25 @@ void GameManager::OfferOfflineEarning(PlayerManager& record) {
     if (owed <= 0 || popup == nullptr) return;
     // Owed amounts add up: an offer while the popup is open (or waits) shows the new total.
     popup->Initialize(owed);
-    if (offlineOfferQueued_) return;
+    if (offlineOfferQueued_ || OfflineOfferOnScreen()) return;
     offlineOfferQueued_ = true;
     ShowWhenFree([this] {
         offlineOfferQueued_ = false;
         const PlayerManager* player = PlayerManager::instance();
         OfflineEarning* offline = offlineEarningPopup.get();
-        if (player == nullptr || offline == nullptr || player->owedOfflineEarning() <= 0) return;
+        if (player == nullptr || offline == nullptr || player->owedOfflineEarning() <= 0 || OfflineOfferOnScreen()) {
+            return;
+        }
         offline->Initialize(player->owedOfflineEarning());
         offline->Display();
     });
+}
+
+bool GameManager::OfflineOfferOnScreen() const {
+    const OfflineEarning* offline = offlineEarningPopup.get();
+    const OfflineEarningDoubleAfterADSPopup* doubled = offlineEarningDoubleAfterADSPopup.get();
+    return (offline != nullptr && PopupShows(&offline->object())) || doubleUpPending_ ||
+           (doubled != nullptr && doubled->shown());
 }
 
 void GameManager::OfferOwedContractReward(PlayerManager& record) {

@@ -453,3 +453,28 @@ TEST(OfflineOwed, OffersWhileThePopupIsOpenAddUp) {
     b->run.h.StepSeconds(0.5f);
     EXPECT_FALSE(b->OfflineShown()) << "nothing more is offered";
 }
+
+// A return to the game while the amount is on screen (the welcome-back popup open, its break
+// under way) offers it no second time: the doubled popup alone pays it, once.
+TEST(OfflineOwed, AReturnWhileTheAmountIsOnScreenDoesNotOfferItAgain) {
+    AwayRuns runs;
+    auto b = runs.Later(2 * 3600);
+    ASSERT_TRUE(b->OfflineShown());
+    b->run.h.engine().NotifyPause(true);
+    b->run.h.engine().NotifyPause(false);
+    b->run.h.StepSeconds(0.3f);
+    const float owed = b->run.record().owedOfflineEarning();
+    ASSERT_TRUE(b->run.h.Press("Popups/OfflineEarningPopup/Panel/DoubleUp"));
+    b->run.h.StepSeconds(1);
+    b->run.h.engine().NotifyPause(true);
+    b->run.h.engine().NotifyPause(false);
+    b->WatchBreak();
+    b->run.h.StepSeconds(0.5f);
+    EXPECT_FALSE(b->OfflineShown()) << "the welcome-back popup stays closed behind the doubled one";
+    const float before = b->run.record().cash;
+    ASSERT_TRUE(b->run.h.Press("Popups/OfflineEarningDoubleAfterADSPopup/Panel/Collect"));
+    EXPECT_FLOAT_EQ(b->run.record().cash, before + 2 * owed);
+    b->run.h.StepSeconds(0.5f);
+    EXPECT_FALSE(b->OfflineShown());
+    EXPECT_EQ(b->run.record().owedOfflineEarning(), 0.0f);
+}
