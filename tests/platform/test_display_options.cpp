@@ -13,7 +13,9 @@
 #include "platform/engine.h"
 #include "platform/harness.h"
 #include "platform/paths.h"
+#include "platform/object.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
 
 namespace engine {
 namespace {
@@ -56,6 +58,17 @@ TEST_F(DisplayOptionsTest, ADamagedSizeIsTheNearestOneAndTheDesktopsDefaultYield
     EXPECT_EQ(DisplayOptions::textSizePercent(), 125) << "a dense display, nothing chosen";
     DisplayOptions::SetTextSizePercent(100);
     EXPECT_EQ(DisplayOptions::textSizePercent(), 100) << "the player's choice";
+}
+
+TEST_F(DisplayOptionsTest, WithReducedMotionABurstCountsButNoSparksFly) {
+    auto* burst = Object::Create("Burst")->AddComponent<ParticleEffect>();
+    DisplayOptions::SetReducedMotion(true);
+    burst->Play();
+    EXPECT_EQ(burst->playCount(), 1);
+    EXPECT_FALSE(burst->isPlaying());
+    DisplayOptions::SetReducedMotion(false);
+    burst->Play();
+    EXPECT_TRUE(burst->isPlaying());
 }
 
 TEST(Rumble, ReachesThePadsUnlessMotionIsReduced) {
