@@ -128,7 +128,10 @@ TEST(Lifecycle, PauseSavesAtOnceAndThePeriodicSaveRestartsFifteenSecondsAfterRes
     GameRun run;
     run.h.Step();
     run.h.StepSeconds(5);
-    const auto saved = [&] { return engine::ReadWholeFile(run.h.dataDir() / "PlayerManager"); };
+    const auto saved = [&] {
+        run.wiring.FinishSaves();
+        return engine::ReadWholeFile(run.h.dataDir() / "PlayerManager");
+    };
     run.record().IncrementCashBy(123);
     run.h.engine().NotifyPause(true);
     const auto atPause = saved();
