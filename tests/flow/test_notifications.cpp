@@ -76,9 +76,11 @@ TEST(Notifications, NothingIsScheduledWhileTheSwitchIsOff) {
         first.record().isNotification = false;
         first.record().Save();
     }
-    GameRun second({.dataDir = dir});
-    second.h.Step(3);
-    EXPECT_TRUE(file.entries().empty()) << "the earlier schedule is cancelled as well";
+    {
+        GameRun second({.dataDir = dir});
+        second.h.Step(3);
+        EXPECT_TRUE(file.entries().empty()) << "the earlier schedule is cancelled as well";
+    }
     std::filesystem::remove_all(dir);
 }
 

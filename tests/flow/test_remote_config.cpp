@@ -111,12 +111,14 @@ TEST(RemoteConfig, FailedFetchesKeepTheValuesActivatedEarlier) {
         EXPECT_TRUE(run.banner()) << c.name;
     }
     // The throttle holds across a start: the next start sends nothing and says until when.
-    LocalHttpServer server({.body = R"({"Banner": false})"});
-    RemoteRun again(server.Url(), {.dataDir = dir});
-    again.StepUntilFetched();
-    EXPECT_TRUE(again.h.log().Contains("Fetch throttled until "));
-    EXPECT_EQ(server.requests(), 0);
-    std::filesystem::remove_all(dir);
+    {
+        LocalHttpServer server({.body = R"({"Banner": false})"});
+        RemoteRun again(server.Url(), {.dataDir = dir});
+        again.StepUntilFetched();
+        EXPECT_TRUE(again.h.log().Contains("Fetch throttled until "));
+        EXPECT_EQ(server.requests(), 0);
+    }
+    std::filesystem::remove_all(dir);  // once the run's last saves are written
 }
 
 TEST(RemoteConfig, AValueFetchedAfterTheBannerTaskWaitsForTheNextStart) {
@@ -134,8 +136,10 @@ TEST(RemoteConfig, AValueFetchedAfterTheBannerTaskWaitsForTheNextStart) {
         EXPECT_TRUE(RemoteConfig::GetBool("Banner"));
         EXPECT_FALSE(first.banner());
     }
-    RemoteRun second("", {.dataDir = dir});
-    second.h.StepSeconds(10.5f);
-    EXPECT_TRUE(second.banner());
+    {
+        RemoteRun second("", {.dataDir = dir});
+        second.h.StepSeconds(10.5f);
+        EXPECT_TRUE(second.banner());
+    }
     std::filesystem::remove_all(dir);
 }
