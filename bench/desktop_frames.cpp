@@ -1,4 +1,4 @@
-// Frame times of the game in a real window, mid-game, over a minute of game time with its
+// Frame times of the game in a real window (540x960, and a tall one of 1080x1920), mid-game, over a minute of game time with its
 // periodic saves in it (every 15 s): the first building's ten floors and the second's first
 // five open at level 60 and run by managers, money coming in, the saves going to a scratch data folder
 // through the game's own file stores. The frames are ticked back to back at 60 frames of
@@ -93,8 +93,8 @@ void BM_MidGameMinuteWithPeriodicSaves(benchmark::State& state) {
         scenes::GameWiring wiring;
         SdlBackend backend;
         SdlOptions options;
-        options.windowWidth = 540;
-        options.windowHeight = 960;
+        options.windowWidth = static_cast<int>(state.range(0));
+        options.windowHeight = static_cast<int>(state.range(1));
         options.vsync = false;
         options.contentDir = Paths::ContentDirectory();
         if (!backend.Open(options)) {
@@ -168,6 +168,6 @@ void BM_MidGameMinuteWithPeriodicSaves(benchmark::State& state) {
     state.counters["save_main_thread_ms"] = Percentile(saves, 0.5);
     state.counters["save_main_thread_max_ms"] = saves.empty() ? 0 : *std::max_element(saves.begin(), saves.end());
 }
-BENCHMARK(BM_MidGameMinuteWithPeriodicSaves)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MidGameMinuteWithPeriodicSaves)->Args({540, 960})->Args({1080, 1920})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
