@@ -2,6 +2,8 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,6 +270,10 @@ void FileWriter::Finish() {
 }
 
 void FileWriter::Run() {
+    // A batch thread does not take the processor from the thread that woke it: the frame that
+    // hands over a save goes on while the writer waits for its turn.
+    const sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });

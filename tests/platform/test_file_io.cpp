@@ -251,7 +251,10 @@ TEST_F(FileIoTest, AKillAtAnyMomentLeavesTheFileAndItsBackupWhole) {
     ASSERT_TRUE(WriteFileAtomically(file, "0" + padding));
     std::mt19937 random(12345);
     long last = 0;
-    for (int round = 0; round < 25; ++round) {
+    // The last round waits for a save to land before the kill, so the test has seen the
+    // child write on however busy a machine.
+    constexpr int kRounds = 25;
+    for (int round = 0; round <= kRounds; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -262,7 +265,15 @@ TEST_F(FileIoTest, AKillAtAnyMomentLeavesTheFileAndItsBackupWhole) {
                 if (n % 4 == 0) writer.Finish();  // also kill it while it idles
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20'000));
+        if (round < kRounds) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20'000));
+        } else {
+            for (int wait = 0; wait < 10'000; ++wait) {
+                const auto now = ReadWholeFile(file);
+                if (now && version(*now) > last) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
