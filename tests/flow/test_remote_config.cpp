@@ -2,6 +2,8 @@
 // on 127.0.0.1, activates it and applies it ten seconds of game time after the scene starts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -83,7 +85,7 @@ TEST(RemoteConfig, WithoutNetworkTheBannerReadsFalseAndTheFailureIsLogged) {
 }
 
 TEST(RemoteConfig, FailedFetchesKeepTheValuesActivatedEarlier) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "remote-config-kept";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("remote-config-kept-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         LocalHttpServer server({.body = R"({"Banner": true})"});
@@ -122,7 +124,7 @@ TEST(RemoteConfig, FailedFetchesKeepTheValuesActivatedEarlier) {
 }
 
 TEST(RemoteConfig, AValueFetchedAfterTheBannerTaskWaitsForTheNextStart) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "remote-config-late";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("remote-config-late-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         LocalHttpServer slow({.body = R"({"Banner": true})", .held = true});
