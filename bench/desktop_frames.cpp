@@ -5,7 +5,8 @@
 // game time a second (no pacing sleeps). Counters: the frames' p50, p99 and maximum in
 // milliseconds, the longest frame in which a save happened, and a save's share on the main
 // thread (the store's Save call: encode and hand over) at its median and worst, with the
-// frames that drew something and the pixels they drew.
+// frames that drew something, the pixels they drew, and the pictures of what lies under a
+// changing thing made and used per frame.
 //
 // Run under a virtual display with the software renderer, as CI draws:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_desktop_frames
@@ -88,7 +89,7 @@ void BM_MidGameMinuteWithPeriodicSaves(benchmark::State& state) {
     PlayerManager::SetInstance(nullptr);
     SettingsGame::SetInstance(nullptr);
     std::vector<double> frames, savingFrames, saves;
-    double drawn = 0, pixels = 0;
+    double drawn = 0, pixels = 0, underlaysMade = 0, underlaysUsed = 0;
     {
         scenes::GameWiring wiring;
         SdlBackend backend;
@@ -150,6 +151,8 @@ void BM_MidGameMinuteWithPeriodicSaves(benchmark::State& state) {
         saves = timed.saves;
         drawn = static_cast<double>(backend.canvas().counters().framesDrawn - before.framesDrawn);
         pixels = static_cast<double>(backend.canvas().counters().pixelsDrawn - before.pixelsDrawn);
+        underlaysMade = static_cast<double>(backend.canvas().counters().underlaysMade - before.underlaysMade);
+        underlaysUsed = static_cast<double>(backend.canvas().counters().underlaysUsed - before.underlaysUsed);
         wiring.FinishSaves();
     }
     PlayerManager::SetInstance(nullptr);
@@ -159,6 +162,8 @@ void BM_MidGameMinuteWithPeriodicSaves(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["frames_drawn"] = drawn;
     state.counters["pixels_per_drawn_frame"] = drawn > 0 ? pixels / drawn : 0;
+    state.counters["underlays_made_per_frame"] = drawn > 0 ? underlaysMade / drawn : 0;
+    state.counters["underlays_used_per_frame"] = drawn > 0 ? underlaysUsed / drawn : 0;
     state.counters["p50_ms"] = Percentile(frames, 0.50);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["max_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
