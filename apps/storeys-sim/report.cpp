@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,46 +73,38 @@ void PrintReport(const SimResult& result, const SimOptions& options, std::FILE* 
                          c.regainedAt < 0 ? "not yet" : Hours(c.regainedAt - c.at).c_str(), c.reward.c_str());
         }
     }
+    if (result.allBoughtAt >= 0)
+        std::fprintf(out, "\n  everything within reach bought at %s\n", FormatClock(result.allBoughtAt).c_str());
     std::fprintf(out, "\n  walls (more than 10 min in play with nothing bought): %zu\n", result.walls.size());
     for (const SimWall& w : result.walls)
         std::fprintf(out, "  %10s  waits %s\n", FormatClock(w.from).c_str(), FormatClock(w.seconds).c_str());
+    double mostCash = 0, mostIncome = 0;
+    for (const SimSample& s : result.samples) mostCash = std::max(mostCash, s.cash), mostIncome = std::max(mostIncome, s.income);
+    std::fprintf(out, "\n  largest cash %.4g, largest income %.4g/s (a float holds up to %.4g)\n", mostCash, mostIncome,
+                 static_cast<double>(std::numeric_limits<float>::max()));
     std::fprintf(out,
-                 "\n  earned in play %.4g, offline %.4g, bonus drone %.4g, extra cash %.4g\n"
+                 "  earned in play %.4g, offline %.4g, bonus drone %.4g, extra cash %.4g\n"
                  "  gold earned %.0f, spent %.0f; %d sponsored breaks; %d renovations finished early; %ld steps\n",
                  result.playedEarned, result.offlineEarned, result.bonusEarned, result.extraCashEarned, result.goldEarned,
                  result.goldSpent, result.adverts, result.earlyFinishes, result.steps);
 }
 
-std::vector<std::pair<double, double>> LagBehind(const SimResult& a, const SimResult& b) {
-    // The income `b` had reached by each of its samples (never falling), to look up in.
-    std::vector<std::pair<double, double>> reached;  // (income, first time)
-    double best = 0;
-    for (const SimSample& s : b.samples) {
-        if (s.baseIncome > best) {
-            best = s.baseIncome;
-            reached.emplace_back(best, s.at);
-        }
-    }
-    std::vector<std::pair<double, double>> lag;
-    std::size_t j = 0;  // b's samples up to the time of a's sample
-    double bNow = 0;
+std::vector<std::pair<double, double>> BehindStretches(const SimResult& a, const SimResult& b) {
+    std::vector<std::pair<double, double>> stretches;
+    std::size_t j = 0;
+    double bNow = 0;  // b's income at the time of a's sample: its latest sample by then
+    double from = -1;
     for (const SimSample& s : a.samples) {
-        while (j < b.samples.size() && b.samples[j].at <= s.at) bNow = std::max(bNow, b.samples[j++].baseIncome);
-        double hours = 0;
-        if (s.baseIncome < bNow) {
-            const auto it = std::lower_bound(reached.begin(), reached.end(), s.baseIncome,
-                                             [](const std::pair<double, double>& r, double v) { return r.first < v; });
-            hours = (s.at - (it != reached.end() ? it->second : s.at)) / 3600;
-        } else if (s.baseIncome > bNow && bNow > 0) {
-            // Ahead: how much longer `b` takes to reach this income, or the rest of its run.
-            const auto it = std::lower_bound(reached.begin(), reached.end(), s.baseIncome,
-                                             [](const std::pair<double, double>& r, double v) { return r.first < v; });
-            const double at = it != reached.end() ? it->second : (b.samples.empty() ? s.at : b.samples.back().at);
-            hours = -(at - s.at) / 3600;
+        while (j < b.samples.size() && b.samples[j].at <= s.at) bNow = b.samples[j++].baseIncome;
+        const bool behind = s.baseIncome < bNow;
+        if (behind && from < 0) from = s.at;
+        if (!behind && from >= 0) {
+            stretches.emplace_back(from, s.at);
+            from = -1;
         }
-        lag.emplace_back(s.at, hours);
     }
-    return lag;
+    if (from >= 0) stretches.emplace_back(from, a.samples.back().at);
+    return stretches;
 }
 
 void PrintComparison(const std::vector<std::pair<SimOptions, SimResult>>& runs, std::FILE* out) {
@@ -119,22 +112,26 @@ void PrintComparison(const std::vector<std::pair<SimOptions, SimResult>>& runs, 
     for (const auto& [o, r] : runs) {
         if (o.signing == SimOptions::Signing::Never) never = &r;
     }
-    std::fprintf(out, "\n  signing   contracts  first at    income/s at the end  most behind the non-signer  ahead for good from\n");
+    std::fprintf(out, "\n  signing   contracts  first at    income/s at the end  longest behind the non-signer  ahead from\n");
     for (const auto& [o, r] : runs) {
         const double income = r.samples.empty() ? 0 : r.samples.back().baseIncome;
         const std::string first = r.contracts.empty() ? "-" : FormatClock(r.contracts.front().at);
         std::string behind = "-", ahead = "-";
         if (never != nullptr && &r != never && !r.contracts.empty()) {
-            double worst = 0, from = -1;
-            for (const auto& [at, hours] : LagBehind(r, *never)) {
-                worst = std::max(worst, hours);
-                if (hours > 0) from = -1;
-                else if (from < 0) from = at;
+            double longest = 0;
+            const auto stretches = BehindStretches(r, *never);
+            for (const auto& [from, to] : stretches) longest = std::max(longest, to - from);
+            behind = Hours(longest);
+            // Ahead once a stretch behind that began with a contract has ended.
+            for (const auto& [from, to] : stretches) {
+                if (from >= r.contracts.front().at && (r.samples.empty() || to < r.samples.back().at)) {
+                    ahead = FormatClock(to);
+                    break;
+                }
             }
-            behind = Hours(worst * 3600);
-            ahead = from < 0 ? "not within the run" : FormatClock(from);
+            if (ahead == "-") ahead = "not within the run";
         }
-        std::fprintf(out, "  %-8s  %9zu  %-10s  %19.4g  %26s  %s\n", SigningName(o.signing), r.contracts.size(),
+        std::fprintf(out, "  %-8s  %9zu  %-10s  %19.4g  %29s  %s\n", SigningName(o.signing), r.contracts.size(),
                      first.c_str(), income, behind.c_str(), ahead.c_str());
     }
 }
@@ -233,21 +230,44 @@ bool WriteChart(const SimResult& result, const SimOptions& options, const std::s
         const std::string label = "C" + std::to_string(e.index);
         const double width = 7.0 * static_cast<double>(label.size()) + 4;
         int row = 0;
-        while (row + 1 < kRows && rowEnds[static_cast<std::size_t>(row)] > x(e.at)) ++row;
-        rowEnds[static_cast<std::size_t>(row)] = x(e.at) + width;
+        while (row < kRows && rowEnds[static_cast<std::size_t>(row)] > x(e.at)) ++row;
         std::snprintf(buf, sizeof buf,
-                      "<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" y2=\"%.1f\" stroke=\"#c33\" stroke-opacity=\"0.5\"/>"
-                      "<text x=\"%.1f\" y=\"%.1f\" fill=\"#c33\" font-size=\"11\">%s</text>\n",
-                      x(e.at), x(e.at), top, H - bottom, x(e.at) + 2, top + 11.0 + 12.0 * row, label.c_str());
+                      "<line x1=\"%.1f\" x2=\"%.1f\" y1=\"%.1f\" y2=\"%.1f\" stroke=\"#c33\" stroke-opacity=\"0.4\"/>\n",
+                      x(e.at), x(e.at), top, H - bottom);
+        out << buf;
+        if (row == kRows) continue;  // no room: the mark alone
+        rowEnds[static_cast<std::size_t>(row)] = x(e.at) + width;
+        std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%.1f\" fill=\"#c33\" font-size=\"11\">%s</text>\n",
+                      x(e.at) + 2, top + 11.0 + 12.0 * row, label.c_str());
         out << buf;
     }
     // The two lines.
     auto polyline = [&](auto value, const char* colour) {
         out << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.5\" points=\"";
+        // Within one pixel column only the first, lowest, highest and last points show.
+        std::vector<std::pair<double, double>> column;
+        auto flush = [&] {
+            if (column.empty()) return;
+            std::size_t lo = 0, hi = 0;
+            for (std::size_t k = 0; k < column.size(); ++k) {
+                if (column[k].second > column[lo].second) lo = k;  // y grows downwards
+                if (column[k].second < column[hi].second) hi = k;
+            }
+            std::vector<std::size_t> keep{0, lo, hi, column.size() - 1};
+            std::sort(keep.begin(), keep.end());
+            keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+            for (std::size_t k : keep) {
+                std::snprintf(buf, sizeof buf, "%.1f,%.1f ", column[k].first, column[k].second);
+                out << buf;
+            }
+            column.clear();
+        };
         for (const SimSample& s : result.samples) {
-            std::snprintf(buf, sizeof buf, "%.1f,%.1f ", x(s.at), y(value(s)));
-            out << buf;
+            const double px = x(s.at);
+            if (!column.empty() && std::floor(px) != std::floor(column.front().first)) flush();
+            column.emplace_back(px, y(value(s)));
         }
+        flush();
         out << "\"/>\n";
     };
     polyline([](const SimSample& s) { return s.cash; }, "#2a6fdb");

@@ -234,6 +234,12 @@ bool Simulator::Step(double until) {
         }
     }
 
+    // Everything the player can reach is bought: the end of the game, not a wall.
+    if (!choice && nextPrice == kNever && !floorOnOffer && building < 0 && renovating_ < 0 &&
+        (next < 0 || !FloorReachable(next))) {
+        if (result_.allBoughtAt < 0) result_.allBoughtAt = now_;
+        lastPurchase_ = now_;
+    }
     // Wait for the next event; a long wait for cash spends an extra-cash payout first.
     double cashWanted = goal > p_.cash ? goal : kNever;
     if (!saving) cashWanted = std::min({cashWanted, nextPrice, choice ? choice->cost : kNever});
@@ -604,6 +610,16 @@ double Simulator::EstimatedPayback() const {
             break;
         }
     }
+    // A player who has signed before knows how long the last one took to win its income back.
+    for (auto it = result_.contracts.rbegin(); it != result_.contracts.rend(); ++it) {
+        if (it->regainedAt < 0) continue;
+        const double known = it->regainedAt - it->at;
+        if (known < regain) {
+            earned *= known / regain;
+            regain = known;
+        }
+        break;
+    }
     const double shortfall = std::max(0.0, now * regain - earned);
     return regain + shortfall / ((factor - 1) * now);
 }
@@ -624,14 +640,14 @@ bool Simulator::WantsContract() {
     if (now_ - wantsCheckedAt_ < kEstimateEvery) return wantsContract_;
     wantsCheckedAt_ = now_;
     // It pays when it pays back before playing on would have grown the income by the
-    // contract's fifth, at the pace of the last hour or so. A renovation under way is growth to come:
+    // contract's fifth at its recent pace. A renovation under way is growth to come:
     // the player waits for it.
     wantsContract_ = false;
     if (renovating_ >= 0) return false;
-    // The idle player's income grows only in visits: the pace is taken over three of them.
-    const double window = options_.strategy == SimOptions::Strategy::Idle
-                              ? std::max(kGrowthWindow, 3 * options_.checkEveryHours * 3600)
-                              : kGrowthWindow;
+    // The pace is taken over the last quarter of the run, and at least the last hour; the
+    // idle player's income grows only in visits, so over at least three of them.
+    double window = std::max(kGrowthWindow, (now_ - lastContract_) / 4);
+    if (options_.strategy == SimOptions::Strategy::Idle) window = std::max(window, 3 * options_.checkEveryHours * 3600);
     const double income = PeakIncome();
     double before = -1;
     for (auto it = result_.samples.rbegin(); it != result_.samples.rend(); ++it) {

@@ -91,6 +91,7 @@ struct SimResult {
     double goldSpent = 0;        // renovations finished early and extra cash
     int adverts = 0;             // sponsored breaks watched
     int earlyFinishes = 0;       // renovations finished by a break or gold
+    double allBoughtAt = -1;     // when nothing was left to buy (-1: never)
     long steps = 0;
 };
 
@@ -233,11 +234,11 @@ private:
 std::string FormatClock(double seconds);
 const char* SigningName(SimOptions::Signing signing);
 void PrintReport(const SimResult& result, const SimOptions& options, std::FILE* out);
-// The signing strategies side by side: contracts, income and how far each is behind or ahead
-// of the player who never signs, measured as hours of that player's play.
+// The signing strategies side by side: contracts, income, and the longest stretch each spent
+// earning less than the player who never signs.
 void PrintComparison(const std::vector<std::pair<SimOptions, SimResult>>& runs, std::FILE* out);
-// Hours the run `a` is behind `b` at each moment (negative: ahead), by income booster aside:
-// the time since `b` first reached the income `a` has now.
-std::vector<std::pair<double, double>> LagBehind(const SimResult& a, const SimResult& b);
+// The stretches of play time (from, to) in which run `a` earned less per second than run `b`
+// at the same moment, booster aside.
+std::vector<std::pair<double, double>> BehindStretches(const SimResult& a, const SimResult& b);
 bool WriteCsv(const SimResult& result, const std::string& path);
 bool WriteChart(const SimResult& result, const SimOptions& options, const std::string& path);

@@ -390,21 +390,20 @@ TEST(Simulator, TheEagerPlayerSignsAtEachTargetAndThePaybackOneOnlyWhenItsEstima
     }
 }
 
-TEST(Simulator, TheLagOfOneRunBehindAnotherIsTheTimeSinceTheOtherHadItsIncome) {
+TEST(Simulator, TheStretchesBehindAnotherRunAreTheTimesItEarnsLessAtTheSameMoment) {
     auto run = [](std::vector<std::pair<double, double>> points) {
         SimResult r;
         for (const auto& [hours, income] : points) r.samples.push_back({hours * 3600, 0, income, income, 0, 0, 0});
         return r;
     };
-    const SimResult steady = run({{0, 1}, {1, 10}, {2, 100}, {3, 1000}, {4, 10000}});
-    const SimResult late = run({{0, 1}, {1, 1}, {2, 1}, {3, 10000}, {4, 10000}});
-    const auto lag = LagBehind(late, steady);
-    ASSERT_EQ(lag.size(), 5u);
-    EXPECT_EQ(lag[0].second, 0);
-    EXPECT_EQ(lag[1].second, 1) << "at 1 h it has what the other had at 0 h";
-    EXPECT_EQ(lag[2].second, 2);
-    EXPECT_EQ(lag[3].second, -1) << "at 3 h it has what the other reaches at 4 h";
-    EXPECT_EQ(lag[4].second, 0) << "even";
+    const SimResult steady = run({{0, 1}, {1, 10}, {2, 100}, {3, 1000}, {4, 10000}, {5, 10000}});
+    // Level at first, behind from 1 h to 3 h, ahead, then behind again to its end.
+    const SimResult signer = run({{0, 1}, {1, 5}, {2, 50}, {3, 5000}, {4, 9000}, {5, 9000}});
+    const auto stretches = BehindStretches(signer, steady);
+    ASSERT_EQ(stretches.size(), 2u);
+    EXPECT_EQ(stretches[0], std::make_pair(3600.0, 3 * 3600.0));
+    EXPECT_EQ(stretches[1], std::make_pair(4 * 3600.0, 5 * 3600.0));
+    EXPECT_TRUE(BehindStretches(steady, steady).empty());
 }
 
 }  // namespace
