@@ -158,7 +158,6 @@ public:
     double now() const { return now_; }
     int contracts() const { return contracts_; }
     int renovating() const { return renovating_; }
-    std::uint32_t nextManagerDraw() { return random_(); }
 
 private:
     enum class Kind { Level, Piece, Manager, Upgrade };
