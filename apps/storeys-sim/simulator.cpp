@@ -428,6 +428,7 @@ bool Simulator::FinishRenovationWithGold() {
     const std::int32_t price = RepairFinishPopup::CountGoldCost(left);
     if (price <= 0 || p_.gold < static_cast<float>(price)) return false;
     p_.DecrementGoldBy(static_cast<float>(price));
+    MarkRenovationDue();
     result_.goldSpent += price;
     ++result_.earlyFinishes;
     finishedEarly_ = true;
@@ -439,9 +440,21 @@ bool Simulator::FinishRenovationWithGold() {
 void Simulator::FinishRenovationWithAdvert() {
     if (renovating_ < 0 || finishedEarly_) return;
     WatchAdvert();  // the reward arrives when the break is over
+    MarkRenovationDue();
     ++result_.earlyFinishes;
     finishedEarly_ = true;
     earlyNote_ = ", finished early by a sponsored break";
+}
+
+void Simulator::MarkRenovationDue() {
+    // As the buy row does on an early finish: the stored start moves back by the whole
+    // renovation time, in the whole milliseconds the countdown counts, so it reads as over.
+    BuyButtonParamsToUnlock& renovation = p_.buyButtonParamsToUnlock[static_cast<std::size_t>(renovating_)];
+    if (!renovation.unlockingIsActive) return;
+    const auto now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
+    const double ms = std::ceil(static_cast<double>(p_.GetSlot(renovating_).timerToUnlock()) * 1000.0);
+    const double ticks = ms > 0 ? ms * 10'000.0 : 0.0;
+    renovation.unlockSlotStartDateTime = ticks < static_cast<double>(now) ? now - static_cast<std::uint64_t>(ticks) : 0;
 }
 
 void Simulator::FinishRenovation() {
@@ -504,13 +517,12 @@ void Simulator::SignContract() {
 }
 
 double Simulator::CollectOfflineEarnings() {
-    const float offline = p_.DetermineEarningSinceLastPlay();
-    if (!(offline > 0)) return 0;
-    float paid = offline;
-    if (options_.boosters && AdvertAllowed()) {
-        WatchAdvert();
-        paid = 2 * offline;  // "Double up!": the second popup pays twice the amount
-    }
+    // The welcome-back offer is owed on the record until it is collected.
+    p_.OweOfflineEarning(p_.DetermineEarningSinceLastPlay());
+    if (!(p_.owedOfflineEarning() > 0)) return 0;
+    const bool doubled = options_.boosters && AdvertAllowed();
+    if (doubled) WatchAdvert();  // "Double up!": the second popup pays twice what is owed
+    const float paid = (doubled ? 2 : 1) * p_.TakeOwedOfflineEarning();
     p_.IncrementCashBy(paid);
     result_.offlineEarned += paid;
     earned_ += paid;

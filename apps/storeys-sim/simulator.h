@@ -197,6 +197,7 @@ private:
     void Sample(bool force);
     std::string FloorName(int floor) const;
     void NoteRegain();
+    void MarkRenovationDue();
 
     SimWorld& world_;
     PlayerManager& p_;

@@ -100,11 +100,13 @@ std::string Snapshot(const PlayerManager& p) {
     std::string text;
     char line[256];
     std::snprintf(line, sizeof line,
-                  "cash %.9g gold %.9g level %d XP %.9g booster %d points %lld date %lld extra %d offline %.9g\n",
+                  "cash %.9g gold %.9g level %d XP %.9g booster %d points %lld date %lld extra %d offline %.9g "
+                  "owed %.9g reward owed %d\n",
                   static_cast<double>(p.cash), static_cast<double>(p.gold), p.level, static_cast<double>(p.XP),
                   static_cast<int>(p.boosterType), static_cast<long long>(p.pointsToLeaderboard),
                   static_cast<long long>(p.dateLastPlayed.ticks), p.extraCashBoosterCounter,
-                  static_cast<double>(p.maxTimeOfflineEarning));
+                  static_cast<double>(p.maxTimeOfflineEarning), static_cast<double>(p.owedOfflineEarning()),
+                  static_cast<int>(p.contractRewardOwed));
     text += line;
     for (const BuyButtonParamsToUnlock& r : p.buyButtonParamsToUnlock) {
         if (r.unlockingIsActive || r.unlockSlotStartDateTime != 0)
@@ -266,8 +268,9 @@ TEST(Simulator, EachActOfItsPlayerLeavesTheRecordTheGamesOwnCodeLeaves) {
          [](PlayerManager&) { GameTapsBonus(true); }},
         {"offline earnings doubled by a break", With(true), [](Simulator& s) { s.CollectOfflineEarnings(); },
          [](PlayerManager& p) {
+             p.OweOfflineEarning(p.DetermineEarningSinceLastPlay());  // the controller's offer
              auto* welcome = engine::Object::Create("Welcome")->AddComponent<OfflineEarning>();
-             welcome->Initialize(p.DetermineEarningSinceLastPlay());
+             welcome->Initialize(p.owedOfflineEarning());
              welcome->ExitAndWatchADButtonPressed();
              auto* doubled = engine::Object::Create("Doubled")->AddComponent<OfflineEarningDoubleAfterADSPopup>();
              doubled->offlineEarning = welcome;
@@ -276,8 +279,9 @@ TEST(Simulator, EachActOfItsPlayerLeavesTheRecordTheGamesOwnCodeLeaves) {
          }},
         {"offline earnings collected without a break", With(false), [](Simulator& s) { s.CollectOfflineEarnings(); },
          [](PlayerManager& p) {
+             p.OweOfflineEarning(p.DetermineEarningSinceLastPlay());
              auto* welcome = engine::Object::Create("Welcome")->AddComponent<OfflineEarning>();
-             welcome->Initialize(p.DetermineEarningSinceLastPlay());
+             welcome->Initialize(p.owedOfflineEarning());
              welcome->ExitButtonPressed();
          }},
         {"a cost-cutting manager hired", With(false), [](Simulator& s) { s.Hire(100); },
