@@ -11,7 +11,7 @@ namespace engine {
 
 class FontSet {
 public:
-    // Finds the font files (standard Debian places first, then fontconfig's answer). A
+    // Finds the font files (standard Debian places first, then the fontconfig library). A
     // missing typeface is logged once; labels are then not drawn.
     FontSet();
     ~FontSet();

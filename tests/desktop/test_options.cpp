@@ -15,7 +15,8 @@ TEST(CommandLine, EveryOptionParsesAndHelpGivesItOneLine) {
         {"--data-dir", "saves"}, {"--content-dir", "content"}, {"--script", "play.script"},
         {"--screenshot-dir", "shots"}, {"--clock-start", "2025-01-01T12:00:00Z"}, {"--headless"},
         {"--seconds", "2"}, {"--window-size", "540x960"}, {"--scene", "Main"}, {"--renderer", "software"},
-        {"--adverts", "none"}, {"--developer"}, {"--version"}, {"--help"}};
+        {"--adverts", "none"}, {"--developer"}, {"--remote-config", "https://example.com/rc.json"},
+        {"--verbose"}, {"--version"}, {"--help"}};
     const std::string usage = Usage();
     for (const auto& option : options) {
         std::vector<std::string> args = option;
