@@ -10,11 +10,8 @@
 #include "platform/log.h"
 
 namespace engine {
-namespace {
 
-// Asks the fontconfig library for the file that best matches a pattern; empty when it has
-// none.
-std::filesystem::path AskFontconfig(const char* pattern) {
+std::filesystem::path FontconfigFile(const char* pattern) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) return {};
     std::filesystem::path found;
@@ -37,6 +34,8 @@ std::filesystem::path AskFontconfig(const char* pattern) {
     return found;
 }
 
+namespace {
+
 std::filesystem::path FindFace(const char* file, const char* pattern) {
     for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
                             "/usr/local/share/fonts"}) {
@@ -44,7 +43,7 @@ std::filesystem::path FindFace(const char* file, const char* pattern) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(p, ec)) return p;
     }
-    std::filesystem::path found = AskFontconfig(pattern);
+    std::filesystem::path found = FontconfigFile(pattern);
     // fontconfig answers with its nearest match; only a DejaVu face keeps the look.
     if (found.filename().string().find("DejaVuSans") == 0) return found;
     return {};

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+// The font file the fontconfig library matches best to a pattern ("DejaVu Sans:style=Bold"),
+// or empty when it has none.
+std::filesystem::path FontconfigFile(const char* pattern);
+
 class FontSet {
 public:
     // Finds the font files (standard Debian places first, then the fontconfig library). A
