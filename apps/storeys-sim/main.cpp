@@ -57,13 +57,23 @@ bool Parse(int argc, char** argv, Args& a) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: storeys-sim [--strategy greedy|idle] [--hours H] [--check-every HOURS] "
+    "[--session MINUTES] [--taps-per-second R] [--boosters on|off] [--seed N] "
+    "[--catalogue PATH] [--csv FILE] [--chart FILE.svg] | --help | --version\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::puts("storeys-sim " STOREYS_VERSION);
+        return 0;
+    }
     Args args;
     if (!Parse(argc, argv, args)) {
-        std::fprintf(stderr,
-                     "usage: storeys-sim [--strategy greedy|idle] [--hours H] [--check-every HOURS] "
-                     "[--session MINUTES] [--taps-per-second R] [--boosters on|off] [--seed N] "
-                     "[--catalogue PATH] [--csv FILE] [--chart FILE.svg]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const CatalogueLoad load = LoadCatalogueFile(args.catalogue);
