@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 struct Store {
+    Store(std::filesystem::path (*dir)(), const char* name) : directory(dir), fileName(name) {}
     std::filesystem::path (*directory)();
     const char* fileName;
     bool loaded = false;
