@@ -13,5 +13,4 @@ seed_start() {
 seed_finish() {
     "$tool" from-json "$1" "$seed/PlayerManager"
     rm -f "$seed/player.json" "$1" "$seed"/*.backup "$seed/analytics.jsonl"
-    rm -rf "$seed/state"  # the seeding run's log and window place
 }
