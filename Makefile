@@ -5,10 +5,11 @@ TEST_PRESET := $(if $(CI),ci,debug)
 
 .PHONY: play test asan-test bench package
 
+# Only the game and what it loads are built (not the tests, tools and benchmarks).
 play:
 	@tools/install-deps.sh play
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target storeys
 	./build/release/apps/storeys/storeys $(ARGS)
 
 test:
@@ -17,14 +18,11 @@ test:
 	cmake --build --preset $(TEST_PRESET) -j $(JOBS)
 	ctest --preset $(TEST_PRESET) -j $(JOBS)
 
-# The Debian package of the release build, in build/package/ (install it with
-# sudo apt install ./build/package/storeys_*.deb).
+# The Debian package, built by dpkg-buildpackage with debhelper (debian/), in build/package/
+# (install it with sudo apt install ./build/package/storeys_*.deb).
 package:
-	@tools/install-deps.sh play
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
-	cpack --config build/release/CPackConfig.cmake -B build/package
-	@ls build/package/storeys_*.deb
+	@tools/install-deps.sh package
+	tools/build-package.sh $(JOBS)
 
 asan-test:
 	@tools/install-deps.sh test

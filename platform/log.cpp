@@ -1,8 +1,13 @@
 // The development log and its test capture.
 #include "platform/log.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <system_error>
 #include <utility>
 
 namespace engine {
@@ -11,6 +16,56 @@ namespace {
 Log::Sink& CurrentSink() {
     static Log::Sink sink;
     return sink;
+}
+
+// Where lines go without a sink. Lines may come from worker threads (a fetch, the saver).
+struct Output {
+    std::mutex mutex;
+    bool verbose = true;
+    std::filesystem::path path;
+    std::FILE* file = nullptr;
+};
+
+Output& TheOutput() {
+    static Output output;
+    return output;
+}
+
+// FILE.1 becomes FILE.2 and FILE becomes FILE.1; missing ones are skipped.
+void Rotate(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path one = path, two = path;
+    one += ".1";
+    two += ".2";
+    if (std::filesystem::exists(one, ec)) std::filesystem::rename(one, two, ec);
+    if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, one, ec);
+}
+
+// Opens a fresh file at output.path after moving the older ones along; caller holds the lock.
+bool OpenFresh(Output& output, std::string* error) {
+    Rotate(output.path);
+    output.file = std::fopen(output.path.c_str(), "w");
+    if (output.file == nullptr) {
+        if (error != nullptr) *error = "cannot write " + output.path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void WriteToFile(Output& output, const char* prefix, const std::string& line) {
+    if (output.file == nullptr) return;
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char stamp[32] = "";
+    if (gmtime_r(&now, &utc) != nullptr) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::fprintf(output.file, "%s %s%s\n", stamp, prefix, line.c_str());
+    std::fflush(output.file);
+    const long size = std::ftell(output.file);
+    if (size >= 0 && static_cast<std::uintmax_t>(size) >= Log::kLogFileLimit) {
+        std::fclose(output.file);
+        output.file = nullptr;
+        OpenFresh(output, nullptr);
+    }
 }
 
 const char* Prefix(LogLevel level) {
@@ -87,10 +142,35 @@ void Log::Write(LogLevel level, std::string_view text) {
         sink(LogLine{level, std::move(line)});
         return;
     }
-    std::fprintf(stderr, "%s%s\n", Prefix(level), line.c_str());
+    Output& output = TheOutput();
+    std::lock_guard lock(output.mutex);
+    if (output.verbose || level != LogLevel::Plain) std::fprintf(stderr, "%s%s\n", Prefix(level), line.c_str());
+    WriteToFile(output, Prefix(level), line);
 }
 
 void Log::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+
+void Log::SetVerbose(bool verbose) {
+    Output& output = TheOutput();
+    std::lock_guard lock(output.mutex);
+    output.verbose = verbose;
+}
+
+bool Log::OpenFile(const std::filesystem::path& file, std::string* error) {
+    Output& output = TheOutput();
+    std::lock_guard lock(output.mutex);
+    if (output.file != nullptr) std::fclose(output.file);
+    output.file = nullptr;
+    output.path = file;
+    return OpenFresh(output, error);
+}
+
+void Log::CloseFile() {
+    Output& output = TheOutput();
+    std::lock_guard lock(output.mutex);
+    if (output.file != nullptr) std::fclose(output.file);
+    output.file = nullptr;
+}
 
 LogCapture::LogCapture() : previous_(CurrentSink()) {
     Log::SetSink([this](const LogLine& line) { lines_.push_back(line); });

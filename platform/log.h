@@ -1,7 +1,9 @@
-// The development log: plain, warning and error lines, on stderr in the game and captured
-// in tests.
+// The development log: plain, warning and error lines, on stderr and in a log file in the
+// game, captured in tests.
 #pragma once
 
+#include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,9 +25,20 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // A sink sees every line; with none set, lines go to stderr.
+    // A sink sees every line; with none set, lines go to stderr and to the log file.
     using Sink = std::function<void(const LogLine&)>;
     static void SetSink(Sink sink);
+
+    // Whether plain lines reach stderr too (warnings and errors always do). On until a
+    // program says otherwise; the game keeps them for --verbose.
+    static void SetVerbose(bool verbose);
+    // Every line also goes to `file`, with the UTC time in front. The last runs' files are
+    // kept beside it as FILE.1 and FILE.2 (the oldest is dropped); a file that grows past
+    // kLogFileLimit during a run is rotated the same way. False, with the reason, when it
+    // cannot be opened: the log then goes to stderr only.
+    static bool OpenFile(const std::filesystem::path& file, std::string* error = nullptr);
+    static void CloseFile();
+    static constexpr std::uintmax_t kLogFileLimit = 1024 * 1024;
 };
 
 // `text` safe for a terminal: control characters (C0, DEL and the C1 range U+0080 to

@@ -14,6 +14,7 @@ namespace {
 struct Overrides {
     std::mutex mutex;
     std::filesystem::path data;
+    std::filesystem::path state;
     std::filesystem::path content;
 };
 
@@ -39,30 +40,43 @@ const char* NonEmptyEnv(const char* name) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-std::filesystem::path DefaultDataDirectory() {
-    if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME")) {
+// $VARIABLE/storeys, else ~/HOME_PART/storeys, else FALLBACK.
+std::filesystem::path XdgDirectory(const char* variable, const char* homePart, const char* fallback) {
+    if (const char* xdg = NonEmptyEnv(variable)) {
         const std::filesystem::path base(xdg);
         // Relative values are invalid in the XDG convention and are ignored.
         if (base.is_absolute()) return base / "storeys";
     }
-    if (const char* home = NonEmptyEnv("HOME")) return std::filesystem::path(home) / ".local" / "share" / "storeys";
-    return std::filesystem::path("storeys-data");
+    if (const char* home = NonEmptyEnv("HOME")) return std::filesystem::path(home) / homePart / "storeys";
+    return std::filesystem::path(fallback);
+}
+
+std::filesystem::path Created(std::filesystem::path dir, const char* what) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::filesystem::create_directories(dir, ec);
+        if (ec) Log::Warning(std::string("paths: cannot create the ") + what + " " + dir.string() + ": " + ec.message());
+    }
+    return dir;
 }
 
 }  // namespace
 
 std::filesystem::path Paths::DataDirectory() {
     std::filesystem::path dir = Overridden(&Overrides::data);
-    if (dir.empty()) dir = DefaultDataDirectory();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        std::filesystem::create_directories(dir, ec);
-        if (ec) Log::Warning("paths: cannot create the data directory " + dir.string() + ": " + ec.message());
-    }
-    return dir;
+    if (dir.empty()) dir = XdgDirectory("XDG_DATA_HOME", ".local/share", "storeys-data");
+    return Created(std::move(dir), "data directory");
 }
 
 void Paths::SetDataDirectory(const std::filesystem::path& path) { SetOverride(&Overrides::data, path); }
+
+std::filesystem::path Paths::StateDirectory() {
+    std::filesystem::path dir = Overridden(&Overrides::state);
+    if (dir.empty()) dir = XdgDirectory("XDG_STATE_HOME", ".local/state", "storeys-state");
+    return Created(std::move(dir), "state directory");
+}
+
+void Paths::SetStateDirectory(const std::filesystem::path& path) { SetOverride(&Overrides::state, path); }
 
 std::string Paths::ContentSearch::Failure() const {
     std::string text = "cannot find the game's content; looked in";

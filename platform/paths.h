@@ -18,6 +18,13 @@ public:
     // The --data-dir option; an empty path returns to the default.
     static void SetDataDirectory(const std::filesystem::path& path);
 
+    // Where the game keeps what is not the player's progress (the window's place, the log):
+    // the override when set, else $XDG_STATE_HOME/storeys (absolute only), else
+    // ~/.local/state/storeys, else ./storeys-state. Created like the data directory.
+    static std::filesystem::path StateDirectory();
+    // An empty path returns to the default.
+    static void SetStateDirectory(const std::filesystem::path& path);
+
     // Where the content folder was looked for, in order, and the first of those that exists
     // (empty when none does).
     struct ContentSearch {

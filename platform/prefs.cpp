@@ -15,16 +15,22 @@
 namespace engine {
 namespace {
 
-constexpr const char* kFileName = "prefs";
-
 struct Store {
+    Store(std::filesystem::path (*dir)(), const char* name) : directory(dir), fileName(name) {}
+    std::filesystem::path (*directory)();
+    const char* fileName;
     bool loaded = false;
     std::filesystem::path file;
     std::map<std::string, int, std::less<>> values;
 };
 
 Store& TheStore() {
-    static Store store;
+    static Store store{&Paths::DataDirectory, "prefs"};
+    return store;
+}
+
+Store& TheWindowStore() {
+    static Store store{&Paths::StateDirectory, "window"};
     return store;
 }
 
@@ -90,7 +96,7 @@ std::optional<std::string> ParseLine(std::string_view line, Store& store) {
 
 void Load(Store& store) {
     store.loaded = true;
-    store.file = Paths::DataDirectory() / kFileName;
+    store.file = store.directory() / store.fileName;
     store.values.clear();
     std::string problem;
     const std::optional<std::string> text = ReadWholeFile(store.file, &problem);
@@ -118,8 +124,7 @@ void Load(Store& store) {
     }
 }
 
-Store& Loaded() {
-    Store& store = TheStore();
+Store& Loaded(Store& store = TheStore()) {
     if (!store.loaded) Load(store);
     return store;
 }
@@ -176,6 +181,26 @@ void PlayerPrefs::DeleteAll() {
 
 void PlayerPrefs::Save() { Write(Loaded()); }
 
-void PlayerPrefs::ResetForTests() { TheStore() = Store{}; }
+void PlayerPrefs::ResetForTests() {
+    for (Store* store : {&TheStore(), &TheWindowStore()}) {
+        store->loaded = false;
+        store->values.clear();
+    }
+}
+
+std::optional<int> WindowState::Get(std::string_view key) {
+    const Store& store = Loaded(TheWindowStore());
+    const auto it = store.values.find(key);
+    if (it == store.values.end()) return std::nullopt;
+    return it->second;
+}
+
+void WindowState::Set(std::string_view key, int value) {
+    Store& store = Loaded(TheWindowStore());
+    const auto it = store.values.find(key);
+    if (it != store.values.end() && it->second == value) return;
+    store.values.insert_or_assign(std::string(key), value);
+    Write(store);
+}
 
 }  // namespace engine

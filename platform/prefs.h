@@ -1,6 +1,8 @@
-// The preference store: integers by text key, kept in the file "prefs" in the data directory.
+// The preference store: integers by text key, kept in the file "prefs" in the data directory;
+// the window's own store beside it in the state directory.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace engine {
@@ -18,8 +20,17 @@ public:
     static void DeleteAll();
     // Writes the current set to the file.
     static void Save();
-    // Forgets the loaded set: the next use reads the file of the current data directory.
+    // Forgets the loaded sets (this one and the window's): the next use reads the files of
+    // the current data and state directories.
     static void ResetForTests();
+};
+
+// The same kind of store for what belongs to this machine rather than to the player's
+// progress: the window's size and place, in the file "window" in the state directory.
+class WindowState {
+public:
+    static std::optional<int> Get(std::string_view key);
+    static void Set(std::string_view key, int value);
 };
 
 }  // namespace engine

@@ -1,19 +1,11 @@
-// Address validation and the default opener: posix_spawnp of xdg-open, reaped off-thread.
+// Address validation and the opener the window installs.
 #include "platform/url.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "platform/log.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -23,26 +15,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     for (std::size_t i = 0; i < prefix.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
     }
-    return true;
-}
-
-bool SpawnXdgOpen(std::string_view url) {
-    std::string program = "xdg-open";
-    std::string argument(url);
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    const int err = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (err != 0) {
-        Log::Warning(std::string("OpenURL: cannot start xdg-open: ") + std::strerror(err));
-        return false;
-    }
-    // Collect the child's exit on a thread of its own, so it never lingers as a zombie and
-    // the caller never waits.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
     return true;
 }
 
@@ -82,7 +54,11 @@ bool OpenURL(std::string_view url) {
         return false;
     }
     const UrlOpener& opener = CurrentOpener();
-    return opener ? opener(url) : SpawnXdgOpen(url);
+    if (!opener) {
+        Log::Warning("OpenURL: there is no window to open '" + LogForm(url) + "' from");
+        return false;
+    }
+    return opener(url);
 }
 
 void SetUrlOpener(UrlOpener opener) { CurrentOpener() = std::move(opener); }

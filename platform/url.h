@@ -14,12 +14,12 @@ using UrlOpener = std::function<bool(std::string_view url)>;
 bool IsOpenableUrl(std::string_view url);
 
 // Opens an acceptable address with the current opener and returns its answer; refuses any
-// other with a warning and false. The default opener starts `xdg-open <url>` directly (no
-// shell) and does not wait for it.
+// other with a warning and false. Without an opener (a run without a window) nothing can
+// show it: a warning and false.
 bool OpenURL(std::string_view url);
 
-// Replaces the opener (the SDL backend, tests); an empty function restores xdg-open.
-// Main thread only.
+// Replaces the opener (the SDL backend hands addresses to SDL_OpenURL; tests record them);
+// an empty function removes it. Main thread only.
 void SetUrlOpener(UrlOpener opener);
 
 }  // namespace engine

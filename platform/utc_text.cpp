@@ -1,15 +1,26 @@
+// UTC instants as text, read with the C library's strptime and checked with timegm.
 #include "platform/utc_text.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace engine {
 namespace {
 
-bool DaysOk(int year, int month, int day) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+// The rest of the text after strptime read `format` at `at`, or null when it did not match.
+const char* Read(const char* at, const char* format, std::tm& tm) {
+    return at == nullptr ? nullptr : ::strptime(at, format, &tm);
+}
+
+// True for four digits, a dash, two digits, a dash, two digits: strptime alone would take
+// "25-1-1" or a five-digit year.
+bool DateShaped(const std::string& text) {
+    if (text.size() < 10) return false;
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -22,23 +33,33 @@ std::string UtcText(const DateTime& t) {
 }
 
 std::optional<DateTime> ParseUtcText(const std::string& text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    char tail[4] = {};
-    int used = 0;
-    const int got = std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &used);
-    if (got != 3) return std::nullopt;
-    std::string rest = text.substr(static_cast<std::size_t>(used));
-    if (!rest.empty()) {
-        int n = std::sscanf(rest.c_str(), "T%2d:%2d:%2d%3s", &h, &mi, &s, tail);
-        if (n < 3) {
-            s = 0;
-            n = std::sscanf(rest.c_str(), "T%2d:%2d%3s", &h, &mi, tail);
-            if (n < 2) return std::nullopt;
+    if (!DateShaped(text)) return std::nullopt;
+    std::tm tm{};
+    const char* rest = Read(text.c_str(), "%Y-%m-%d", tm);
+    if (rest != nullptr && *rest == 'T') {
+        std::tm withSeconds = tm;
+        if (const char* after = Read(rest, "T%H:%M:%S", withSeconds)) {
+            tm = withSeconds;
+            rest = after;
+        } else {
+            rest = Read(rest, "T%H:%M", tm);
         }
-        if (tail[0] != '\0' && std::string(tail) != "Z") return std::nullopt;
+        if (rest != nullptr && *rest == 'Z') ++rest;
     }
-    if (!DaysOk(y, mo, d) || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) return std::nullopt;
-    return DateTime::FromCalendar(y, mo, d, h, mi, s, DateTimeKind::Utc);
+    if (rest == nullptr || *rest != '\0' || tm.tm_sec > 59) return std::nullopt;
+    // timegm carries a day past the month's end (30 February) into the next month: a date
+    // that does not exist comes back different.
+    const std::tm asked = tm;
+    const std::time_t seconds = ::timegm(&tm);
+    std::tm back{};
+    if (seconds == static_cast<std::time_t>(-1) || ::gmtime_r(&seconds, &back) == nullptr) return std::nullopt;
+    if (back.tm_year != asked.tm_year || back.tm_mon != asked.tm_mon || back.tm_mday != asked.tm_mday ||
+        back.tm_hour != asked.tm_hour || back.tm_min != asked.tm_min || back.tm_sec != asked.tm_sec ||
+        back.tm_year + 1900 < 1) {
+        return std::nullopt;
+    }
+    return DateTime::FromCalendar(back.tm_year + 1900, back.tm_mon + 1, back.tm_mday, back.tm_hour, back.tm_min,
+                                  back.tm_sec, DateTimeKind::Utc);
 }
 
 }  // namespace engine

@@ -3,11 +3,13 @@
 
 #include "economy/string_lookup.h"
 
-void NoAdvertMessage::Show() {
-    if (auto* l = text.get()) l->SetText(StringLookup::Lookup("SponsoredBreak_NotAvailable"));
+void NoAdvertMessage::Show() { ShowText(StringLookup::Lookup("SponsoredBreak_NotAvailable"), kSeconds); }
+
+void NoAdvertMessage::ShowText(const std::string& message, float seconds) {
+    if (auto* l = text.get()) l->SetText(message);
     if (auto* g = group.get()) g->alpha = 1;
     StopRoutine(hide_);
-    hide_ = StartRoutine(HideLater());
+    hide_ = StartRoutine(HideLater(seconds));
 }
 
 bool NoAdvertMessage::shown() const {
@@ -15,7 +17,7 @@ bool NoAdvertMessage::shown() const {
     return g != nullptr && g->alpha > 0;
 }
 
-engine::Routine NoAdvertMessage::HideLater() {
-    co_await engine::WaitForSecondsRealtime{kSeconds};
+engine::Routine NoAdvertMessage::HideLater(float seconds) {
+    co_await engine::WaitForSecondsRealtime{seconds};
     if (auto* g = group.get()) g->alpha = 0;
 }

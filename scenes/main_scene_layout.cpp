@@ -3,6 +3,7 @@
 // the wiring that hands the controller to the rows and popups as the small interfaces they
 // ask for.
 #include <string>
+#include <vector>
 
 #include "economy/game_data.h"
 #include "economy/ms.h"
@@ -42,6 +43,7 @@
 #include "popups/tutorial_popup.h"
 #include "popups/upgrade_each_floor_popup.h"
 #include "popups/upgreade_popup.h"
+#include "popups/url.h"
 #include "scenes/builders.h"
 #include "scenes/widgets.h"
 #include "services/analytics.h"
@@ -578,6 +580,10 @@ void BuildMainScene() {
     gm->upgreadePopup = BuildUpgreadePopup(popups);
     gm->optionsPopup = BuildOptionsPopup(popups);
     gm->noAdvertMessage = BuildNoAdvertMessage(popups);
+    // The options' links say there when no browser could be opened.
+    std::vector<Url*> links;
+    gm->optionsPopup->object().GetComponentsInChildren(links, true);
+    for (Url* link : links) link->cannotOpenMessage = gm->noAdvertMessage.get();
     bonus->randomBonusPopup = BuildRandomBonusPopup(popups);
     bonus->object().SetActive(true);
     // The leaderboard needs nothing of the controller: its button at the right end of the

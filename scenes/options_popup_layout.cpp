@@ -16,9 +16,9 @@ namespace scenes {
 using namespace engine;
 
 namespace {
-// The game's home page and its privacy notice.
-constexpr const char* kHomePageAddress = "https://storeys.example/";
-constexpr const char* kPrivacyNoticeAddress = "https://storeys.example/privacy";
+// The game's home page and its privacy notice: settings of the build (CMakeLists.txt).
+constexpr const char* kHomePageAddress = STOREYS_WEBSITE_URL;
+constexpr const char* kPrivacyNoticeAddress = STOREYS_PRIVACY_URL;
 
 // A link button: a Url component on a button that opens its address; returns the caption.
 Label* MakeLinkButton(Object* panel, const char* name, const char* address, float x, float y) {

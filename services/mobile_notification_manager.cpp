@@ -2,13 +2,40 @@
 
 #include "economy/player_manager.h"
 #include "services/daily_reward.h"
+#include "text/localization_manager.h"
 
-void MobileNotificationManager::Start() { StartRoutine(ScheduleOnceTheRecordIsLoaded()); }
+namespace {
+
+// The text of a key in the player's language, or the English text when there is no
+// language loaded (or the database lacks the key).
+std::string Text(const char* key, const char* english) {
+    LocalizationManager* texts = LocalizationManager::instance;
+    if (texts == nullptr || !texts->isLoaded()) return english;
+    std::string text = texts->StringForKey(key);
+    return text.empty() ? std::string(english) : text;
+}
+
+}  // namespace
+
+void MobileNotificationManager::Start() {
+    StartRoutine(ScheduleOnceTheRecordIsLoaded());
+    // The reminders speak the language the player picks, from the moment it is picked.
+    if (LocalizationManager* texts = LocalizationManager::instance) {
+        languageChange_ = texts->OnLanguageChanged.Connect([this] {
+            if (PlayerManager::instance() != nullptr) ScheduleAll();
+        });
+    }
+}
 
 // The notifications switch lives in the player record, which the start-up loads in its
-// first frame.
+// first frame; the texts come with the language database, loaded soon after.
 engine::Routine MobileNotificationManager::ScheduleOnceTheRecordIsLoaded() {
     while (PlayerManager::instance() == nullptr) co_await engine::NextFrame{};
+    for (int frame = 0; frame < kLanguageWaitFrames; ++frame) {
+        const LocalizationManager* texts = LocalizationManager::instance;
+        if (texts == nullptr || texts->isLoaded()) break;
+        co_await engine::NextFrame{};
+    }
     ScheduleAll();
 }
 
@@ -21,7 +48,8 @@ void MobileNotificationManager::ScheduleAll() {
     scheduler->CancelAllScheduledNotifications();
     const PlayerManager* record = PlayerManager::instance();
     if (record != nullptr && !record->isNotification) return;
-    CreateNotification("Collect money!", "It is good time to collect all earned money.",
+    CreateNotification(Text("Reminder_collectTitle", "Collect money!"),
+                       Text("Reminder_collectText", "It is good time to collect all earned money."),
                        engine::DateTime::UtcNow().AddSeconds(43200), default_smallIconName, default_largeIconName);
     RetentionReminderNotification(129600);
     RetentionReminderNotification(302400);
@@ -47,13 +75,19 @@ int MobileNotificationManager::ReminderDays(int seconds) {
 }
 
 void MobileNotificationManager::RetentionReminderNotification(int seconds) {
-    CreateNotification("We miss you!", "You've been away for " + std::to_string(ReminderDays(seconds)) + " days",
+    const int days = ReminderDays(seconds);
+    std::string text = "You've been away for " + std::to_string(days) + " days";
+    if (LocalizationManager* texts = LocalizationManager::instance; texts != nullptr && texts->isLoaded()) {
+        if (std::string counted = texts->CountText("Reminder_awayDays", days); !counted.empty()) text = counted;
+    }
+    CreateNotification(Text("Reminder_awayTitle", "We miss you!"), text,
                        engine::DateTime::UtcNow().AddSeconds(seconds), retention_smallIconName,
                        retention_largeIconName);
 }
 
 void MobileNotificationManager::DailyRewardNotification() {
-    CreateNotification("Reward for you!", "It is your next day! Come in and claim your reward!",
+    CreateNotification(Text("Reminder_rewardTitle", "Reward for you!"),
+                       Text("Reminder_rewardText", "It is your next day! Come in and claim your reward!"),
                        engine::DateTime::UtcNow().AddSeconds(DailyReward::SecondsUntilNextReward()),
                        retention_smallIconName, retention_largeIconName);
 }

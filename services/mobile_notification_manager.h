@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/component.h"
+#include "platform/event.h"
 #include "platform/routine.h"
 #include "services/notification_scheduler.h"
 
@@ -39,5 +40,8 @@ public:
     static int ReminderDays(int seconds);
 
 private:
+    // How long the first schedule waits for the language database (ten seconds of frames).
+    static constexpr int kLanguageWaitFrames = 600;
     engine::Routine ScheduleOnceTheRecordIsLoaded();
+    engine::ScopedConnection languageChange_;
 };

@@ -8,6 +8,8 @@
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/pointer_kind.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -45,7 +47,33 @@ const char* NativeName(SystemLanguage language) {
     return "?";
 }
 
-void LocalizationManager::Awake() { ClaimInstance(); }
+void LocalizationManager::Awake() {
+    ClaimInstance();
+    // "Tap" becomes "Click" (and back) in every text that is shown again.
+    pointerChange_ = engine::PointerKindChanged().Connect([this] {
+        if (isLoaded_) OnLanguageChanged.Invoke();
+    });
+}
+
+const char* PluralForm(SystemLanguage language, long long count) {
+    const long long n = count < 0 ? -count : count;
+    switch (language) {
+        case SystemLanguage::Polish:
+            if (n == 1) return "one";
+            return n % 10 >= 2 && n % 10 <= 4 && !(n % 100 >= 12 && n % 100 <= 14) ? "few" : "many";
+        case SystemLanguage::Russian:
+            if (n % 10 == 1 && n % 100 != 11) return "one";
+            return n % 10 >= 2 && n % 10 <= 4 && !(n % 100 >= 12 && n % 100 <= 14) ? "few" : "many";
+        case SystemLanguage::French:
+            return n <= 1 ? "one" : "many";
+        default:
+            return n == 1 ? "one" : "many";
+    }
+}
+
+std::string LocalizationManager::CountText(const std::string& key, long long count) {
+    return engine::Filled(StringForKey(key + "_" + PluralForm(loaded_, count)), {std::to_string(count)});
+}
 
 void LocalizationManager::LoadDatabase() { LoadLanguage(SelectedLanguageIndex()); }
 
@@ -67,6 +95,7 @@ void LocalizationManager::ReadLanguage(std::int32_t index) {
                              " languages on offer; loading language 0");
         index = 0;
     }
+    loaded_ = supportedLanguages[static_cast<std::size_t>(index)].language;
     const std::filesystem::path path =
         engine::Paths::ContentDirectory() / supportedLanguages[static_cast<std::size_t>(index)].jsonDatabase;
     std::string problem;
@@ -80,6 +109,9 @@ void LocalizationManager::ReadLanguage(std::int32_t index) {
 
 std::string LocalizationManager::StringForKey(const std::string& key) {
     if (isLoaded_) {
+        if (engine::CurrentPointerKind() == engine::PointerKind::Mouse) {
+            if (const auto it = textDatabase.find(key + "_click"); it != textDatabase.end()) return it->second;
+        }
         if (const auto it = textDatabase.find(key); it != textDatabase.end()) return it->second;
     }
     engine::Log::Info("key " + key + " not found");

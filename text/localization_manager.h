@@ -26,6 +26,10 @@ struct SupportedLanguage {
     std::filesystem::path jsonDatabase;
 };
 
+// The plural form a count takes in a language: "one" or "many" (English, German, French,
+// Spanish, Italian); Polish and Russian also have "few" (2 to 4, but not 12 to 14).
+const char* PluralForm(SystemLanguage language, long long count);
+
 // The languages of the game, in the order of the options popup's buttons; the first is the
 // default for a player who never chose one.
 std::vector<SupportedLanguage> GameLanguages();
@@ -55,10 +59,17 @@ public:
 
     // The text of `key` in the loaded language. A missing key, or any lookup before the first
     // load, logs "key <key> not found" and gives empty text.
+    // While the player points with a mouse, a key's "_click" variant wins where the database
+    // has one ("Click to speed up!" for "Tap to speed up!").
     std::string StringForKey(const std::string& key) override;
+    // A text with a count: the key's form for the count in the loaded language (key + "_one",
+    // "_few" or "_many"), with "{0}" filled by the count.
+    std::string CountText(const std::string& key, long long count);
 
 private:
     void ReadLanguage(std::int32_t index);
 
     bool isLoaded_ = false;
+    SystemLanguage loaded_ = SystemLanguage::English;
+    engine::ScopedConnection pointerChange_;
 };

@@ -22,7 +22,10 @@ constexpr const char* kUsage =
     "usage: storeys-notify [--data-dir DIR] [--now WHEN]\n"
     "  shows the Storeys reminders that are due with notify-send and removes them from\n"
     "  DIR/notifications.json (DIR: the game's data directory)\n"
-    "  --now WHEN   treat WHEN (UTC, 2025-01-01T12:00:00Z) as the current time\n"
+    "  --data-dir DIR   the game's data directory (default: $XDG_DATA_HOME/storeys)\n"
+    "  --now WHEN       treat WHEN (UTC, 2025-01-01T12:00:00Z) as the current time\n"
+    "  --version        the program's version\n"
+    "  --help           this text\n"
     "exit status: 0 when every due reminder was shown, 1 when one could not be, 2 for bad options\n";
 
 // notify-send, started directly (no shell: the texts are arguments, never parsed). True
@@ -58,6 +61,10 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::puts("storeys-notify " STOREYS_VERSION);
             return 0;
         }
         if ((a == "--data-dir" || a == "--now") && i + 1 < argc) {

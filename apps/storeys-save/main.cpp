@@ -80,14 +80,32 @@ int FromJson(const std::string& jsonFile, const std::string& text, const std::st
     return kOk;
 }
 
+constexpr const char* kUsageText =
+    "usage: storeys-save dump FILE | check FILE | from-json JSON OUT\n"
+    "  dump FILE             print a save file (PlayerManager or SettingsGame) as JSON\n"
+    "  check FILE            say whether a save file is sound, or name what is damaged\n"
+    "  from-json JSON OUT    write the record in JSON as the game would write it, to OUT\n"
+    "  --version             the tool's version\n"
+    "  --help                this text\n"
+    "exit status: 0 when it worked, 1 for a damaged file, 2 for bad options or a file that\n"
+    "cannot be read or written\n";
+
 int Usage() {
-    std::fputs("usage: storeys-save dump FILE | check FILE | from-json JSON OUT\n", stderr);
+    std::fputs(kUsageText, stderr);
     return kUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsageText, stdout);
+        return kOk;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::puts("storeys-save " STOREYS_VERSION);
+        return kOk;
+    }
     if (argc < 3) return Usage();
     const std::string command = argv[1];
     const std::string file = argv[2];

@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "usage: storeys-sim [--strategy greedy|idle] [--sign payback|eager|never|all] [--hours H] "
     "[--check-every HOURS] [--session MINUTES] [--taps-per-second R] [--boosters on|off] "
     "[--advert-gap MINUTES] [--gold on|off] [--random-bonus on|off] [--reward best|offline|gold|manager] "
-    "[--seed N] [--catalogue PATH] [--csv FILE] [--chart FILE.svg]\n";
+    "[--seed N] [--catalogue PATH] [--csv FILE] [--chart FILE.svg] | --help | --version\n";
 
 struct Args {
     SimOptions sim;
@@ -133,6 +133,14 @@ SimResult RunOne(const Catalogue& catalogue, const SimOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::puts("storeys-sim " STOREYS_VERSION);
+        return 0;
+    }
     Args args;
     std::string error;
     if (!Parse(argc, argv, args, error)) {

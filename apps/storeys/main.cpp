@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include "apps/storeys/gallery.h"
@@ -104,6 +105,24 @@ std::optional<desktop::Script> LoadScript(const std::filesystem::path& file) {
     return script;
 }
 
+bool NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+bool NoDisplay() {
+    return !NonEmptyEnv("DISPLAY") && !NonEmptyEnv("WAYLAND_DISPLAY") && !NonEmptyEnv("SDL_VIDEODRIVER");
+}
+
+// Quiet unless something is wrong; --verbose or STOREYS_LOG=debug prints every line. Every
+// line is also kept in the state directory, where the last runs' logs rotate.
+void StartLog(const desktop::Options& options) {
+    const char* level = std::getenv("STOREYS_LOG");
+    Log::SetVerbose(options.verbose || (level != nullptr && std::string_view(level) == "debug"));
+    std::string error;
+    if (!Log::OpenFile(Paths::StateDirectory() / "storeys.log", &error)) Log::Warning("log: " + error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,7 +136,21 @@ int main(int argc, char** argv) {
         std::fputs((options->help ? desktop::Usage() : desktop::VersionText()).c_str(), stdout);
         return 0;
     }
-    if (!options->dataDir.empty()) Paths::SetDataDirectory(options->dataDir);
+    // A window needs a display; SDL would otherwise fall back to drawing off screen, and the
+    // game would run where nobody sees it. A video driver named in the environment is the
+    // caller's choice and is left to SDL.
+    if (!options->headless && NoDisplay()) {
+        std::fputs("storeys: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set);\n"
+                   "start it from a desktop session, or pass --headless to run without a window\n",
+                   stderr);
+        return 4;
+    }
+    if (!options->dataDir.empty()) {
+        Paths::SetDataDirectory(options->dataDir);
+        // Another data directory is another player: the window's place and the log go with it.
+        Paths::SetStateDirectory(options->dataDir / "state");
+    }
+    StartLog(*options);
     if (!options->contentDir.empty()) Paths::SetContentDirectory(options->contentDir);
     const Paths::ContentSearch content = Paths::FindContentDirectory();
     if (content.found.empty()) {
@@ -222,6 +255,7 @@ int main(int argc, char** argv) {
     }
     RemoteConfig::Shutdown();
     NotificationScheduler::Uninstall(&notifications);
+    Log::CloseFile();
     engine::AdvertService::Uninstall(&adverts);
     Clock::SetCurrent(nullptr);
     // A catalogue or tutorial that failed its checks stopped the start-up: say so to the caller too.

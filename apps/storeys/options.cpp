@@ -41,11 +41,16 @@ std::string Usage() {
            "  --adverts MODE         sponsored breaks: ready (the default), none, fail-load or fail-show\n"
            "  --developer            the developer's aids: a cash button in the options, keys\n"
            "                         Space (cash), Z (double profit) and X (spend all cash)\n"
+           "  --verbose              also -v: the whole log on stderr, not only what went wrong (or\n"
+           "                         set STOREYS_LOG=debug); it is always kept in storeys.log\n"
            "  --version              the game's version\n"
            "  --help                 this text\n"
            "keys: Escape closes a popup or opens the options, F11 full screen, wheel or touchpad to scroll the tower\n"
-           "exit status: 0 after a normal quit, 1 when a script fails, 2 for bad options,\n"
-           "3 when the game's content is missing or its catalogue or tutorial fails its checks\n";
+           "files: saves in $XDG_DATA_HOME/storeys (~/.local/share/storeys); the window's place and\n"
+           "the log in $XDG_STATE_HOME/storeys (~/.local/state/storeys), or DIR/state with --data-dir\n"
+           "exit status: 0 after a normal quit, 1 when a script fails or the window cannot open,\n"
+           "2 for bad options, 3 when the game's content is missing or its catalogue or tutorial\n"
+           "fails its checks, 4 when there is no display (DISPLAY or WAYLAND_DISPLAY) for the window\n";
 }
 
 std::string VersionText() { return std::string("storeys ") + STOREYS_VERSION + "\n"; }
@@ -67,6 +72,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--verbose" || a == "-v") {
+            o.verbose = true;
         } else if (a == "--developer") {
             o.developer = true;
         } else if (a == "--headless") {

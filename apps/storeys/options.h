@@ -25,6 +25,7 @@ struct Options {
     std::string renderer = "auto";        // auto, software or accelerated
     SponsoredBreakService::Mode adverts = SponsoredBreakService::Mode::ready;
     bool developer = false;               // the developer's aids: cash button, keys Space, Z, X
+    bool verbose = false;                 // the whole log on stderr, not only what is wrong
     bool help = false;
     bool version = false;
 };

@@ -2,29 +2,39 @@
 #include "platform/sdl/fonts.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "platform/log.h"
 
 namespace engine {
-namespace {
 
-// Asks fontconfig's command-line tool for the file of a pattern; empty when it is not there.
-std::filesystem::path AskFontconfig(const char* pattern) {
-    const std::string command = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return {};
-    std::array<char, 1024> buffer{};
-    std::string out;
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) out += buffer.data();
-    ::pclose(pipe);
+std::filesystem::path FontconfigFile(const char* pattern) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return {};
+    std::filesystem::path found;
+    if (FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern))) {
+        FcConfigSubstitute(config, wanted, FcMatchPattern);
+        FcDefaultSubstitute(wanted);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, wanted, &result)) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+                found = reinterpret_cast<const char*>(file);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(wanted);
+    }
+    FcConfigDestroy(config);
     std::error_code ec;
-    if (out.empty() || !std::filesystem::is_regular_file(out, ec)) return {};
-    return out;
+    if (found.empty() || !std::filesystem::is_regular_file(found, ec)) return {};
+    return found;
 }
+
+namespace {
 
 std::filesystem::path FindFace(const char* file, const char* pattern) {
     for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
@@ -33,7 +43,7 @@ std::filesystem::path FindFace(const char* file, const char* pattern) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(p, ec)) return p;
     }
-    std::filesystem::path found = AskFontconfig(pattern);
+    std::filesystem::path found = FontconfigFile(pattern);
     // fontconfig answers with its nearest match; only a DejaVu face keeps the look.
     if (found.filename().string().find("DejaVuSans") == 0) return found;
     return {};

@@ -9,9 +9,13 @@
 
 namespace engine {
 
+// The font file the fontconfig library matches best to a pattern ("DejaVu Sans:style=Bold"),
+// or empty when it has none.
+std::filesystem::path FontconfigFile(const char* pattern);
+
 class FontSet {
 public:
-    // Finds the font files (standard Debian places first, then fontconfig's answer). A
+    // Finds the font files (standard Debian places first, then the fontconfig library). A
     // missing typeface is logged once; labels are then not drawn.
     FontSet();
     ~FontSet();

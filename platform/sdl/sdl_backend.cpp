@@ -10,12 +10,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/display_options.h"
 #include "platform/engine.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
+#include "platform/pointer_kind.h"
 #include "platform/prefs.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sprite_cache.h"
@@ -169,13 +174,34 @@ std::vector<SDL_Rect> DisplayBounds() {
 
 }  // namespace
 
-std::optional<WindowPlace> RememberedWindowPlace(const std::vector<SDL_Rect>& displays) {
-    for (const char* key : kPlaceKeys) {
-        if (!PlayerPrefs::HasKey(key)) return std::nullopt;
+// True when an executable file of that name is in one of the folders of $PATH.
+bool ProgramOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        const std::string dir(rest.substr(0, colon));
+        const std::string file = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (::access(file.c_str(), X_OK) == 0) return true;
+        if (colon == std::string_view::npos) return false;
+        rest.remove_prefix(colon + 1);
     }
-    WindowPlace p{PlayerPrefs::GetInt(kPlaceKeys[0]), PlayerPrefs::GetInt(kPlaceKeys[1]),
-                  std::max(PlayerPrefs::GetInt(kPlaceKeys[2]), kMinimumWidth),
-                  std::max(PlayerPrefs::GetInt(kPlaceKeys[3]), kMinimumHeight)};
+}
+
+std::optional<WindowPlace> RememberedWindowPlace(const std::vector<SDL_Rect>& displays) {
+    int v[std::size(kPlaceKeys)] = {};
+    for (std::size_t i = 0; i < std::size(kPlaceKeys); ++i) {
+        std::optional<int> value = WindowState::Get(kPlaceKeys[i]);
+        // Older versions kept the place among the player's preferences: take it over once.
+        if (!value && PlayerPrefs::HasKey(kPlaceKeys[i])) {
+            value = PlayerPrefs::GetInt(kPlaceKeys[i]);
+            WindowState::Set(kPlaceKeys[i], *value);
+            PlayerPrefs::DeleteKey(kPlaceKeys[i]);
+        }
+        if (!value) return std::nullopt;
+        v[i] = *value;
+    }
+    WindowPlace p{v[0], v[1], std::max(v[2], kMinimumWidth), std::max(v[3], kMinimumHeight)};
     // A screen unplugged since, or a damaged file: the window would open out of sight.
     const SDL_Point middle{p.x + p.width / 2, p.y + p.height / 2};
     for (const SDL_Rect& d : displays) {
@@ -186,12 +212,13 @@ std::optional<WindowPlace> RememberedWindowPlace(const std::vector<SDL_Rect>& di
 
 void RememberWindowPlace(const WindowPlace& place) {
     const int values[] = {place.x, place.y, place.width, place.height};
-    for (std::size_t i = 0; i < std::size(kPlaceKeys); ++i) PlayerPrefs::SetInt(kPlaceKeys[i], values[i]);
+    for (std::size_t i = 0; i < std::size(kPlaceKeys); ++i) WindowState::Set(kPlaceKeys[i], values[i]);
 }
 
 SdlBackend::~SdlBackend() {
     if (!initialised_) return;
     SetUrlOpener({});
+    SetPointerKind(PointerKind::Touch);
     SDL_SetEventFilter(nullptr, nullptr);
     canvas_.reset();
     audio_.reset();
@@ -269,11 +296,19 @@ bool SdlBackend::Open(const SdlOptions& options) {
     audio_ = std::make_unique<MixerAudio>(options.contentDir / "audio");
     SDL_SetEventFilter(&SdlBackend::EventFilter, this);
     SetUrlOpener([](std::string_view url) {
+        // On Linux SDL hands the address to xdg-open from a process of its own and reports
+        // success once that process started, even when xdg-open is not installed: look first.
+        if (!ProgramOnPath("xdg-open")) {
+            Log::Warning("cannot open the web address: xdg-open is not installed (package xdg-utils)");
+            return false;
+        }
         if (SDL_OpenURL(std::string(url).c_str()) == 0) return true;
         Log::Warning(std::string("cannot open the web address: ") + SDL_GetError());
         return false;
     });
     SDL_DisableScreenSaver();
+    // A desktop window is pointed at with a mouse until a finger touches the screen.
+    SetPointerKind(PointerKind::Mouse);
     return true;
 }
 
@@ -540,6 +575,7 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
             // Touches arrive as finger events; SDL's mouse copies of them are left out.
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    SetPointerKind(PointerKind::Mouse);
                     PointerDown(input, WindowPointToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 }
                 break;
@@ -566,6 +602,7 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
                 if (!fingerDown_ && !IsTouchpad(e.tfinger.touchId)) {
                     fingerDown_ = true;
                     finger_ = e.tfinger.fingerId;
+                    SetPointerKind(PointerKind::Touch);
                     PointerDown(input, WindowPointToCanvas(e.tfinger.x * ww, e.tfinger.y * wh));
                 }
                 break;

@@ -43,6 +43,8 @@ struct WindowPlace {
 // The place kept by the last run, when there is one and its middle lies on one of the
 // `displays`; a size below the window's minimum grows to it.
 std::optional<WindowPlace> RememberedWindowPlace(const std::vector<SDL_Rect>& displays);
+// True when an executable file of that name is in one of the folders of $PATH.
+bool ProgramOnPath(const char* name);
 void RememberWindowPlace(const WindowPlace& place);
 
 class SdlBackend final : public Backend {

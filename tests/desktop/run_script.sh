@@ -17,7 +17,10 @@ fi
 rm -rf "$out"
 mkdir -p "$out/data" "$out/shots"
 if [ -n "${SEED_DIR:-}" ]; then
-    cp "$SEED_DIR"/* "$out/data/"
+    # The files only: the folder state/ of an earlier run (its log and window place) stays.
+    for f in "$SEED_DIR"/*; do
+        if [ -f "$f" ]; then cp "$f" "$out/data/"; fi
+    done
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24" "$game" --script "$script" --data-dir "$out/data" \
     --screenshot-dir "$out/shots" --window-size 540x960 --clock-start 2025-01-01T12:00:00Z "$@"

@@ -1,11 +1,13 @@
 // The desktop program's command line: every option parses and has its line in --help.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/storeys/options.h"
+#include "platform/file_io.h"
 
 namespace desktop {
 namespace {
@@ -15,8 +17,11 @@ TEST(CommandLine, EveryOptionParsesAndHelpGivesItOneLine) {
         {"--data-dir", "saves"}, {"--content-dir", "content"}, {"--script", "play.script"},
         {"--screenshot-dir", "shots"}, {"--clock-start", "2025-01-01T12:00:00Z"}, {"--headless"},
         {"--seconds", "2"}, {"--window-size", "540x960"}, {"--scene", "Main"}, {"--renderer", "software"},
-        {"--adverts", "none"}, {"--developer"}, {"--version"}, {"--help"}};
+        {"--adverts", "none"}, {"--developer"}, {"--remote-config", "https://example.com/rc.json"},
+        {"--verbose"}, {"--version"}, {"--help"}};
     const std::string usage = Usage();
+    const std::string manual = engine::ReadWholeFile(std::filesystem::path(STOREYS_SOURCE_DIR) / "packaging" / "storeys.6").value_or("");
+    ASSERT_FALSE(manual.empty());
     for (const auto& option : options) {
         std::vector<std::string> args = option;
         if (option[0] == "--seconds") args.insert(args.begin(), "--headless");
@@ -29,6 +34,11 @@ TEST(CommandLine, EveryOptionParsesAndHelpGivesItOneLine) {
             if (line.rfind("  " + option[0] + " ", 0) == 0) ++lines;
         }
         EXPECT_EQ(lines, 1) << option[0] << " in\n" << usage;
+
+        // The manual page lists it too (roff writes its dashes as "\-").
+        std::string roff;
+        for (const char c : option[0]) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.find(roff), std::string::npos) << option[0] << " is not in packaging/storeys.6";
     }
 }
 

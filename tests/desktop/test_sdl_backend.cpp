@@ -19,6 +19,7 @@
 #include "platform/sdl/scroll_input.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/ui.h"
+#include "platform/url.h"
 
 namespace engine {
 namespace {
@@ -30,20 +31,23 @@ struct Lifecycle : Component {
     void OnApplicationQuit() override { calls.push_back("quit"); }
 };
 
-// A data directory of its own, so the window's place goes to a preference file that the
-// test owns.
+// Data and state directories of its own, so the window's place goes to files that the test
+// owns.
 class ScratchData {
 public:
     ScratchData() : dir_(std::filesystem::temp_directory_path() / ("storeys-backend-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
-        Paths::SetDataDirectory(dir_);
+        Paths::SetDataDirectory(dir_ / "data");
+        Paths::SetStateDirectory(dir_ / "state");
         PlayerPrefs::ResetForTests();
     }
     ~ScratchData() {
         PlayerPrefs::ResetForTests();
         Paths::SetDataDirectory({});
+        Paths::SetStateDirectory({});
         std::filesystem::remove_all(dir_);
     }
+    const std::filesystem::path& dir() const { return dir_; }
 
 private:
     std::filesystem::path dir_;
@@ -117,6 +121,23 @@ TEST(WindowPlace, ThePlaceOfTheLastRunIsKeptWhileItsMiddleIsOnAScreen) {
     ASSERT_TRUE(tiny);
     EXPECT_EQ(tiny->width, 180) << "grown to the window's minimum";
     EXPECT_EQ(tiny->height, 320);
+    // The place is this machine's state, not the player's progress.
+    EXPECT_TRUE(std::filesystem::exists(data.dir() / "state" / "window"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("WindowX"));
+}
+
+TEST(WindowPlace, APlaceKeptAmongThePreferencesByAnOlderVersionIsTakenOver) {
+    ScratchData data;
+    for (const auto& [key, value] : {std::pair{"WindowX", 100}, {"WindowY", 50}, {"WindowWidth", 400},
+                                     {"WindowHeight", 700}}) {
+        PlayerPrefs::SetInt(key, value);
+    }
+    const auto kept = RememberedWindowPlace({{0, 0, 1920, 1080}});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ((std::vector<int>{kept->x, kept->y, kept->width, kept->height}), (std::vector<int>{100, 50, 400, 700}));
+    EXPECT_FALSE(PlayerPrefs::HasKey("WindowX"));
+    PlayerPrefs::ResetForTests();
+    EXPECT_TRUE(RememberedWindowPlace({{0, 0, 1920, 1080}})) << "read back from the state directory";
 }
 
 TEST(WindowPlace, AWindowWithoutAChosenSizeOpensWhereTheLastOneClosed) {
@@ -134,6 +155,21 @@ TEST(WindowPlace, AWindowWithoutAChosenSizeOpensWhereTheLastOneClosed) {
     EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{30, 40, 360, 640}));
 }
 
+// SDL reports a link as opened once its helper process started, whether or not xdg-open is
+// there to show it; without xdg-open the opener must say it failed, so the player is told.
+TEST_F(Backend, WithoutXdgOpenALinkIsReportedAsNotOpened) {
+    const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    const std::filesystem::path empty = data.dir() / "empty-bin";
+    std::filesystem::create_directories(empty);
+    ::setenv("PATH", empty.c_str(), 1);
+    EXPECT_FALSE(ProgramOnPath("xdg-open"));
+    LogCapture log;
+    EXPECT_FALSE(OpenURL("https://example.com/"));
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(log.Contains("xdg-open is not installed", LogLevel::Warning));
+    EXPECT_TRUE(ProgramOnPath("sh"));
+}
+
 TEST_F(Backend, F11SwitchesFullScreenAndTheWindowedPlaceIsTheOneKeptAtQuit) {
     PushKey(SDLK_F11);
     engine->Tick(1.0 / 60);
@@ -148,9 +184,9 @@ TEST_F(Backend, F11SwitchesFullScreenAndTheWindowedPlaceIsTheOneKeptAtQuit) {
     PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
     engine->Tick(1.0 / 60);
     backend.NotifyQuitOnce(*engine);
-    EXPECT_EQ(PlayerPrefs::GetInt("WindowWidth"), 450);
-    EXPECT_EQ(PlayerPrefs::GetInt("WindowHeight"), 800);
-    EXPECT_TRUE(PlayerPrefs::HasKey("WindowX"));
+    EXPECT_EQ(WindowState::Get("WindowWidth"), 450);
+    EXPECT_EQ(WindowState::Get("WindowHeight"), 800);
+    EXPECT_TRUE(WindowState::Get("WindowX"));
 }
 
 TEST_F(Backend, MinimisingPausesOnceAndRestoringResumes) {

@@ -13,6 +13,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include "economy/game_data.h"
@@ -37,6 +39,7 @@
 #include "popups/managers_popup.h"
 #include "popups/map_popup.h"
 #include "popups/office_popup.h"
+#include "popups/no_advert_message.h"
 #include "popups/offline_earning.h"
 #include "popups/options_popup.h"
 #include "popups/random_bonus_popup.h"
@@ -62,7 +65,20 @@ const std::map<std::string, std::string> kShownNowhere = {
     {"SponsoredBreak_Skip", "drawn by the desktop's stand-in for the phone's advert service"},
     {"SponsoredBreak_Collect", "drawn by the desktop's stand-in for the phone's advert service"},
     {"SponsoredBreak_NotAvailable", "drawn by the desktop's stand-in for the phone's advert service"},
+    {"Reminder_collectTitle", "a reminder, shown by the desktop's notification service"},
+    {"Reminder_collectText", "a reminder, shown by the desktop's notification service"},
+    {"Reminder_awayTitle", "a reminder, shown by the desktop's notification service"},
+    {"Reminder_awayDays_one", "a reminder, shown by the desktop's notification service"},
+    {"Reminder_awayDays_few", "a reminder, shown by the desktop's notification service"},
+    {"Reminder_awayDays_many", "a reminder, shown by the desktop's notification service"},
+    {"Reminder_rewardTitle", "a reminder, shown by the desktop's notification service"},
+    {"Reminder_rewardText", "a reminder, shown by the desktop's notification service"},
 };
+// A text's variant for the mouse ("Click" for "Tap") is drawn where the text itself is.
+constexpr std::string_view kClickSuffix = "_click";
+bool IsClickVariant(const std::string& key) {
+    return key.size() > kClickSuffix.size() && key.ends_with(kClickSuffix);
+}
 // Kinds of key that no widget shows yet, each with the reason.
 const std::map<std::string, std::string> kKindsShownNowhere = {
     {"SponsoredBreak_Tip", "drawn by the desktop's stand-in for the phone's advert service"},
@@ -618,6 +634,9 @@ const std::map<std::string, StateWidget> kShownInAState = {
     {"OptionsPanel_on", {[](GameRun& r) { return r.gm().optionsPopup->reducedMotionValue.get(); }}},
     {"Leaderboard_Contract", {[](GameRun& r) { return FirstOf(r, &LeaderoardPanel::nameText); },
                               [](const std::string& value) { return value + " 88, 28/12/2026"; }}},
+    // A link that no browser could open: the note and the address under it.
+    {"OptionsPanel_noBrowserText", {[](GameRun& r) { return FirstOf(r, &NoAdvertMessage::text); },
+                                    [](const std::string& value) { return value + "\n" + STOREYS_PRIVACY_URL; }}},
 };
 
 TEST(TextFit, EveryKeyOfEveryLanguageFitsTheWidgetThatShowsIt) {
@@ -644,12 +663,14 @@ TEST(TextFit, EveryKeyOfEveryLanguageFitsTheWidgetThatShowsIt) {
         }
     }
     std::vector<std::string> unshown;
-    for (const auto& [key, value] : Texts()) {
+    auto covered = [&](const std::string& key) {
         const bool kindShown =
             kinds.contains(key) && (kindIn.contains(kinds[key]) || kKindsShownNowhere.contains(kinds[key]));
-        if (!shown.contains(key) && !kindShown && !kShownNowhere.contains(key) && !kShownInAState.contains(key)) {
-            unshown.push_back(key);
-        }
+        return shown.contains(key) || kindShown || kShownNowhere.contains(key) || kShownInAState.contains(key);
+    };
+    for (const auto& [key, value] : Texts()) {
+        const bool variantCovered = IsClickVariant(key) && covered(key.substr(0, key.size() - kClickSuffix.size()));
+        if (!covered(key) && !variantCovered) unshown.push_back(key);
     }
     screens.Close();
 
@@ -662,11 +683,20 @@ TEST(TextFit, EveryKeyOfEveryLanguageFitsTheWidgetThatShowsIt) {
         screens.run.h.StepSeconds(0.5f);
         screens.Open();
         std::map<std::string, engine::Label*> byPath;
+        const TextDatabase& texts = Texts();
         for (engine::Label* label : screens.labels) {
             fit.Check(*label, language);
             byPath.emplace(label->object().Path(), label);
         }
-        const TextDatabase& texts = Texts();
+        // The mouse's wording in the label of the finger's.
+        for (const auto& [key, value] : texts) {
+            if (!IsClickVariant(key)) continue;
+            const auto touch = texts.find(key.substr(0, key.size() - kClickSuffix.size()));
+            if (touch == texts.end()) continue;
+            for (engine::Label* label : screens.labels) {
+                if (label->text() == touch->second && label->object().activeInHierarchy()) fit.CheckWith(*label, value, language);
+            }
+        }
         for (const auto& [key, value] : texts) {
             const auto kind = kinds.find(key);
             if (kind == kinds.end() || !kindIn.contains(kind->second)) continue;

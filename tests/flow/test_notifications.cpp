@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "popups/options_popup.h"
 #include "tests/flow/game_run.h"
+#include "text/localization_manager.h"
 
 namespace {
 
@@ -140,4 +141,38 @@ TEST(Notifications, TheOptionsSwitchCancelsAndSchedulesAgain) {
     EXPECT_TRUE(file.entries().empty());
     run.gm().optionsPopup->NotificationButtonPressed();
     EXPECT_EQ(file.entries().size(), 5u);
+}
+
+// The reminders are written in the player's language, again as soon as it is picked, with the
+// form of "days" that goes with each count.
+TEST(Notifications, TheRemindersSpeakThePlayersLanguageWithTheFormOfTheCount) {
+    GameRun run;
+    ScheduleFile file(run.h.dataDir());
+    run.h.Step(3);
+    const std::vector<SupportedLanguage> languages = GameLanguages();
+    struct Expected {
+        SystemLanguage language;
+        const char* title;
+        const char* days[3];  // after 36 h, 84 h and 15 days
+    };
+    for (const Expected& e :
+         {Expected{SystemLanguage::Russian, "Мы скучаем!", {"Вас не было уже 3 дня", "Вас не было уже 7 дней", "Вас не было уже 15 дней"}},
+          {SystemLanguage::Polish, "Tęsknimy za tobą!", {"Nie było cię już 3 dni", "Nie było cię już 7 dni", "Nie było cię już 15 dni"}},
+          {SystemLanguage::English, "We miss you!", {"You've been away for 3 days", "You've been away for 7 days", "You've been away for 15 days"}}}) {
+        int index = -1;
+        for (std::size_t i = 0; i < languages.size(); ++i) {
+            if (languages[i].language == e.language) index = static_cast<int>(i);
+        }
+        ASSERT_GE(index, 0);
+        run.gm().optionsPopup->SelectLanguagePressed(index);
+        run.h.Step(2);
+        const auto entries = file.entries();
+        ASSERT_EQ(entries.size(), 5u) << e.title;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(entries[1 + i].notification.title, e.title);
+            EXPECT_EQ(entries[1 + i].notification.text, e.days[i]);
+        }
+        EXPECT_NE(entries[0].notification.title, entries[4].notification.title);
+    }
+    EXPECT_EQ(file.entries()[0].notification.text, "It is good time to collect all earned money.");
 }

@@ -40,10 +40,12 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         Paths::SetDataDirectory({});
+        Paths::SetStateDirectory({});
         Paths::SetContentDirectory({});
     }
     void TearDown() override {
         Paths::SetDataDirectory({});
+        Paths::SetStateDirectory({});
         Paths::SetContentDirectory({});
         fs::remove_all(root);
     }
@@ -66,6 +68,26 @@ TEST_F(PathsTest, DataDirectoryPrefersOverrideThenXdgThenHomeAndIsCreated) {
     for (const char* xdgValue : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
         ScopedEnv xdg("XDG_DATA_HOME", xdgValue);
         EXPECT_EQ(Paths::DataDirectory(), root / "home" / ".local" / "share" / "storeys")
+            << (xdgValue ? xdgValue : "(unset)");
+    }
+}
+
+// The window's place and the log live apart from the saves, under XDG_STATE_HOME.
+TEST_F(PathsTest, StateDirectoryPrefersOverrideThenXdgStateThenHomeAndIsKeptApartFromTheData) {
+    ScopedEnv home("HOME", (root / "home").c_str());
+    ScopedEnv data("XDG_DATA_HOME", (root / "data").c_str());
+    {
+        ScopedEnv xdg("XDG_STATE_HOME", (root / "state").c_str());
+        EXPECT_EQ(Paths::StateDirectory(), root / "state" / "storeys");
+        EXPECT_TRUE(fs::is_directory(root / "state" / "storeys"));
+        EXPECT_EQ(Paths::DataDirectory(), root / "data" / "storeys");
+        Paths::SetStateDirectory(root / "chosen");
+        EXPECT_EQ(Paths::StateDirectory(), root / "chosen");
+        Paths::SetStateDirectory({});
+    }
+    for (const char* xdgValue : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
+        ScopedEnv xdg("XDG_STATE_HOME", xdgValue);
+        EXPECT_EQ(Paths::StateDirectory(), root / "home" / ".local" / "state" / "storeys")
             << (xdgValue ? xdgValue : "(unset)");
     }
 }

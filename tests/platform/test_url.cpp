@@ -35,6 +35,11 @@ TEST_F(OpenUrlTest, HttpAndHttpsAddressesReachTheOpenerUnchanged) {
     }
     openerAnswer = false;
     EXPECT_FALSE(OpenURL("https://example.com"));  // the opener's own failure is passed on
+
+    SetUrlOpener({});
+    LogCapture log;
+    EXPECT_FALSE(OpenURL("https://example.com")) << "without a window nothing can open it";
+    EXPECT_TRUE(log.Contains("no window", LogLevel::Warning));
 }
 
 TEST_F(OpenUrlTest, OtherAddressesAreRefusedWithAWarning) {

@@ -12,6 +12,7 @@
 #include "economy/player_store.h"
 #include "persistence/settings_game.h"
 #include "platform/url.h"
+#include "popups/no_advert_message.h"
 #include "popups/options_popup.h"
 #include "popups/url.h"
 #include "tests/flow/game_run.h"
@@ -41,10 +42,11 @@ AudioSource& Click(GameRun& run) { return *run.h.Find("ClickSound")->GetComponen
 // Records what reaches the platform's opener while it lives.
 struct RecordingOpener {
     std::vector<std::string> opened;
+    bool answer = true;  // what the platform says: false when no browser could be opened
     RecordingOpener() {
         SetUrlOpener([this](std::string_view url) {
             opened.emplace_back(url);
-            return true;
+            return answer;
         });
     }
     ~RecordingOpener() { SetUrlOpener({}); }
@@ -81,9 +83,10 @@ TEST(OptionsPopup, TheLinkButtonsHandTheirAddressesToTheOpenerAndNothingElseGets
     OpenOptions(run);
     ASSERT_TRUE(run.h.Press(In("HomePage")));
     ASSERT_TRUE(run.h.Press(In("Privacy")));
-    EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://storeys.example/", "https://storeys.example/privacy"}));
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{STOREYS_WEBSITE_URL, STOREYS_PRIVACY_URL}));
     EXPECT_EQ(run.h.Text(In("HomePage")), "Website");
     EXPECT_EQ(run.h.Text(In("Privacy")), "Privacy");
+    EXPECT_FALSE(run.gm().noAdvertMessage->shown()) << "nothing to say when the browser opened";
 
     // An address that is not a web page never reaches the browser.
     Url* link = run.h.Find(In("HomePage"))->GetComponent<Url>();
@@ -91,6 +94,25 @@ TEST(OptionsPopup, TheLinkButtonsHandTheirAddressesToTheOpenerAndNothingElseGets
     ASSERT_TRUE(run.h.Press(In("HomePage")));
     EXPECT_EQ(opener.opened.size(), 2u);
     EXPECT_TRUE(run.h.log().Contains("refused 'file:///etc/passwd'", LogLevel::Warning));
+}
+
+// Without a browser the player is told so, in their language, with the address to type.
+TEST(OptionsPopup, ALinkThatNoBrowserCouldOpenSaysSoWithItsAddress) {
+    RecordingOpener opener;
+    opener.answer = false;
+    GameRun run;
+    OpenOptions(run);
+    for (const auto& [button, address] : {std::pair{"HomePage", STOREYS_WEBSITE_URL}, {"Privacy", STOREYS_PRIVACY_URL}}) {
+        ASSERT_TRUE(run.h.Press(In(button)));
+        EXPECT_TRUE(run.gm().noAdvertMessage->shown()) << button;
+        EXPECT_EQ(run.h.Text("Popups/NoAdvertMessage/Text"), std::string("No web browser could be opened. The page is at") +
+                                                                 "\n" + address)
+            << button;
+    }
+    run.h.StepSeconds(3);
+    EXPECT_TRUE(run.gm().noAdvertMessage->shown()) << "an address stays long enough to be read";
+    run.h.StepSeconds(3);
+    EXPECT_FALSE(run.gm().noAdvertMessage->shown());
 }
 
 TEST(OptionsPopup, TheNotificationsSwitchTurnsTheRecordsSettingOverSavesItAndShowsIt) {

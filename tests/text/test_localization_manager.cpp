@@ -15,6 +15,7 @@
 #include "platform/culture.h"
 #include "platform/harness.h"
 #include "platform/object.h"
+#include "platform/pointer_kind.h"
 
 namespace {
 
@@ -181,3 +182,47 @@ TEST_F(LocalizationManagerTest, ManagerAndUpgradeDescriptionsUseTheLoadedLanguag
 }
 
 }  // namespace
+
+namespace {
+
+// Polish and Russian have three forms of a count; the others two.
+TEST(PluralForm, EachLanguagePicksTheFormItsGrammarWants) {
+    struct Case {
+        SystemLanguage language;
+        long long count;
+        const char* form;
+    };
+    using L = SystemLanguage;
+    for (const Case& c : {Case{L::English, 1, "one"}, {L::English, 0, "many"}, {L::English, 3, "many"},
+                          {L::German, 7, "many"}, {L::French, 0, "one"}, {L::French, 2, "many"},
+                          {L::Polish, 1, "one"}, {L::Polish, 3, "few"}, {L::Polish, 7, "many"}, {L::Polish, 12, "many"},
+                          {L::Polish, 15, "many"}, {L::Polish, 21, "many"}, {L::Polish, 22, "few"}, {L::Polish, 112, "many"},
+                          {L::Russian, 1, "one"}, {L::Russian, 3, "few"}, {L::Russian, 7, "many"}, {L::Russian, 11, "many"},
+                          {L::Russian, 14, "many"}, {L::Russian, 15, "many"}, {L::Russian, 21, "one"}, {L::Russian, 24, "few"},
+                          {L::Russian, 111, "many"}, {L::Russian, 0, "many"}}) {
+        EXPECT_STREQ(PluralForm(c.language, c.count), c.form) << static_cast<int>(c.language) << " " << c.count;
+    }
+}
+
+}  // namespace
+
+TEST_F(LocalizationManagerTest, AMouseReadsTheClickVariantOfATextAndASwitchRefreshesTheTexts) {
+    manager->supportedLanguages[0].jsonDatabase = WriteDatabase("click.json", R"({"items": [
+        {"key": "Hint", "value": "Tap to speed up!"}, {"key": "Hint_click", "value": "Click to speed up!"},
+        {"key": "Plain", "value": "Shop"}, {"key": "Days_one", "value": "{0} day"}, {"key": "Days_many", "value": "{0} days"}]})");
+    manager->LoadLanguage(0);
+    int refreshes = 0;
+    engine::ScopedConnection watch = manager->OnLanguageChanged.Connect([&] { ++refreshes; });
+    EXPECT_EQ(manager->StringForKey("Hint"), "Tap to speed up!");
+    engine::SetPointerKind(engine::PointerKind::Mouse);
+    EXPECT_EQ(refreshes, 1) << "the texts on screen are written again";
+    EXPECT_EQ(manager->StringForKey("Hint"), "Click to speed up!");
+    EXPECT_EQ(manager->StringForKey("Plain"), "Shop") << "a text without a variant stays";
+    EXPECT_EQ(manager->StringForKey("Hint_click"), "Click to speed up!");
+    engine::SetPointerKind(engine::PointerKind::Mouse);
+    EXPECT_EQ(refreshes, 1) << "no change, no refresh";
+    engine::SetPointerKind(engine::PointerKind::Touch);
+    EXPECT_EQ(manager->StringForKey("Hint"), "Tap to speed up!");
+    EXPECT_EQ(manager->CountText("Days", 1), "1 day");
+    EXPECT_EQ(manager->CountText("Days", 15), "15 days");
+}
