@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "popups/sound.h"
 #include "services/mobile_notification_manager.h"
+#include "services/ranking_source.h"
 #include "text/localization_manager.h"
 
 namespace {
@@ -38,7 +39,19 @@ void OptionsPopup::FillTexts() {
     SetKey(notification_text, "OptionsPanel_notificationText");
     SetKey(homePage_text, "OptionsPanel_homePageText");
     SetKey(privacy_text, "OptionsPanel_privacyText");
+    SetKey(rankingName_text, "OptionsPanel_rankingNameText");
     MarkChosenLanguage();
+    ShowRankingName();
+}
+
+void OptionsPopup::RankingNamePressed() {
+    PlayClick();
+    RankingSource::current().SetDisplayName(SuggestedRankingName());
+    ShowRankingName();
+}
+
+void OptionsPopup::ShowRankingName() {
+    if (auto* l = rankingNameButton_text.get()) l->SetText(RankingSource::current().DisplayName());
 }
 
 void OptionsPopup::MarkChosenLanguage() {
@@ -54,6 +67,7 @@ void OptionsPopup::MarkChosenLanguage() {
 void OptionsPopup::ShowPopup() {
     PlayClick();
     ShowNotificationSprite();  // the record may have been loaded or replaced since the last opening
+    ShowRankingName();
     if (auto* a = animator.get()) a->SetTrigger("Show");
 }
 

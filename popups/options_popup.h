@@ -21,6 +21,8 @@ public:
     engine::ScopedConnection languageChange;        // FillTexts on a new language; set by the scene
     // Captions of the link buttons (the links themselves are Url components).
     engine::Ref<engine::Label> homePage_text, privacy_text;
+    // The name the player goes by in the ranking: its caption, and the button that shows it.
+    engine::Ref<engine::Label> rankingName_text, rankingNameButton_text;
     // The notifications switch; its image shows whether the player wants notifications.
     engine::Ref<engine::Button> notificationButton;
     std::string notificationIsOn = "icon_notifications_on", notificationIsOff = "icon_notifications_off";
@@ -38,6 +40,9 @@ public:
     void AddExtraMoney();
     // The notifications switch: turns the player record's isNotification over and saves it.
     void NotificationButtonPressed();
+    // The name button: the player takes another of the suggested names, which the ranking
+    // source keeps (and sends to the ranking service).
+    void RankingNamePressed();
     // Writes the popup's captions in the current language.
     void FillTexts();
 
@@ -46,4 +51,5 @@ private:
     void PlayClick();
     void ShowNotificationSprite();
     void MarkChosenLanguage();
+    void ShowRankingName();
 };

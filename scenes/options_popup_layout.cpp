@@ -1,5 +1,6 @@
 // The options popup's layout: the language buttons, the sound and notifications switches,
-// the link buttons, quit and, only with --developer, the developer's cash button.
+// the link buttons, the name in the ranking, quit and, only with --developer, the developer's
+// cash button.
 #include <string>
 #include <vector>
 
@@ -34,8 +35,8 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     // The developer's cash button takes a band of its own; without it the popup closes up.
     const bool developer = DeveloperAids();
     constexpr float kDeveloperBand = 150;
-    const float bottomY = developer ? 1130 : 1130 - kDeveloperBand;
-    Object* panel = MakePopupFrame(parent, "OptionsPopup", 860, developer ? 1300 : 1300 - kDeveloperBand);
+    const float bottomY = developer ? 1280 : 1280 - kDeveloperBand;
+    Object* panel = MakePopupFrame(parent, "OptionsPopup", 860, developer ? 1450 : 1450 - kDeveloperBand);
     Object* popup = panel->parent();
     auto* options = popup->AddComponent<OptionsPopup>();
     options->animator = popup->GetComponent<Animator>();
@@ -69,8 +70,13 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     options->notificationButton = notifications;
     options->homePage_text = MakeLinkButton(panel, "HomePage", kHomePageAddress, 60, 780);
     options->privacy_text = MakeLinkButton(panel, "Privacy", kPrivacyNoticeAddress, 450, 780);
+    options->rankingName_text =
+        MakeLabel(panel, "RankingNameCaption", "", 60, 920, 330, 110, 36, palette::kInk, TextAlign::Left);
+    Button* name = MakeButton(panel, "RankingName", "button_secondary", 400, 920, 400, 110);
+    options->rankingNameButton_text = MakeCaption(name, 34);
+    name->onClick += [options] { options->RankingNamePressed(); };
     if (developer) {
-        Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 940, 400, 110, "+$1.00Bi", 40, palette::kInk);
+        Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 1090, 400, 110, "+$1.00Bi", 40, palette::kInk);
         cash->onClick += [options] { options->AddExtraMoney(); };
     }
     Button* back = MakeButton(panel, "Back", "button_primary", 60, bottomY, 350, 130);
