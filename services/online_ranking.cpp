@@ -38,6 +38,14 @@ std::string ErrorOf(const engine::HttpResponse& r) {
     return "HTTP " + std::to_string(r.status) + (message.empty() ? "" : ": " + message);
 }
 
+// The worker's log lines go through the main thread, as every log line does.
+void TellInfo(std::string line) {
+    engine::MainThreadQueue::Post([line = std::move(line)] { Log::Info(line); });
+}
+void TellWarning(std::string line) {
+    engine::MainThreadQueue::Post([line = std::move(line)] { Log::Warning(line); });
+}
+
 std::vector<RankedPlayer> PlayersOf(const json& body) {
     std::vector<RankedPlayer> players;
     const auto list = body.find("players");
@@ -167,7 +175,7 @@ std::string OnlineRanking::QueueTextLocked() const {
 void OnlineRanking::WriteFile(const char* name, const std::string& text) const {
     std::string error;
     if (!engine::WriteFileAtomically(dir_ / name, text, &error)) {
-        Log::Warning("Ranking: cannot write " + (dir_ / name).string() + ": " + error);
+        TellWarning("Ranking: cannot write " + (dir_ / name).string() + ": " + error);
     }
 }
 
@@ -243,7 +251,7 @@ void OnlineRanking::NoteFailure(const std::string& what) {
     ++failures_;
     const auto wait = std::chrono::seconds(std::min(300, 5 << std::min(failures_ - 1, 6)));
     retryAt_ = std::chrono::steady_clock::now() + wait;
-    Log::Warning("Ranking: the service at " + url_ + " cannot be reached (" + what + "); " +
+    TellWarning("Ranking: the service at " + url_ + " cannot be reached (" + what + "); " +
                  std::to_string(queue_.size()) + " score(s) wait in " + kQueueFileName + ", next try in " +
                  std::to_string(wait.count()) + " s");
 }
@@ -330,7 +338,7 @@ bool OnlineRanking::EnsureRegistered() {
         const std::string text = IdentityTextLocked();
         lock.unlock();
         WriteFile(kFileName, text);
-        Log::Info("Ranking: this player is registered with the shared board as \"" + name + "\"");
+        TellInfo("Ranking: this player is registered with the shared board as \"" + name + "\"");
         return true;
     }
     NoteFailure("registration: " + ErrorOf(answer));
@@ -348,9 +356,9 @@ bool OnlineRanking::SendName() {
     if (answer.outcome == engine::HttpResponse::Outcome::Completed && answer.status < 500 && answer.status != 429) {
         std::unique_lock lock(mutex_);
         if (answer.status == 200) {
-            Log::Info("Ranking: the name on the shared board is now \"" + name + "\"");
+            TellInfo("Ranking: the name on the shared board is now \"" + name + "\"");
         } else {
-            Log::Warning("Ranking: the service refused the name \"" + name + "\" (" + ErrorOf(answer) + ")");
+            TellWarning("Ranking: the service refused the name \"" + name + "\" (" + ErrorOf(answer) + ")");
         }
         sentName_ = name;  // a refused name is not offered again until the player picks another
         const std::string text = IdentityTextLocked();
@@ -371,10 +379,10 @@ OnlineRanking::Sent OnlineRanking::Send(const Submission& s) {
         return Sent::Later;
     }
     if (answer.status == 200) {
-        Log::Info("Ranking: " + what + " is on the shared board");
+        TellInfo("Ranking: " + what + " is on the shared board");
         return Sent::Accepted;
     }
-    Log::Warning("Ranking: the service refused " + what + " (" + ErrorOf(answer) + "); it is dropped");
+    TellWarning("Ranking: the service refused " + what + " (" + ErrorOf(answer) + "); it is dropped");
     return Sent::Refused;
 }
 
@@ -384,7 +392,7 @@ RankingBoard OnlineRanking::FetchBoard() {
     const auto top = engine::SendHttpRequest({"GET", url_ + "/v1/top?n=" + std::to_string(kTopCount), {}, ""}, limits_);
     const json topBody = top.status == 200 ? json::parse(top.body, nullptr, false) : json();
     if (top.outcome != engine::HttpResponse::Outcome::Completed || !topBody.is_object()) {
-        Log::Warning("Ranking: the board cannot be read from " + url_ + " (" + ErrorOf(top) + ")");
+        TellWarning("Ranking: the board cannot be read from " + url_ + " (" + ErrorOf(top) + ")");
         NoteFailure("board: " + ErrorOf(top));
         return board;
     }

@@ -22,15 +22,26 @@ ServiceFixture::ServiceFixture(void (*adjust)(ranking::ServiceSettings&)) {
     settings.threads = 8;
     settings.now = [this] { return nowMs_.load(); };
     if (adjust != nullptr) adjust(settings);
-    service_ = std::make_unique<ranking::RankingService>(settings);
+    settings_ = settings;
+    StartService();
+}
+
+ServiceFixture::~ServiceFixture() { StopService(); }
+
+void ServiceFixture::StartService() {
+    if (port_ > 0) settings_.listenPort = port_;
+    service_ = std::make_unique<ranking::RankingService>(settings_);
     port_ = service_->Bind();
+    EXPECT_GT(port_, 0) << "cannot listen on a loopback port";
     thread_ = std::thread([this] { service_->Serve(); });
     for (int i = 0; i < 500 && !service_->running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-ServiceFixture::~ServiceFixture() {
+void ServiceFixture::StopService() {
+    if (!service_) return;
     service_->Stop();
     if (thread_.joinable()) thread_.join();
+    service_.reset();
 }
 
 engine::HttpResponse ServiceFixture::Get(const std::string& path) const {

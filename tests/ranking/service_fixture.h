@@ -20,13 +20,18 @@ struct TestPlayer {
 
 class ServiceFixture {
 public:
-    // `adjust` changes the settings before the service starts (limits).
+    // `adjust` changes the settings before the service starts (limits; `now` emptied for the
+    // system's clock, which the game signs with).
     explicit ServiceFixture(void (*adjust)(ranking::ServiceSettings&) = nullptr);
     ~ServiceFixture();
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     void AdvanceSeconds(double seconds) { nowMs_ += static_cast<std::int64_t>(seconds * 1000); }
     std::int64_t nowSeconds() const { return nowMs_ / 1000; }
+
+    // Stops serving (connections are then refused) and starts again on the same port.
+    void StopService();
+    void StartService();
 
     engine::HttpResponse Get(const std::string& path) const;
     // A request signed by `player` with its time `timeOffset` seconds from the service's clock.
@@ -41,6 +46,7 @@ public:
 
 private:
     std::atomic<std::int64_t> nowMs_{1'800'000'000'000};
+    ranking::ServiceSettings settings_;
     std::unique_ptr<ranking::RankingService> service_;
     std::thread thread_;
     int port_ = -1;
