@@ -4,9 +4,10 @@
 set -euo pipefail
 want=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev librsvg2-common
-      fonts-dejavu-core fontconfig libcurl4-openssl-dev libnotify-bin)
+      fonts-dejavu-core fontconfig libcurl4-openssl-dev libnotify-bin libssl-dev
+      libhiredis-dev libcpp-httplib-dev)
 if [ "${1:-play}" = test ]; then
-  want+=(mono-mcs mono-runtime xvfb xauth clang libclang-rt-14-dev)
+  want+=(mono-mcs mono-runtime xvfb xauth clang libclang-rt-14-dev redis-server)
 fi
 missing=()
 for p in "${want[@]}"; do
