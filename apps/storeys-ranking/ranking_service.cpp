@@ -2,11 +2,14 @@
 #include "apps/storeys-ranking/ranking_service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -72,6 +75,10 @@ struct RankingService::Impl {
     ServiceSettings settings;
     RankingStore store;
     httplib::Server server;
+    static constexpr std::size_t kKeptKeys = 200000;
+    int listenFd = -1;
+    std::mutex keysMutex;
+    std::unordered_map<std::string, std::string> keys;
 
     explicit Impl(ServiceSettings s)
         : settings(std::move(s)), store(settings.redis, static_cast<std::size_t>(settings.threads)) {
@@ -81,26 +88,36 @@ struct RankingService::Impl {
 
     void Log(const std::string& line) { std::fprintf(stderr, "storeys-ranking: %s\n", line.c_str()); }
 
-    // Counts the request against `who`'s limit; false (the answer written) when over it or
-    // when the store cannot be reached.
-    bool WithinLimit(const std::string& who, std::int64_t limit, httplib::Response& res) {
-        const std::int64_t now = settings.now();
-        const auto count = store.CountRequest(who, now);
-        if (!count) {
-            Log("rate limit unavailable: " + store.lastError());
-            Unavailable(res);
-            return false;
-        }
-        if (*count > limit) {
-            res.set_header("Retry-After", std::to_string(60 - now / 1000 % 60));
-            Fail(res, 429, "rate_limited", "too many requests; wait a minute");
-            return false;
-        }
-        return true;
+    Limit AddressLimit(const httplib::Request& req) const {
+        return {"address:" + req.remote_addr, settings.requestsPerAddressPerMinute};
     }
 
-    // The signed request's player id, or nullopt with the refusal written.
-    std::optional<std::string> VerifySignature(const httplib::Request& req, httplib::Response& res) {
+    void Limited(httplib::Response& res) {
+        res.set_header("Retry-After", std::to_string(60 - settings.now() / 1000 % 60));
+        Fail(res, 429, "rate_limited", "too many requests; wait a minute");
+    }
+
+    // Writes the answer for an outcome that refuses the request; false for Done.
+    bool Refused(Outcome outcome, httplib::Response& res) {
+        switch (outcome) {
+            case Outcome::Done: return false;
+            case Outcome::Limited: Limited(res); return true;
+            case Outcome::Replayed: Fail(res, 409, "replayed", "this signed request was already received"); return true;
+            case Outcome::Unknown:
+                Fail(res, 401, "bad_signature", "the signature does not match a registered player's key");
+                return true;
+            case Outcome::Unavailable:
+                Log("Redis unavailable: " + store.lastError());
+                Unavailable(res);
+                return true;
+            default: Fail(res, 500, "internal", "unexpected outcome"); return true;
+        }
+    }
+
+    // The signed request's write (player, signature, limit), or nullopt with the refusal
+    // written: a missing or malformed signature, a time too far from the clock, an unknown
+    // player or a signature that its key did not make.
+    std::optional<SignedWrite> VerifySignature(const httplib::Request& req, httplib::Response& res) {
         const std::string id = req.get_header_value(engine::kSignaturePlayerHeader);
         const std::string time = req.get_header_value(engine::kSignatureTimeHeader);
         const std::string signature = req.get_header_value(engine::kSignatureHeader);
@@ -110,34 +127,42 @@ struct RankingService::Impl {
             return std::nullopt;
         }
         const std::int64_t seconds = std::stoll(time);
-        const std::int64_t now = settings.now() / 1000;
-        if (seconds < now - settings.signatureWindowSeconds || seconds > now + settings.signatureWindowSeconds) {
+        const std::int64_t now = settings.now();
+        if (seconds < now / 1000 - settings.signatureWindowSeconds || seconds > now / 1000 + settings.signatureWindowSeconds) {
             Fail(res, 401, "stale_signature", "the signature's time is too far from the service's clock");
             return std::nullopt;
         }
-        const auto key = store.SigningKey(id);
-        if (!key) {
-            Log("player lookup unavailable: " + store.lastError());
-            Unavailable(res);
-            return std::nullopt;
+        // A key never changes once registered, so each copy of the service keeps the ones it
+        // has read; a request of a known player then costs Redis one script.
+        Limit address = AddressLimit(req);
+        std::string key = CachedKey(id);
+        if (key.empty()) {
+            const auto admission = store.Admit(address, id, now);
+            if (Refused(admission.outcome, res)) return std::nullopt;
+            key = admission.key;
+            address.perMinute = 0;  // counted
+            if (!key.empty()) KeepKey(id, key);
         }
         const std::string expected =
-            key->empty() ? std::string(64, '0') : engine::RequestSignature(*key, seconds, req.method, req.path, req.body);
-        if (key->empty() || !engine::SameInConstantTime(expected, signature)) {
-            Fail(res, 401, "bad_signature", "the signature does not match a registered player's key");
+            key.empty() ? std::string(64, '0') : engine::RequestSignature(key, seconds, req.method, req.path, req.body);
+        if (key.empty() || !engine::SameInConstantTime(expected, signature)) {
+            Refused(Outcome::Unknown, res);
             return std::nullopt;
         }
-        const auto first = store.FirstSighting(id, signature, static_cast<int>(2 * settings.signatureWindowSeconds));
-        if (!first) {
-            Unavailable(res);
-            return std::nullopt;
-        }
-        if (!*first) {
-            Fail(res, 409, "replayed", "this signed request was already received");
-            return std::nullopt;
-        }
-        if (!WithinLimit("player:" + id, settings.writesPerPlayerPerMinute, res)) return std::nullopt;
-        return id;
+        return SignedWrite{id, signature, static_cast<int>(2 * settings.signatureWindowSeconds),
+                           {"player:" + id, settings.writesPerPlayerPerMinute}, address};
+    }
+
+    std::string CachedKey(const std::string& id) {
+        std::lock_guard lock(keysMutex);
+        const auto it = keys.find(id);
+        return it == keys.end() ? std::string() : it->second;
+    }
+
+    void KeepKey(const std::string& id, const std::string& key) {
+        std::lock_guard lock(keysMutex);
+        if (keys.size() >= kKeptKeys) keys.clear();  // a bound on memory; they are read again
+        keys.emplace(id, key);
     }
 
     std::optional<json> JsonBody(const httplib::Request& req, httplib::Response& res) {
@@ -159,11 +184,9 @@ struct RankingService::Impl {
                               : (problem = "the name is missing", std::nullopt);
         if (!name) return Fail(res, 422, "bad_name", problem);
         if (req.has_header(engine::kSignatureHeader)) {  // a known player changes its name
-            const auto id = VerifySignature(req, res);
-            if (!id) return;
-            const auto outcome = store.Rename(*id, *name);
-            if (outcome == RankingStore::Outcome::Unavailable) return Unavailable(res);
-            res.set_content(json{{"id", *id}, {"name", *name}}.dump(), "application/json");
+            const auto write = VerifySignature(req, res);
+            if (!write || Refused(store.Rename(*write, *name, settings.now()), res)) return;
+            res.set_content(json{{"id", write->id}, {"name", *name}}.dump(), "application/json");
             return;
         }
         const auto idIt = body->find("id");
@@ -175,22 +198,18 @@ struct RankingService::Impl {
             return Fail(res, 400, "bad_key", "the key must be 64 lower-case hexadecimal digits");
         }
         const std::string id = idIt->get<std::string>();
-        switch (store.CreatePlayer(id, keyIt->get<std::string>(), *name, settings.now())) {
-            case RankingStore::Outcome::Done:
-                res.status = 201;
-                res.set_content(json{{"id", id}, {"name", *name}}.dump(), "application/json");
-                return;
-            case RankingStore::Outcome::Exists:
-                return Fail(res, 409, "exists", "this id is registered; sign the request to change its name");
-            default:
-                Log("registration unavailable: " + store.lastError());
-                return Unavailable(res);
+        const Outcome outcome = store.CreatePlayer(AddressLimit(req), id, keyIt->get<std::string>(), *name, settings.now());
+        if (outcome == Outcome::Exists) {
+            return Fail(res, 409, "exists", "this id is registered; sign the request to change its name");
         }
+        if (Refused(outcome, res)) return;
+        res.status = 201;
+        res.set_content(json{{"id", id}, {"name", *name}}.dump(), "application/json");
     }
 
     void PostScore(const httplib::Request& req, httplib::Response& res) {
-        const auto id = VerifySignature(req, res);
-        if (!id) return;
+        const auto write = VerifySignature(req, res);
+        if (!write) return;
         auto body = JsonBody(req, res);
         if (!body) return;
         const auto score = IntegerMember(*body, "score", 0, kMaxScore);
@@ -199,32 +218,24 @@ struct RankingService::Impl {
             return Fail(res, 400, "bad_score",
                         "the body needs a whole \"score\" (0 to 2^53) and a whole \"level\" (1 or more)");
         }
-        const auto answer = store.SubmitScore(*id, *score, static_cast<std::int32_t>(*level), settings.now());
-        switch (answer.outcome) {
-            case RankingStore::Outcome::Done:
-                res.set_content(json{{"id", *id}, {"score", answer.value}}.dump(), "application/json");
-                return;
-            case RankingStore::Outcome::Lower:
-                return Fail(res, 409, "score_lower",
-                            "a score never goes down; the stored one is " + std::to_string(answer.value));
-            case RankingStore::Outcome::TooFast:
-                return Fail(res, 422, "implausible",
-                            "the score grew faster than the game allows; at most " + std::to_string(answer.value) +
-                                " now");
-            case RankingStore::Outcome::Unknown:
-                return Fail(res, 401, "bad_signature", "the signature does not match a registered player's key");
-            default:
-                Log("score unavailable: " + store.lastError());
-                return Unavailable(res);
+        const auto answer = store.SubmitScore(*write, *score, static_cast<std::int32_t>(*level), settings.now());
+        if (answer.outcome == Outcome::Lower) {
+            return Fail(res, 409, "score_lower", "a score never goes down; the stored one is " + std::to_string(answer.value));
         }
+        if (answer.outcome == Outcome::TooFast) {
+            return Fail(res, 422, "implausible",
+                        "the score grew faster than the game allows; at most " + std::to_string(answer.value) + " now");
+        }
+        if (Refused(answer.outcome, res)) return;
+        res.set_content(json{{"id", write->id}, {"score", answer.value}}.dump(), "application/json");
     }
 
     void GetTop(const httplib::Request& req, httplib::Response& res) {
         const auto n = CountParameter(req, 10);
         if (!n) return Fail(res, 400, "bad_count", "n must be a whole number from 1 to 100");
-        const auto slice = store.Top(*n);
-        if (!slice) return Unavailable(res);
-        res.set_content(SliceJson(*slice).dump(), "application/json");
+        const auto answer = store.Top(AddressLimit(req), *n, settings.now());
+        if (Refused(answer.outcome, res)) return;
+        res.set_content(SliceJson(answer.slice).dump(), "application/json");
     }
 
     void GetAround(const httplib::Request& req, httplib::Response& res) {
@@ -232,26 +243,29 @@ struct RankingService::Impl {
         if (!IsPlayerId(id)) return Fail(res, 400, "bad_id", "the id must be 32 lower-case hexadecimal digits");
         const auto n = CountParameter(req, 5);
         if (!n) return Fail(res, 400, "bad_count", "n must be a whole number from 1 to 100");
-        const auto slice = store.Around(id, *n);
-        if (!slice) return Unavailable(res);
-        json out = SliceJson(*slice);
-        out["player"] = slice->player ? PlayerJson(*slice->player) : json(nullptr);
+        const auto answer = store.Around(AddressLimit(req), id, *n, settings.now());
+        if (Refused(answer.outcome, res)) return;
+        json out = SliceJson(answer.slice);
+        out["player"] = answer.slice.player ? PlayerJson(*answer.slice.player) : json(nullptr);
         res.set_content(out.dump(), "application/json");
     }
 
     void Routes() {
+        // The library listens with a short backlog; a burst of new connections (a load
+        // balancer's, or many players at once) needs a longer one, set again after binding.
+        server.set_socket_options([this](int fd) {
+            const int on = 1;
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            listenFd = fd;
+        });
+        server.set_tcp_nodelay(true);  // an answer goes out whole, without waiting for an ACK
         server.set_payload_max_length(settings.maxBodyBytes);
         server.set_read_timeout(settings.clientTimeout);
         server.set_write_timeout(settings.clientTimeout);
         server.set_keep_alive_timeout(5);
-        server.set_keep_alive_max_count(1000);
+        server.set_keep_alive_max_count(100000);
         const auto threads = static_cast<std::size_t>(settings.threads);
         server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-        server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            return WithinLimit("address:" + req.remote_addr, settings.requestsPerAddressPerMinute, res)
-                       ? httplib::Server::HandlerResponse::Unhandled
-                       : httplib::Server::HandlerResponse::Handled;
-        });
         server.Post("/v1/players", [this](const httplib::Request& q, httplib::Response& r) { PostPlayer(q, r); });
         server.Post("/v1/scores", [this](const httplib::Request& q, httplib::Response& r) { PostScore(q, r); });
         server.Get("/v1/top", [this](const httplib::Request& q, httplib::Response& r) { GetTop(q, r); });
@@ -276,10 +290,13 @@ RankingService::RankingService(ServiceSettings settings) : impl_(std::make_uniqu
 RankingService::~RankingService() { Stop(); }
 
 int RankingService::Bind() {
-    if (impl_->settings.listenPort == 0) return impl_->server.bind_to_any_port(impl_->settings.listenHost);
-    return impl_->server.bind_to_port(impl_->settings.listenHost, impl_->settings.listenPort)
-               ? impl_->settings.listenPort
-               : -1;
+    const int port = impl_->settings.listenPort == 0
+                         ? impl_->server.bind_to_any_port(impl_->settings.listenHost)
+                         : (impl_->server.bind_to_port(impl_->settings.listenHost, impl_->settings.listenPort)
+                                ? impl_->settings.listenPort
+                                : -1);
+    if (port > 0 && impl_->listenFd >= 0) ::listen(impl_->listenFd, 1024);
+    return port;
 }
 
 bool RankingService::Serve() { return impl_->server.listen_after_bind(); }

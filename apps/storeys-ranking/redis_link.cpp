@@ -104,6 +104,38 @@ std::optional<RedisReply> RedisLink::Command(const std::vector<std::string>& com
     return std::move(replies->front());
 }
 
+std::string RedisScript::sha() const {
+    std::lock_guard lock(mutex_);
+    return sha_;
+}
+
+void RedisScript::setSha(std::string sha) const {
+    std::lock_guard lock(mutex_);
+    sha_ = std::move(sha);
+}
+
+std::optional<RedisReply> RedisLink::Eval(const RedisScript& script, const std::vector<std::string>& keys,
+                                          const std::vector<std::string>& args) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string sha = script.sha();
+        if (sha.empty()) {
+            auto loaded = Command({"SCRIPT", "LOAD", script.body()});
+            if (!loaded) return std::nullopt;
+            if (loaded->isError()) return loaded;
+            sha = loaded->text;
+            script.setSha(sha);
+        }
+        std::vector<std::string> command{"EVALSHA", sha, std::to_string(keys.size())};
+        command.insert(command.end(), keys.begin(), keys.end());
+        command.insert(command.end(), args.begin(), args.end());
+        auto reply = Command(command);
+        if (!reply || !reply->isError() || reply->text.rfind("NOSCRIPT", 0) != 0) return reply;
+        script.setSha("");  // Redis restarted without it: load it again
+    }
+    error_ = "Redis keeps forgetting a script";
+    return std::nullopt;
+}
+
 RedisPool::Lease RedisPool::Borrow() {
     std::unique_ptr<RedisLink> link;
     {

@@ -32,6 +32,21 @@ struct RedisReply {
     bool isError() const { return kind == Kind::Error; }
 };
 
+// A Lua script that Redis keeps by its SHA-1: loaded once, then called by EVALSHA, and loaded
+// again when Redis forgot it (a restart).
+class RedisScript {
+public:
+    explicit RedisScript(std::string body) : body_(std::move(body)) {}
+    const std::string& body() const { return body_; }
+    std::string sha() const;
+    void setSha(std::string sha) const;
+
+private:
+    std::string body_;
+    mutable std::mutex mutex_;
+    mutable std::string sha_;
+};
+
 class RedisLink {
 public:
     explicit RedisLink(RedisAddress address);
@@ -44,6 +59,9 @@ public:
     // Redis refused is an Error reply in the list, not a failure.
     std::optional<std::vector<RedisReply>> Pipeline(const std::vector<std::vector<std::string>>& commands);
     std::optional<RedisReply> Command(const std::vector<std::string>& command);
+    // Runs `script` with its keys and arguments (EVALSHA, loading it when needed).
+    std::optional<RedisReply> Eval(const RedisScript& script, const std::vector<std::string>& keys,
+                                   const std::vector<std::string>& args);
     const std::string& error() const { return error_; }
 
 private:
