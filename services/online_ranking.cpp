@@ -392,7 +392,6 @@ RankingBoard OnlineRanking::FetchBoard() {
     const auto top = engine::SendHttpRequest({"GET", url_ + "/v1/top?n=" + std::to_string(kTopCount), {}, ""}, limits_);
     const json topBody = top.status == 200 ? json::parse(top.body, nullptr, false) : json();
     if (top.outcome != engine::HttpResponse::Outcome::Completed || !topBody.is_object()) {
-        TellWarning("Ranking: the board cannot be read from " + url_ + " (" + ErrorOf(top) + ")");
         NoteFailure("board: " + ErrorOf(top));
         return board;
     }

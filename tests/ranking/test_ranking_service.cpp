@@ -2,9 +2,19 @@
 // names, sizes and limits.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "apps/storeys-ranking/ranking_rules.h"
+#include "platform/file_io.h"
 #include "platform/request_signing.h"
 #include "tests/ranking/service_fixture.h"
 
@@ -219,4 +229,47 @@ TEST(RankingService, AnswersUnavailableWhileRedisIsDownAndServesWhenItIsBack) {
     ASSERT_TRUE(service.redis.started());
     service.AdvanceSeconds(1);
     EXPECT_EQ(service.SubmitScore(ana, 3).status, 200);  // the registration survived in the append-only file
+}
+
+TEST(RankingService, ASlowClientIsCutOffWhileOthersAreServed) {
+    ServiceFixture service([](ranking::ServiceSettings& s) { s.clientTimeout = std::chrono::seconds(1); });
+    const int slow = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(std::stoi(service.url("").substr(17))));
+    ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string half = "POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 50\r\n\r\n{\"na";
+    ASSERT_EQ(::send(slow, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+    EXPECT_EQ(service.Get("/v1/top").status, 200);  // served meanwhile
+    // The rest never comes: within a few seconds the service closes the connection.
+    pollfd wait{slow, POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 3000), 1) << "the slow connection is still open";
+    std::string answer(512, '\0');
+    const ssize_t got = ::recv(slow, answer.data(), answer.size(), 0);
+    // Closed without an answer, or with a refusal of the unfinished request: never a 2xx.
+    EXPECT_TRUE(got <= 0 || answer.rfind("HTTP/1.1 2", 0) != 0) << answer;
+    ::close(slow);
+}
+
+TEST(RankingServiceProgram, RefusesToStartWithoutAPasswordOrWithARedisElsewhere) {
+    const auto folder = MakeTempFolder("program");
+    struct Case { std::vector<std::string> args; const char* says; };
+    for (const Case& c : std::vector<Case>{
+             {{"--redis", "127.0.0.1:6390"}, "no Redis password"},
+             {{"--redis", "10.1.2.3:6379", "--redis-password-file", "/dev/null"}, "must be on this machine"},
+             {{"--redis", "redis.example:6379"}, "must be on this machine"},
+             {{"--redis-password-file", (folder / "missing").string()}, "cannot read the Redis password"},
+             {{"--listen", "nowhere"}, "is not HOST:PORT"},
+             {{"--threads", "0"}, "bad option or value"}}) {
+        const auto log = folder / "out.log";
+        std::filesystem::remove(log);
+        pid_t pid = StartChild(STOREYS_RANKING_BIN, c.args, log);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.args[0];
+        const auto said = engine::ReadWholeFile(log).value_or("");
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+    std::filesystem::remove_all(folder);
 }
