@@ -14,7 +14,13 @@ struct Body {
     std::string text;
     std::size_t maxBytes = 0;
     bool tooLarge = false;
+    const std::atomic<bool>* cancel = nullptr;
 };
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* body = static_cast<Body*>(user);
+    return body->cancel != nullptr && body->cancel->load() ? 1 : 0;
+}
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* body = static_cast<Body*>(user);
@@ -29,7 +35,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 }  // namespace
 
-HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limits) {
+HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limits, const std::atomic<bool>* cancel) {
     HttpResponse response;
     if (!IsOpenableUrl(request.url)) {
         response.outcome = HttpResponse::Outcome::Refused;
@@ -48,6 +54,7 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limit
     if (!request.body.empty()) headers = curl_slist_append(headers, "Content-Type: application/json");
     Body body;
     body.maxBytes = limits.maxBytes;
+    body.cancel = cancel;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -62,6 +69,9 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limit
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &body);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "storeys");
 
@@ -77,6 +87,9 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limit
     } else if (body.tooLarge) {
         response.outcome = HttpResponse::Outcome::TooLarge;
         response.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
+    } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+        response.outcome = HttpResponse::Outcome::Cancelled;
+        response.error = "cancelled";
     } else {
         response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
     }

@@ -2,6 +2,7 @@
 // service. Blocking: call it from a worker thread.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,9 @@ struct HttpRequest {
 };
 
 // Sends `request` and reads the answer; only http and https are spoken and no redirect is
-// followed (a signed request is for one address). The outcomes are those of HttpGet.
-HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limits);
+// followed (a signed request is for one address). The outcomes are those of HttpGet; setting
+// `cancel` ends the transfer within a fraction of a second.
+HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limits,
+                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace engine

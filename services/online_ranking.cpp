@@ -91,6 +91,7 @@ OnlineRanking::~OnlineRanking() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    cancel_ = true;  // a request under way ends now, not at its time-out
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
 }
@@ -319,7 +320,7 @@ engine::HttpResponse OnlineRanking::Post(const std::string& path, const std::str
                            {engine::kSignatureHeader,
                             engine::RequestSignature(engine::SigningKeyOfSecret(secret_), time, "POST", path, body)}};
     }
-    return engine::SendHttpRequest(request, limits_);
+    return engine::SendHttpRequest(request, limits_, &cancel_);
 }
 
 bool OnlineRanking::EnsureRegistered() {
@@ -389,7 +390,7 @@ OnlineRanking::Sent OnlineRanking::Send(const Submission& s) {
 RankingBoard OnlineRanking::FetchBoard() {
     RankingBoard board;
     board.state = RankingBoard::State::Unreachable;
-    const auto top = engine::SendHttpRequest({"GET", url_ + "/v1/top?n=" + std::to_string(kTopCount), {}, ""}, limits_);
+    const auto top = engine::SendHttpRequest({"GET", url_ + "/v1/top?n=" + std::to_string(kTopCount), {}, ""}, limits_, &cancel_);
     const json topBody = top.status == 200 ? json::parse(top.body, nullptr, false) : json();
     if (top.outcome != engine::HttpResponse::Outcome::Completed || !topBody.is_object()) {
         NoteFailure("board: " + ErrorOf(top));
@@ -398,7 +399,7 @@ RankingBoard OnlineRanking::FetchBoard() {
     board.top = PlayersOf(topBody);
     board.total = topBody.contains("total") && topBody["total"].is_number_integer() ? topBody["total"].get<std::int64_t>() : 0;
     const auto around = engine::SendHttpRequest(
-        {"GET", url_ + "/v1/around/" + id_ + "?n=" + std::to_string(kAroundCount), {}, ""}, limits_);
+        {"GET", url_ + "/v1/around/" + id_ + "?n=" + std::to_string(kAroundCount), {}, ""}, limits_, &cancel_);
     const json aroundBody = around.status == 200 ? json::parse(around.body, nullptr, false) : json();
     if (aroundBody.is_object()) {
         board.around = PlayersOf(aroundBody);

@@ -33,8 +33,8 @@ public:
     // address; empty takes the one stored in ranking.json ("url"), and with none the board
     // answers NoService.
     OnlineRanking(std::filesystem::path dataDir, std::string url, engine::HttpLimits limits = DefaultLimits());
-    // Stops the worker; a request under way ends within its time-outs. Queued scores stay in
-    // the queue file for the next run.
+    // Stops the worker, cancelling a request under way. Queued scores stay in the queue file
+    // for the next run.
     ~OnlineRanking() override;
     OnlineRanking(const OnlineRanking&) = delete;
     OnlineRanking& operator=(const OnlineRanking&) = delete;
@@ -96,5 +96,6 @@ private:
     bool retryNow_ = false;
     std::chrono::steady_clock::time_point retryAt_{};
     int failures_ = 0;
+    std::atomic<bool> cancel_{false};
     std::thread worker_;
 };
