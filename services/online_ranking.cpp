@@ -267,11 +267,16 @@ void OnlineRanking::Run() {
         } else {
             wake_.wait(lock, [this] { return HasWorkLocked(); });
         }
-        if (stopping_) return;
         busy_ = true;
         const std::string queueText = queueDirty_ ? QueueTextLocked() : std::string();
         const std::string identityText = identityDirty_ ? IdentityTextLocked() : std::string();
         queueDirty_ = identityDirty_ = false;
+        if (stopping_) {  // what was handed over last is kept for the next start
+            lock.unlock();
+            if (!queueText.empty()) WriteFile(kQueueFileName, queueText);
+            if (!identityText.empty()) WriteFile(kFileName, identityText);
+            return;
+        }
         auto requests = std::move(boardRequests_);
         boardRequests_.clear();
         const bool tryService = !url_.empty() && !id_.empty() && (retryNow_ || std::chrono::steady_clock::now() >= retryAt_);

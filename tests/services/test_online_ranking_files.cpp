@@ -83,3 +83,16 @@ TEST(OnlineRankingFiles, TheStoredAddressServesWhenNoneIsGiven) {
     EXPECT_EQ(OnlineRanking(dir.path, "http://127.0.0.1:7").url(), "http://127.0.0.1:7");
     engine::MainThreadQueue::Clear();  // what their workers had to say about the closed ports
 }
+
+TEST(OnlineRankingFiles, AScoreRecordedJustBeforeQuittingWaitsForTheNextStart) {
+    Folder dir;
+    const RecordedRun run{77, engine::DateTime::FromUnixSeconds(1'700'000'000), 2};
+    {
+        OnlineRanking ranking(dir.path, "http://127.0.0.1:9");  // nobody listens there
+        ASSERT_TRUE(ranking.RecordRun(run));
+    }
+    OnlineRanking next(dir.path, "");
+    EXPECT_EQ(next.QueuedCount(), 1u);
+    EXPECT_EQ(next.Runs(), std::vector<RecordedRun>{run});
+    engine::MainThreadQueue::Clear();
+}
