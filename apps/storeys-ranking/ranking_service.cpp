@@ -77,6 +77,9 @@ struct RankingService::Impl {
     httplib::Server server;
     static constexpr std::size_t kKeptKeys = 200000;
     int listenFd = -1;
+    std::mutex logMutex;
+    std::chrono::steady_clock::time_point lastUnavailableLine{};
+    long unavailableSinceLine = 0;
     std::mutex keysMutex;
     std::unordered_map<std::string, std::string> keys;
 
@@ -87,6 +90,21 @@ struct RankingService::Impl {
     }
 
     void Log(const std::string& line) { std::fprintf(stderr, "storeys-ranking: %s\n", line.c_str()); }
+
+    // While Redis is away every request fails alike: one line a second says so, with a count.
+    void LogUnavailable() {
+        const std::string why = store.lastError();
+        std::lock_guard lock(logMutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastUnavailableLine < std::chrono::seconds(1)) {
+            ++unavailableSinceLine;
+            return;
+        }
+        Log("Redis cannot be reached: " + why +
+            (unavailableSinceLine > 0 ? " (and " + std::to_string(unavailableSinceLine) + " more requests refused)" : ""));
+        lastUnavailableLine = now;
+        unavailableSinceLine = 0;
+    }
 
     Limit AddressLimit(const httplib::Request& req) const {
         return {"address:" + req.remote_addr, settings.requestsPerAddressPerMinute};
@@ -107,7 +125,7 @@ struct RankingService::Impl {
                 Fail(res, 401, "bad_signature", "the signature does not match a registered player's key");
                 return true;
             case Outcome::Unavailable:
-                Log("Redis unavailable: " + store.lastError());
+                LogUnavailable();
                 Unavailable(res);
                 return true;
             default: Fail(res, 500, "internal", "unexpected outcome"); return true;
