@@ -2,6 +2,7 @@
 #include "popups/leaderboard_popup.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -67,39 +68,80 @@ std::vector<PlayerData> LeaderboardPopup::RankRuns(const std::vector<RecordedRun
 void LeaderboardPopup::Show() {
     PlayClick();
     SetKey(titleText, "Leaderboard_Title");
-    SetKey(noSignInText, "Leaderboard_NotSignedIn");
     SetKey(closeButtonText, "Leaderboard_Close");
-    DestroyRows();  // a second Show without a Hide between must not list the runs twice
-    RankingSource& ranking = RankingSource::current();
-    if (ranking.IsOnline()) {
-        SetOffPanel(noSignInPanel.get());
-        SetOnPanel(signInPanel.get());
-        FillList(PlayerDataRoot(RankRuns(ranking.Runs(), PlayerManager::instance())));
-    } else {
-        SetOffPanel(signInPanel.get());
-        SetOnPanel(noSignInPanel.get());
-    }
+    SetKey(ownRankText, "Leaderboard_Asking");
+    DestroyRows();  // a second Show without a Hide between must not list anything twice
+    SetOffPanel(noSignInPanel.get());
+    SetOnPanel(signInPanel.get());
     if (auto* a = anim.get()) a->SetTrigger("Show");
+    const int request = ++request_;
+    const engine::Ref<LeaderboardPopup> self(this);
+    RankingSource::current().RequestBoard([self, request](RankingBoard board) {
+        if (auto* popup = self.get()) popup->OnBoard(request, board);
+    });
 }
 
 void LeaderboardPopup::Hide() {
     PlayClick();
+    ++request_;
     DestroyRows();
     if (auto* a = anim.get()) a->SetTrigger("Hide");
 }
 
-void LeaderboardPopup::FillList(const PlayerDataRoot& root) {
-    engine::Object* parent = scrollViewContent.get();
+void LeaderboardPopup::OnBoard(int request, const RankingBoard& board) {
+    if (request != request_) return;
+    if (board.state == RankingBoard::State::NoService) return ShowOffline("Leaderboard_NoAddress");
+    if (board.state == RankingBoard::State::Unreachable) return ShowOffline("Leaderboard_NotSignedIn");
+    DestroyRows();
+    // The best players, then (when the player is below them) the player and its neighbours.
+    std::vector<PlayerData> entries;
+    std::vector<int> ranks;
+    auto add = [&](const RankedPlayer& p) {
+        for (const PlayerData& e : entries) {
+            if (e.uid == p.id) return;
+        }
+        entries.emplace_back(p.id, p.name, p.score);
+        ranks.push_back(static_cast<int>(std::clamp<std::int64_t>(p.rank, 1, INT32_MAX)));
+    };
+    for (const RankedPlayer& p : board.top) add(p);
+    for (const RankedPlayer& p : board.around) add(p);
+    const std::string own = board.own ? board.own->id : std::string();
+    FillList(scrollViewContent.get(), scrollView.get(), PlayerDataRoot(std::move(entries)), ranks, own);
+    if (auto* label = ownRankText.get()) {
+        std::string text = StringLookup::Lookup(board.own ? "Leaderboard_YourRank" : "Leaderboard_NotRanked");
+        if (board.own) {
+            for (const auto& [mark, value] : {std::pair<std::string, std::int64_t>{"{0}", board.own->rank},
+                                              std::pair<std::string, std::int64_t>{"{1}", board.total}}) {
+                if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(value));
+            }
+        }
+        label->SetText(text);
+    }
+}
+
+void LeaderboardPopup::ShowOffline(const char* reasonKey) {
+    DestroyRows();
+    SetOffPanel(signInPanel.get());
+    SetOnPanel(noSignInPanel.get());
+    SetKey(noSignInText, reasonKey);
+    const std::vector<PlayerData> runs = RankRuns(RankingSource::current().Runs(), PlayerManager::instance());
+    std::vector<int> ranks;
+    for (std::size_t i = 0; i < runs.size(); ++i) ranks.push_back(static_cast<int>(i) + 1);
+    FillList(offlineListContent.get(), offlineScrollView.get(), PlayerDataRoot(runs), ranks, kCurrentRunUid);
+}
+
+void LeaderboardPopup::FillList(engine::Object* parent, engine::ScrollView* scroll, const PlayerDataRoot& root,
+                                const std::vector<int>& ranks, const std::string& highlightUid) {
     if (parent == nullptr || !rowTemplate) return;
     for (std::size_t i = 0; i < root.playerData.size(); ++i) {
         const PlayerData& user = root.playerData[i];
         LeaderoardPanel* row = rowTemplate(parent);
         if (row == nullptr) continue;
-        row->Initialize(user, static_cast<int>(i));
-        if (auto* b = row->background.get()) b->color = user.uid == kCurrentRunUid ? currentRunColor : rowColor;
+        row->Initialize(user, ranks[i] - 1);
+        if (auto* b = row->background.get()) b->color = !highlightUid.empty() && user.uid == highlightUid ? currentRunColor : rowColor;
         slotsOfLeaderboard.emplace_back(row);
     }
-    if (auto* s = scrollView.get()) s->verticalNormalizedPosition = 1;  // rank 1 in sight
+    if (scroll != nullptr) scroll->verticalNormalizedPosition = 1;  // rank 1 in sight
 }
 
 void LeaderboardPopup::DestroyRows() {

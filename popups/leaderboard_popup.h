@@ -1,7 +1,7 @@
 // The leaderboard: the record of one ranked player, a row of the list, and the popup with
-// its two panels (signed in: the ranked list; not signed in: a note). The popup lists what
-// the ranking source holds (the runs of this device unless a service is installed) with the
-// run in progress among them, best first.
+// its two panels. Signed in (the ranking service answered): the best players and the player's
+// own rank among its neighbours. Not signed in (no ranking address, or no answer): why, above
+// the runs of this device with the run in progress among them, best first.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 class OpenCloseAudioSource;
 class PlayerManager;
 struct RecordedRun;
+struct RankingBoard;
 
 // One ranked player.
 struct PlayerData {
@@ -59,9 +60,11 @@ public:
     engine::Ref<engine::Animator> anim;  // "Show" / "Hide" triggers
     engine::Ref<engine::FadeGroup> noSignInPanel, signInPanel;
     LeaderboardRowTemplate rowTemplate;
-    engine::Ref<engine::Object> scrollViewContent;
+    engine::Ref<engine::Object> scrollViewContent;  // the shared board, in the signed-in panel
     engine::Ref<engine::ScrollView> scrollView;
-    engine::Ref<engine::Label> titleText, noSignInText, closeButtonText;
+    engine::Ref<engine::Object> offlineListContent;  // this device's runs, in the other panel
+    engine::Ref<engine::ScrollView> offlineScrollView;
+    engine::Ref<engine::Label> titleText, noSignInText, closeButtonText, ownRankText;
     engine::Ref<OpenCloseAudioSource> clickSound;  // handed over by the scene
     std::vector<engine::Ref<LeaderoardPanel>> slotsOfLeaderboard;
     // The row background of the run in progress, and of every other row.
@@ -69,8 +72,9 @@ public:
     engine::Color rowColor{1, 1, 1, 1};
 
     void Start() override;
-    // The leaderboard button: sets the texts, fills the list from the ranking source (or shows
-    // the not-signed-in panel when the source is offline) and opens the popup.
+    // The leaderboard button: sets the texts, asks the ranking source for the shared board and
+    // opens the popup; the board fills the signed-in panel when it comes, or the other panel
+    // shows why there is none, with this device's runs.
     void Show();
     // The close button: destroys the rows, when there are any, and hides the popup.
     void Hide();
@@ -82,7 +86,12 @@ public:
 private:
     void SetOnPanel(engine::FadeGroup* panel);
     void SetOffPanel(engine::FadeGroup* panel);
-    void FillList(const PlayerDataRoot& root);
+    void OnBoard(int request, const RankingBoard& board);
+    void ShowOffline(const char* reasonKey);
+    void FillList(engine::Object* parent, engine::ScrollView* scroll, const PlayerDataRoot& root,
+                  const std::vector<int>& ranks, const std::string& highlightUid);
     void DestroyRows();
     void PlayClick();
+
+    int request_ = 0;  // an answer for an earlier opening is dropped
 };

@@ -11,6 +11,7 @@
 #include "platform/object.h"
 #include "popups/sound.h"
 #include "services/mobile_notification_manager.h"
+#include "services/ranking_source.h"
 #include "text/localization_manager.h"
 
 namespace {
@@ -44,8 +45,10 @@ void OptionsPopup::FillTexts() {
     SetKey(highContrast_text, "OptionsPanel_highContrastText");
     SetKey(homePage_text, "OptionsPanel_homePageText");
     SetKey(privacy_text, "OptionsPanel_privacyText");
+    SetKey(rankingName_text, "OptionsPanel_rankingNameText");
     MarkChosenLanguage();
     ShowDisplayOptions();
+    ShowRankingName();
 }
 
 void OptionsPopup::ShowDisplayOptions() {
@@ -73,6 +76,16 @@ void OptionsPopup::ReducedMotionPressed() {
     ShowDisplayOptions();
 }
 
+void OptionsPopup::RankingNamePressed() {
+    PlayClick();
+    RankingSource::current().SetDisplayName(SuggestedRankingName());
+    ShowRankingName();
+}
+
+void OptionsPopup::ShowRankingName() {
+    if (auto* l = rankingNameButton_text.get()) l->SetText(RankingSource::current().DisplayName());
+}
+
 void OptionsPopup::MarkChosenLanguage() {
     const SettingsGame* settings = SettingsGame::instance();
     const int chosen = settings != nullptr && settings->localizedLanguage > 0 ? settings->localizedLanguage : 0;
@@ -86,6 +99,7 @@ void OptionsPopup::MarkChosenLanguage() {
 void OptionsPopup::ShowPopup() {
     PlayClick();
     ShowNotificationSprite();  // the record may have been loaded or replaced since the last opening
+    ShowRankingName();
     if (auto* a = animator.get()) a->SetTrigger("Show");
 }
 

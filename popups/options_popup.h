@@ -24,6 +24,8 @@ public:
     // The text size, reduced motion and high contrast rows: their captions and the values on their buttons.
     engine::Ref<engine::Label> textSize_text, textSizeValue, reducedMotion_text, reducedMotionValue, highContrast_text,
         highContrastValue;
+    // The name the player goes by in the ranking: its caption, and the button that shows it.
+    engine::Ref<engine::Label> rankingName_text, rankingNameButton_text;
     // The notifications switch; its image shows whether the player wants notifications.
     engine::Ref<engine::Button> notificationButton;
     std::string notificationIsOn = "icon_notifications_on", notificationIsOff = "icon_notifications_off";
@@ -46,6 +48,9 @@ public:
     void TextSizePressed();
     void ReducedMotionPressed();
     void HighContrastPressed();
+    // The name button: the player takes another of the suggested names, which the ranking
+    // source keeps (and sends to the ranking service).
+    void RankingNamePressed();
     // Writes the popup's captions in the current language.
     void FillTexts();
 
@@ -55,4 +60,5 @@ private:
     void ShowNotificationSprite();
     void MarkChosenLanguage();
     void ShowDisplayOptions();
+    void ShowRankingName();
 };

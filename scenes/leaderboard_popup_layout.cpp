@@ -13,6 +13,7 @@ constexpr float kPanelHeight = 1300;
 constexpr float kRowHeight = 140;
 constexpr float kBodyWidth = kPanelWidth - 80;
 constexpr float kBodyHeight = kPanelHeight - 380;
+constexpr float kNoteHeight = 150;  // the line above either list
 
 LeaderoardPanel* BuildLeaderboardRow(Object* parent) {
     Object* row = Object::Create("Row", parent);
@@ -45,16 +46,25 @@ LeaderboardPopup* BuildLeaderboardPopup(Object* parent) {
     leaderboard->titleText =
         MakeLabel(panel, "Title", "", 40, 20, kPanelWidth - 80, 110, 56, palette::kWhite, TextAlign::Center, true);
 
+    // Signed in: the player's rank above the shared board.
     FadeGroup* signedIn = MakeBodyPanel(panel, "SignIn");
-    Object* content = MakeScrollList(&signedIn->object(), "List", 0, 0, kBodyWidth, kBodyHeight, 16);
+    leaderboard->ownRankText = MakeLabel(&signedIn->object(), "OwnRank", "", 0, 0, kBodyWidth, kNoteHeight, 40,
+                                         palette::kInk, TextAlign::Center, true);
+    Object* content = MakeScrollList(&signedIn->object(), "List", 0, kNoteHeight, kBodyWidth,
+                                     kBodyHeight - kNoteHeight, 16);
     leaderboard->signInPanel = signedIn;
     leaderboard->scrollView = content->parent()->parent()->GetComponent<ScrollView>();
     leaderboard->scrollViewContent = content;
     leaderboard->rowTemplate = BuildLeaderboardRow;
 
+    // Not signed in: why, above this device's runs.
     FadeGroup* notSignedIn = MakeBodyPanel(panel, "NoSignIn");
-    leaderboard->noSignInText =
-        MakeLabel(&notSignedIn->object(), "Text", "", 40, 360, kPanelWidth - 160, 300, 44, palette::kMuted);
+    leaderboard->noSignInText = MakeLabel(&notSignedIn->object(), "Text", "", 20, 0, kBodyWidth - 40, kNoteHeight, 36,
+                                          palette::kMuted, TextAlign::Center);
+    Object* runs = MakeScrollList(&notSignedIn->object(), "List", 0, kNoteHeight, kBodyWidth,
+                                  kBodyHeight - kNoteHeight, 16);
+    leaderboard->offlineScrollView = runs->parent()->parent()->GetComponent<ScrollView>();
+    leaderboard->offlineListContent = runs;
     leaderboard->noSignInPanel = notSignedIn;
 
     Button* close = MakeButton(panel, "Close", "button_primary", 240, kPanelHeight - 180, 420, 130);

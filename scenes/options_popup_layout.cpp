@@ -1,5 +1,7 @@
 // The options popup's layout: the language buttons, the sound and notifications switches,
-// the text size, reduced motion and high contrast, the link buttons, quit and, only with --developer, the developer's cash button.
+// The options popup's layout: the language buttons, the sound and notifications switches,
+// the text size, reduced motion and high contrast, the link buttons, the name in the ranking,
+// quit and, only with --developer, the developer's cash button.
 #include <string>
 #include <vector>
 
@@ -34,11 +36,13 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     // The developer's cash button takes a band of its own; without it the popup closes up.
     const bool developer = DeveloperAids();
     constexpr float kDeveloperBand = 150;
-    // The text size, reduced motion and high contrast rows take three more bands.
+    // The text size, reduced motion and high contrast rows take three more bands, the name in
+    // the ranking one more.
     constexpr float kDisplayBands = 450;
-    const float bottomY = (developer ? 1130 : 1130 - kDeveloperBand) + kDisplayBands;
-    Object* panel =
-        MakePopupFrame(parent, "OptionsPopup", 860, (developer ? 1300 : 1300 - kDeveloperBand) + kDisplayBands);
+    constexpr float kRankingBand = 150;
+    const float bottomY = (developer ? 1130 : 1130 - kDeveloperBand) + kDisplayBands + kRankingBand;
+    Object* panel = MakePopupFrame(parent, "OptionsPopup", 860,
+                                   (developer ? 1300 : 1300 - kDeveloperBand) + kDisplayBands + kRankingBand);
     Object* popup = panel->parent();
     auto* options = popup->AddComponent<OptionsPopup>();
     options->animator = popup->GetComponent<Animator>();
@@ -87,9 +91,14 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     contrast->onClick += [options] { options->HighContrastPressed(); };
     options->homePage_text = MakeLinkButton(panel, "HomePage", kHomePageAddress, 60, 780 + kDisplayBands);
     options->privacy_text = MakeLinkButton(panel, "Privacy", kPrivacyNoticeAddress, 450, 780 + kDisplayBands);
+    options->rankingName_text = MakeLabel(panel, "RankingNameCaption", "", 60, 920 + kDisplayBands, 330, 110, 36,
+                                          palette::kInk, TextAlign::Left);
+    Button* name = MakeButton(panel, "RankingName", "button_secondary", 400, 920 + kDisplayBands, 400, 110);
+    options->rankingNameButton_text = MakeCaption(name, 34);
+    name->onClick += [options] { options->RankingNamePressed(); };
     if (developer) {
-        Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 940 + kDisplayBands, 400, 110, "+$1.00Bi", 40,
-                                  palette::kInk);
+        Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 940 + kDisplayBands + kRankingBand, 400, 110,
+                                  "+$1.00Bi", 40, palette::kInk);
         cash->onClick += [options] { options->AddExtraMoney(); };
     }
     Button* back = MakeButton(panel, "Back", "button_primary", 60, bottomY, 350, 130);

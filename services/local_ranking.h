@@ -22,7 +22,6 @@ public:
     // A runs file of the caller's.
     explicit LocalRanking(std::filesystem::path file) : file_(std::move(file)) {}
 
-    bool IsOnline() override { return true; }
     std::vector<RecordedRun> Runs() override;
     bool RecordRun(const RecordedRun& run) override;
 

@@ -1,6 +1,9 @@
 // The installed ranking source and the recording of a run at a contract's signing.
 #include "services/ranking_source.h"
 
+#include <array>
+#include <random>
+
 #include "economy/player_manager.h"
 #include "platform/seam.h"
 #include "services/local_ranking.h"
@@ -32,3 +35,15 @@ RankingSource& RankingSource::current() {
 
 void RankingSource::Install(RankingSource* source) { Installed().Install(source); }
 void RankingSource::Uninstall(RankingSource* source) { Installed().Uninstall(source); }
+
+std::string SuggestedRankingName() {
+    static constexpr std::array<const char*, 12> kFirst = {"Sunny", "Brisk", "Lucky", "Bold",  "Clever", "Swift",
+                                                           "Golden", "Quiet", "Merry", "Steady", "Bright", "Grand"};
+    static constexpr std::array<const char*, 10> kSecond = {"Tycoon", "Builder", "Owner", "Broker", "Mogul",
+                                                            "Planner", "Keeper",  "Baron", "Trader", "Founder"};
+    std::random_device seed;
+    std::mt19937 pick(seed());
+    return std::string(kFirst[pick() % kFirst.size()]) + " " + kSecond[pick() % kSecond.size()] + " " +
+           std::to_string(10 + pick() % 90);
+}
+

@@ -1,10 +1,13 @@
-// The ranking the leaderboard shows, as the game sees it: whether it can be reached, the runs
-// it holds, and the recording of a run when a contract is signed. A ranking service could
-// stand behind this one day; until one is installed, the runs played on this device and kept
-// in the data directory are the ranking (LocalRanking).
+// The ranking the leaderboard shows, as the game sees it: the board of every player when a
+// ranking service stands behind it (OnlineRanking), the runs played on this device (kept in the
+// data directory, LocalRanking) as the offline view, and the recording of a run when a
+// contract is signed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -22,13 +25,37 @@ struct RecordedRun {
     }
 };
 
+// One player on the shared board.
+struct RankedPlayer {
+    std::string id, name;
+    std::int64_t score = 0;
+    std::int64_t rank = 0;  // equal scores share a rank
+};
+
+// What the ranking service said when asked for the board.
+struct RankingBoard {
+    enum class State {
+        NoService,    // no ranking address is set
+        Unreachable,  // the service did not answer, or answered with an error
+        Ready,
+    };
+    State state = State::NoService;
+    std::vector<RankedPlayer> top;     // the best players, best first
+    std::vector<RankedPlayer> around;  // the player and its neighbours, best first
+    std::optional<RankedPlayer> own;   // the player, once on the board
+    std::int64_t total = 0;            // players on the board
+};
+
 class RankingSource {
 public:
     virtual ~RankingSource() = default;
 
-    // False while the ranking cannot be reached: the leaderboard then shows its not-signed-in
-    // panel instead of a list.
-    virtual bool IsOnline() = 0;
+    // Asks for the shared board without waiting; `done` runs later on the main thread (or at
+    // once, for a source with no service).
+    virtual void RequestBoard(std::function<void(RankingBoard)> done) { done(RankingBoard{}); }
+    // The name the player goes by on the shared board; empty for a source without one.
+    virtual std::string DisplayName() { return {}; }
+    virtual void SetDisplayName(const std::string& /*name*/) {}
     // The runs recorded so far, oldest first; empty when there are none or they cannot be read
     // (the source logs why).
     virtual std::vector<RecordedRun> Runs() = 0;
@@ -46,3 +73,7 @@ public:
     static void Install(RankingSource* source);
     static void Uninstall(RankingSource* source);
 };
+
+// A friendly name of the game's world ("Sunny Tycoon 42"): a new player's name in the ranking,
+// and the next one the options' name button offers.
+std::string SuggestedRankingName();

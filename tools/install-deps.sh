@@ -6,10 +6,11 @@
 #   package  adds what the Debian package is built and checked with (make package, CI)
 set -euo pipefail
 want=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-      libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core libcurl4-openssl-dev libnotify-bin)
+      libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core libcurl4-openssl-dev libnotify-bin
+      libssl-dev libhiredis-dev libcpp-httplib-dev)
 case "${1:-play}" in
   play) ;;
-  test) want+=(mono-mcs mono-runtime xvfb xauth clang libclang-rt-14-dev) ;;
+  test) want+=(mono-mcs mono-runtime xvfb xauth clang libclang-rt-14-dev redis-server) ;;
   package) want+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils systemd) ;;
   *) echo "usage: tools/install-deps.sh [play|test|package]" >&2; exit 2 ;;
 esac

@@ -24,6 +24,7 @@
 #include "scenes/builders.h"
 #include "scenes/game_wiring.h"
 #include "services/notification_file.h"
+#include "services/online_ranking.h"
 #include "services/remote_config.h"
 #include "services/sponsored_break.h"
 
@@ -206,6 +207,11 @@ int main(int argc, char** argv) {
     // Reminders go to notifications.json, which storeys-notify shows when they are due.
     FileNotificationScheduler notifications;
     NotificationScheduler::Install(&notifications);
+    // The shared ranking: the option, else the environment, else the stored address.
+    std::string rankingUrl = options->rankingUrl;
+    if (const char* env = std::getenv("STOREYS_RANKING"); rankingUrl.empty() && env != nullptr) rankingUrl = env;
+    OnlineRanking ranking(Paths::DataDirectory(), rankingUrl);
+    RankingSource::Install(&ranking);
 
     int exitCode = 0;
     {
@@ -254,6 +260,7 @@ int main(int argc, char** argv) {
         }
     }
     RemoteConfig::Shutdown();
+    RankingSource::Uninstall(&ranking);
     NotificationScheduler::Uninstall(&notifications);
     Log::CloseFile();
     engine::AdvertService::Uninstall(&adverts);

@@ -38,6 +38,8 @@ std::string Usage() {
            "  --renderer KIND        auto (the GPU's, unless there is none), software or accelerated\n"
            "  --remote-config URL    fetch the remote values from URL, http or https (or set\n"
            "                         STOREYS_REMOTE_CONFIG); default: the address in remote-config.json\n"
+           "  --ranking URL          the ranking service, http or https (or set STOREYS_RANKING);\n"
+           "                         default: the \"url\" in ranking.json; none: this device's runs\n"
            "  --adverts MODE         sponsored breaks: ready (the default), none, fail-load or fail-show\n"
            "  --developer            the developer's aids: a cash button in the options, keys\n"
            "                         Space (cash), Z (double profit) and X (spend all cash)\n"
@@ -79,7 +81,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--data-dir" || a == "--content-dir" || a == "--script" || a == "--screenshot-dir" ||
-                   a == "--scene" || a == "--remote-config") {
+                   a == "--scene" || a == "--remote-config" || a == "--ranking") {
             if (!value(v)) return std::nullopt;
             if (a == "--data-dir") o.dataDir = v;
             if (a == "--content-dir") o.contentDir = v;
@@ -87,6 +89,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (a == "--screenshot-dir") o.screenshotDir = v;
             if (a == "--scene") o.scene = v;
             if (a == "--remote-config") o.remoteConfigUrl = v;
+            if (a == "--ranking") o.rankingUrl = v;
         } else if (a == "--renderer") {
             if (!value(v)) return std::nullopt;
             if (v != "auto" && v != "software" && v != "accelerated") {

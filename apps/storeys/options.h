@@ -22,6 +22,7 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;
     std::string scene;                    // empty: the first scene
     std::string remoteConfigUrl;          // empty: $STOREYS_REMOTE_CONFIG, else the stored one
+    std::string rankingUrl;               // empty: $STOREYS_RANKING, else the stored one
     std::string renderer = "auto";        // auto, software or accelerated
     SponsoredBreakService::Mode adverts = SponsoredBreakService::Mode::ready;
     bool developer = false;               // the developer's aids: cash button, keys Space, Z, X

@@ -40,6 +40,8 @@ public:
 
     void Draw(engine::Engine& engine) { canvas_->Draw(engine.sceneRoot(), engine.persistentRoot()); }
     engine::CanvasRenderer& canvas() { return *canvas_; }
+    // Writes the bitmap as a PNG file.
+    bool SavePng(const char* file) const { return IMG_SavePNG(surface_, file) == 0; }
     SDL_Renderer* renderer() { return renderer_; }
     const engine::RenderCounters& counters() const { return canvas_->counters(); }
 

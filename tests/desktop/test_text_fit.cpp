@@ -637,6 +637,17 @@ const std::map<std::string, StateWidget> kShownInAState = {
     // A link that no browser could open: the note and the address under it.
     {"OptionsPanel_noBrowserText", {[](GameRun& r) { return FirstOf(r, &NoAdvertMessage::text); },
                                     [](const std::string& value) { return value + "\n" + STOREYS_PRIVACY_URL; }}},
+    // The leaderboard's notes for a ranking service that does not answer, and for one that does,
+    // with a rank and a count of players as long as they come.
+    {"Leaderboard_NotSignedIn", {[](GameRun& r) { return FirstOf(r, &LeaderboardPopup::noSignInText); }}},
+    {"Leaderboard_NotRanked", {[](GameRun& r) { return FirstOf(r, &LeaderboardPopup::ownRankText); }}},
+    {"Leaderboard_YourRank", {[](GameRun& r) { return FirstOf(r, &LeaderboardPopup::ownRankText); },
+                              [](const std::string& value) {
+                                  std::string text = value;
+                                  text.replace(text.find("{0}"), 3, "1234567");
+                                  text.replace(text.find("{1}"), 3, "10000000");
+                                  return text;
+                              }}},
 };
 
 TEST(TextFit, EveryKeyOfEveryLanguageFitsTheWidgetThatShowsIt) {

@@ -74,8 +74,8 @@ TEST(DeveloperKeys, DoNothingInAPlayersRunAndWorkWithTheDeveloperAids) {
     EXPECT_FLOAT_EQ(run.record().cash, 50);
     EXPECT_FALSE(run.record().isBooster);
     EXPECT_EQ(run.gm().optionsPopup->object().Find("Panel/AddCash"), nullptr) << "no cash button either";
-    // ...and no empty band where it would be: the bottom buttons follow the links closely.
-    auto* links = run.gm().optionsPopup->object().Find("Panel/HomePage")->GetComponent<engine::RectTransform>();
+    // ...and no empty band where it would be: the bottom buttons follow the last row closely.
+    auto* links = run.gm().optionsPopup->object().Find("Panel/RankingName")->GetComponent<engine::RectTransform>();
     auto* back = run.gm().optionsPopup->object().Find("Panel/Back")->GetComponent<engine::RectTransform>();
     EXPECT_LT(back->anchoredPosition->y - (links->anchoredPosition->y + links->sizeDelta->y), 120);
 

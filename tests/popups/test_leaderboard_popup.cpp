@@ -1,5 +1,7 @@
-// The leaderboard popup built by its builder: the ranked list with the run in progress, the
-// not-signed-in panel of an offline source, and the closing; and its button on the main screen.
+// The leaderboard popup built by its builder: the shared board of a ranking service in the
+// signed-in panel; without a service, or without an answer, the not-signed-in panel with the
+// reason and this device's runs with the run in progress; the closing; and its button on the
+// main screen.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -26,21 +28,32 @@ public:
         static const std::map<std::string, std::string> kTexts = {
             {"Leaderboard_Title", "Leaderboard"}, {"Leaderboard_CurrentRun", "This run"},
             {"Leaderboard_Contract", "Contract"}, {"Leaderboard_NotSignedIn", "Offline"},
+            {"Leaderboard_NoAddress", "No address"}, {"Leaderboard_Asking", "Asking"},
+            {"Leaderboard_YourRank", "Rank {0} of {1}"}, {"Leaderboard_NotRanked", "Not ranked"},
             {"Leaderboard_Close", "Close"}};
         auto it = kTexts.find(key);
         return it == kTexts.end() ? std::string() : it->second;
     }
 };
 
+// Answers the board request at once with `board`, or keeps it for the test to answer.
 class FakeRanking final : public RankingSource {
 public:
-    bool IsOnline() override { return online; }
+    void RequestBoard(std::function<void(RankingBoard)> done) override {
+        if (hold) {
+            held.push_back(std::move(done));
+        } else {
+            done(board);
+        }
+    }
     std::vector<RecordedRun> Runs() override { return runs; }
     bool RecordRun(const RecordedRun& run) override {
         runs.push_back(run);
         return true;
     }
-    bool online = true;
+    RankingBoard board;  // no service
+    bool hold = false;
+    std::vector<std::function<void(RankingBoard)>> held;
     std::vector<RecordedRun> runs;
 };
 
@@ -49,7 +62,8 @@ RecordedRun SignedRun(std::int64_t score, int contract, int day) {
 }
 
 constexpr const char* kPopup = "Canvas/LeaderboardPopup";
-constexpr const char* kRows = "Canvas/LeaderboardPopup/Panel/SignIn/List/Viewport/Content";
+constexpr const char* kRows = "Canvas/LeaderboardPopup/Panel/NoSignIn/List/Viewport/Content";
+constexpr const char* kBoardRows = "Canvas/LeaderboardPopup/Panel/SignIn/List/Viewport/Content";
 
 class PopupScene {
 public:
@@ -75,9 +89,9 @@ public:
     }
 
     FadeGroup& fade(const char* path = kPopup) { return *h.Find(path)->GetComponent<FadeGroup>(); }
-    std::size_t rowCount() { return h.Find(kRows)->childCount(); }
-    std::string RowText(std::size_t row, const char* part) {
-        return h.Find(kRows)->child(row)->Find(part)->GetComponent<Label>()->text();
+    std::size_t rowCount(const char* list = kRows) { return h.Find(list)->childCount(); }
+    std::string RowText(std::size_t row, const char* part, const char* list = kRows) {
+        return h.Find(list)->child(row)->Find(part)->GetComponent<Label>()->text();
     }
 
     Harness h;
@@ -95,15 +109,16 @@ TEST(PlayerData, ReadsNameScoreAndUidInThatOrder) {
     EXPECT_EQ(PlayerDataRoot({empty, PlayerData("a", "b", 1)}).playerData.size(), 2u);
 }
 
-TEST(LeaderboardPopup, ListsTheRecordedRunsAndTheRunInProgressBestFirstFromRankOne) {
+TEST(LeaderboardPopup, WithoutAServiceSaysSoAndListsTheRunsAndTheRunInProgressBestFirst) {
     PopupScene s;
     s.ranking.runs = {SignedRun(412, 1, 27), SignedRun(-3, 2, 29), SignedRun(1187, 3, 30)};
     s.popup->Show();
     s.h.StepSeconds(0.25f);
     EXPECT_TRUE(s.fade().fullyOpen());
-    EXPECT_TRUE(s.fade("Canvas/LeaderboardPopup/Panel/SignIn").fullyOpen());
-    EXPECT_EQ(s.fade("Canvas/LeaderboardPopup/Panel/NoSignIn").alpha, 0);
+    EXPECT_TRUE(s.fade("Canvas/LeaderboardPopup/Panel/NoSignIn").fullyOpen());
+    EXPECT_EQ(s.fade("Canvas/LeaderboardPopup/Panel/SignIn").alpha, 0);
     EXPECT_EQ(s.h.Text(std::string(kPopup) + "/Panel/Title"), "Leaderboard");
+    EXPECT_EQ(s.h.Text("Canvas/LeaderboardPopup/Panel/NoSignIn/Text"), "No address");
 
     struct Want {
         const char *rank, *name, *points;
@@ -130,20 +145,73 @@ TEST(LeaderboardPopup, ListsTheRecordedRunsAndTheRunInProgressBestFirstFromRankO
     EXPECT_EQ(s.rowCount(), std::size(want));
 }
 
-TEST(LeaderboardPopup, AnOfflineSourceShowsTheNotSignedInPanelAndNoList) {
+TEST(LeaderboardPopup, AServiceWithoutAnAnswerShowsWhyAndTheRunsOfThisDevice) {
     PopupScene s;
-    s.ranking.online = false;
+    s.ranking.board.state = RankingBoard::State::Unreachable;
     s.ranking.runs = {SignedRun(412, 1, 27)};
     s.popup->Show();
     s.h.StepSeconds(0.25f);
     EXPECT_TRUE(s.fade().fullyOpen());
     EXPECT_TRUE(s.fade("Canvas/LeaderboardPopup/Panel/NoSignIn").fullyOpen());
-    const FadeGroup& list = s.fade("Canvas/LeaderboardPopup/Panel/SignIn");
-    EXPECT_EQ(list.alpha, 0);
-    EXPECT_FALSE(list.interactable);
-    EXPECT_FALSE(list.blocksRaycasts);
+    const FadeGroup& board = s.fade("Canvas/LeaderboardPopup/Panel/SignIn");
+    EXPECT_EQ(board.alpha, 0);
+    EXPECT_FALSE(board.interactable);
+    EXPECT_FALSE(board.blocksRaycasts);
     EXPECT_EQ(s.h.Text("Canvas/LeaderboardPopup/Panel/NoSignIn/Text"), "Offline");
-    EXPECT_EQ(s.rowCount(), 0u);
+    ASSERT_EQ(s.rowCount(), 2u);
+    EXPECT_EQ(s.RowText(0, "Name"), "Contract 1, 2024-12-27");
+    EXPECT_EQ(s.rowCount(kBoardRows), 0u);
+}
+
+TEST(LeaderboardPopup, TheSharedBoardListsTheBestAndThePlayersOwnRankAmongItsNeighbours) {
+    PopupScene s;
+    s.ranking.hold = true;
+    s.popup->Show();
+    s.h.StepSeconds(0.25f);
+    // Until the service answers, the board's panel says it is asking.
+    EXPECT_TRUE(s.fade("Canvas/LeaderboardPopup/Panel/SignIn").fullyOpen());
+    EXPECT_EQ(s.h.Text("Canvas/LeaderboardPopup/Panel/SignIn/OwnRank"), "Asking");
+    ASSERT_EQ(s.ranking.held.size(), 1u);
+
+    RankingBoard board;
+    board.state = RankingBoard::State::Ready;
+    board.top = {{"a", "Ana", 90, 1}, {"b", "Bo", 90, 1}, {"c", "Cy", 70, 3}};
+    board.around = {{"x", "Xu", 12, 8}, {"me", "Me", 11, 9}, {"z", "Zed", 11, 9}};
+    board.own = RankedPlayer{"me", "Me", 11, 9};
+    board.total = 40;
+    s.ranking.held[0](board);
+    s.h.Step();
+    EXPECT_EQ(s.h.Text("Canvas/LeaderboardPopup/Panel/SignIn/OwnRank"), "Rank 9 of 40");
+    const char* const want[][3] = {{"1", "Ana", "90"}, {"1", "Bo", "90"}, {"3", "Cy", "70"},
+                                   {"8", "Xu", "12"},  {"9", "Me", "11"}, {"9", "Zed", "11"}};
+    ASSERT_EQ(s.rowCount(kBoardRows), std::size(want));
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(s.RowText(i, "Rank", kBoardRows), want[i][0]) << i;
+        EXPECT_EQ(s.RowText(i, "Name", kBoardRows), want[i][1]) << i;
+        EXPECT_EQ(s.RowText(i, "Points", kBoardRows), want[i][2]) << i;
+        EXPECT_EQ(s.popup->slotsOfLeaderboard[i]->background->color,
+                  i == 4 ? s.popup->currentRunColor : s.popup->rowColor) << i;
+    }
+
+    // A player among the best is listed once, and one not yet on the board is told how to join.
+    board.around = {{"b", "Bo", 90, 1}, {"c", "Cy", 70, 3}};
+    board.own.reset();
+    s.ranking.hold = false;
+    s.ranking.board = board;
+    s.popup->Show();
+    s.h.Step();
+    EXPECT_EQ(s.rowCount(kBoardRows), 3u);
+    EXPECT_EQ(s.h.Text("Canvas/LeaderboardPopup/Panel/SignIn/OwnRank"), "Not ranked");
+
+    // An answer that comes after the popup closed fills nothing.
+    s.ranking.hold = true;
+    s.popup->Show();
+    s.popup->Hide();
+    s.h.StepSeconds(0.25f);
+    s.ranking.held.back()(board);
+    s.h.Step();
+    EXPECT_EQ(s.rowCount(kBoardRows), 0u);
+    EXPECT_TRUE(s.popup->slotsOfLeaderboard.empty());
 }
 
 TEST(LeaderboardPopup, ClosingDestroysTheRowsAndWithAnEmptyListOnlyHides) {
@@ -159,8 +227,9 @@ TEST(LeaderboardPopup, ClosingDestroysTheRowsAndWithAnEmptyListOnlyHides) {
     EXPECT_EQ(s.fade().alpha, 0);
     EXPECT_FALSE(s.fade().blocksRaycasts);
 
-    // Offline, the list stays empty: the close only hides.
-    s.ranking.online = false;
+    // With nothing to list, the close only hides.
+    s.ranking.runs.clear();
+    PlayerManager::SetInstance(nullptr);
     s.popup->Show();
     s.h.StepSeconds(0.25f);
     s.popup->Hide();
@@ -172,7 +241,7 @@ TEST(LeaderboardPopup, ClosingDestroysTheRowsAndWithAnEmptyListOnlyHides) {
 TEST(LeaderboardPopup, TheTopBarButtonShowsTheRunsOfTwoSigningsAndTheRunInProgress) {
     GameRun run;
     run.h.StepSeconds(4);  // the first-run welcome
-    const std::string rows = "Popups/LeaderboardPopup/Panel/SignIn/List/Viewport/Content";
+    const std::string rows = "Popups/LeaderboardPopup/Panel/NoSignIn/List/Viewport/Content";
     const AudioSource& click = *run.h.Find("ClickSound")->GetComponent<AudioSource>();
     const int clicks = click.playCount();
     ASSERT_TRUE(run.h.Press("Canvas/TopBar/Leaderboard"));

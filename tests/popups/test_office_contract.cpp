@@ -37,7 +37,6 @@ constexpr const char* kOffice = "Popups/OfficePopup/Panel/";
 
 class FakeRanking final : public RankingSource {
 public:
-    bool IsOnline() override { return true; }
     std::vector<RecordedRun> Runs() override { return runs; }
     bool RecordRun(const RecordedRun& run) override {
         runs.push_back(run);

@@ -26,7 +26,6 @@ PlayerManager RecordAt(std::int64_t points, int level) {
 TEST(LocalRanking, EachContractSigningAddsARunThatTheNextGameStillReads) {
     Harness h;
     LocalRanking ranking;
-    EXPECT_TRUE(RankingSource::current().IsOnline());
 
     EXPECT_TRUE(RankingSource::current().RecordRunAtContractSigning(RecordAt(412, 1)));
     h.AdvanceClock(86'400 * 2 + 30);
