@@ -31,7 +31,9 @@ std::unique_ptr<PlayerManager> PlayerManager::_instance;
 PlayerManager* PlayerManager::instance() {
     // A stored record is only read against a catalogue it can be fitted to; without one (a
     // refused catalogue) there is no record, and nothing saves one.
-    if (!_instance && GameData::instance) _instance = PlayerStore::current().Load();
+    if (!_instance && GameData::instance && PlayerStore::current().Unavailable().empty()) {
+        _instance = PlayerStore::current().Load();
+    }
     return _instance.get();
 }
 

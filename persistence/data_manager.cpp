@@ -19,7 +19,16 @@ FileStores::~FileStores() {
     PlayerStore::Uninstall(&player_);
 }
 
-void DataManager::Verify() {
+std::string DataManager::Verify() {
+    if (PlayerStore::current().Exists()) {
+        if (PlayerManager* record = PlayerManager::instance()) record->ReloadData();
+    }
+    if (std::string why = PlayerStore::current().Unavailable(); !why.empty()) return why;
+    if (PlayerManager::instance() == nullptr) PlayerManager::Create();
+    if (!SettingsStore::current().Exists() || SettingsGame::instance() == nullptr) {
+        if (std::string why = SettingsStore::current().Unavailable(); !why.empty()) return why;
+        SettingsGame::Create();
+    }
     // A save interrupted between writing its temporary file and renaming it (a kill, a
     // power cut) leaves the temporary behind; nothing else would ever remove it.
     const engine::RemovedFiles stale = engine::RemoveStaleTemporaries(engine::Paths::DataDirectory());
@@ -27,9 +36,5 @@ void DataManager::Verify() {
         engine::Log::Info("Removed " + std::to_string(stale.files) + " temporary files (" + std::to_string(stale.bytes) +
                           " bytes) left by interrupted saves");
     }
-    if (PlayerStore::current().Exists()) {
-        if (PlayerManager* record = PlayerManager::instance()) record->ReloadData();
-    }
-    if (PlayerManager::instance() == nullptr) PlayerManager::Create();
-    if (!SettingsStore::current().Exists() || SettingsGame::instance() == nullptr) SettingsGame::Create();
+    return {};
 }

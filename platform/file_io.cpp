@@ -13,6 +13,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/file_lock.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -63,6 +64,16 @@ struct InFlightTemporary {
     }
 };
 
+std::mutex& HoldLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& HeldReason() {
+    static std::string reason;
+    return reason;
+}
+
 // Flushes the directory entry of a rename; some file systems cannot, which costs nothing.
 void SyncDirectory(const std::filesystem::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -74,17 +85,30 @@ void SyncDirectory(const std::filesystem::path& dir) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* problem,
-                                         std::uintmax_t maxBytes) {
+                                         std::uintmax_t maxBytes, ReadFailure* failure) {
+    ReadFailure kind = ReadFailure::Unsuitable;
     auto refuse = [&](std::string why) -> std::optional<std::string> {
         if (problem) *problem = path.string() + " " + why;
+        if (failure) *failure = kind;
         return std::nullopt;
     };
+    if (failure) *failure = ReadFailure::None;
     // Without O_NONBLOCK, opening a FIFO waits for a writer for ever; O_NOCTTY keeps a
     // terminal from becoming ours.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return refuse(std::string("cannot be opened: ") + std::strerror(errno));
+    if (fd < 0) {
+        const int err = errno;
+        kind = err == ENOENT ? ReadFailure::Missing : ReadFailure::Unavailable;
+        return refuse(std::string("cannot be opened: ") + std::strerror(err));
+    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int err = errno;
+        ::close(fd);
+        kind = ReadFailure::Unavailable;
+        return refuse(std::string("cannot be examined: ") + std::strerror(err));
+    }
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         return refuse("is not a regular file");
     }
@@ -103,6 +127,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
+            kind = ReadFailure::Unavailable;
             return refuse(std::string("cannot be read: ") + std::strerror(err));
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
@@ -115,8 +140,26 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     return bytes;
 }
 
+void HoldFileWrites(std::string reason) {
+    std::lock_guard lock(HoldLock());
+    HeldReason() = reason.empty() ? std::string("writes are held") : std::move(reason);
+}
+
+std::string FileWritesHeld() {
+    std::lock_guard lock(HoldLock());
+    return HeldReason();
+}
+
+void ResumeFileWrites() {
+    std::lock_guard lock(HoldLock());
+    HeldReason().clear();
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
     if (path.filename().empty()) return Fail(error, "no file name in " + path.string());
+    if (std::string held = FileWritesHeld(); !held.empty()) {
+        return Fail(error, "not writing " + path.string() + ": " + held);
+    }
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     InFlightTemporary noted;
@@ -164,7 +207,7 @@ FileWriter::~FileWriter() {
     LogFailures();
 }
 
-void FileWriter::Write(std::filesystem::path path, std::string bytes) {
+void FileWriter::Write(std::filesystem::path path, std::string bytes, std::filesystem::path lockFile) {
     LogFailures();
     {
         std::lock_guard lock(mutex_);
@@ -173,8 +216,9 @@ void FileWriter::Write(std::filesystem::path path, std::string bytes) {
                                     [&](const Job& job) { return job.path == path; });
         if (waiting != jobs_.end()) {
             waiting->bytes = std::move(bytes);
+            waiting->lockFile = std::move(lockFile);
         } else {
-            jobs_.push_back({std::move(path), std::move(bytes)});
+            jobs_.push_back({std::move(path), std::move(bytes), std::move(lockFile)});
         }
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
@@ -198,7 +242,10 @@ void FileWriter::Run() {
         const Job& job = jobs_.front();
         lock.unlock();
         std::string error;
+        FileLock held;
+        if (!job.lockFile.empty()) held.Acquire(job.lockFile, FileLock::Wait::Yes, nullptr, &error);
         const bool written = WriteFileAtomically(job.path, job.bytes, &error);
+        held.Release();
         lock.lock();
         if (!written) failures_.push_back("Cannot write " + job.path.string() + ": " + error);
         jobs_.pop_front();

@@ -14,12 +14,18 @@
 
 namespace engine {
 
+// Why a read gave no bytes. Unavailable says nothing about the file's bytes: it is there but
+// could not be opened or read just now (EMFILE, EIO, EACCES from a sandbox), and may well be
+// fine the next time. Unsuitable was looked at: not a regular file, or larger than allowed.
+enum class ReadFailure { None, Missing, Unavailable, Unsuitable };
+
 // The file's bytes, or nullopt when it is missing, is not a regular file, is larger than
-// `maxBytes` or cannot be read; `problem` (when given) then says which, naming the path. The
-// open never blocks: a FIFO or a device is refused, not waited on. Logs nothing: a missing
-// file is normal for the caller more often than not.
+// `maxBytes` or cannot be read; `problem` (when given) then says which, naming the path, and
+// `failure` (when given) which kind it was. The open never blocks: a FIFO or a device is
+// refused, not waited on. Logs nothing: a missing file is normal for the caller more often
+// than not.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* problem = nullptr,
-                                         std::uintmax_t maxBytes = UINTMAX_MAX);
+                                         std::uintmax_t maxBytes = UINTMAX_MAX, ReadFailure* failure = nullptr);
 
 // Replaces `path` with `bytes`: writes a temporary file in the same directory, flushes it to
 // disk, renames it over the target and flushes the directory. On failure returns false, fills
@@ -27,6 +33,15 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
 // temporary. The new file is readable and writable by its owner only (the data directory is
 // private). Logs nothing; the caller names the file in its own message.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+// Holds every file write of this process for the rest of the run: a start that was refused
+// (a catalogue that fails its checks, a save that cannot be read just now) must leave the data
+// directory as it found it. WriteFileAtomically then fails with `reason`. Safe from any thread.
+void HoldFileWrites(std::string reason);
+// The reason writes are held, empty while they go ahead.
+std::string FileWritesHeld();
+// Lets writes go ahead again (tests that refused a start).
+void ResumeFileWrites();
 
 // Replaces files with WriteFileAtomically on a thread of its own, so a frame never waits for
 // the disk. Bytes handed over for a path whose write has not begun yet take the place of the
@@ -40,7 +55,9 @@ public:
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    void Write(std::filesystem::path path, std::string bytes);
+    // With a `lockFile`, the write happens while holding its FileLock, so another program
+    // that reads and writes the file under the same lock never loses this write.
+    void Write(std::filesystem::path path, std::string bytes, std::filesystem::path lockFile = {});
     // Waits until everything handed over is written (or has failed, logged).
     void Finish();
 
@@ -48,6 +65,7 @@ private:
     struct Job {
         std::filesystem::path path;
         std::string bytes;
+        std::filesystem::path lockFile;
     };
     void Run();
     void LogFailures();

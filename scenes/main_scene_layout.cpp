@@ -618,6 +618,7 @@ void RegisterScenes() {
     Engine& e = Engine::Get();
     e.RegisterScene("Loading", BuildLoadingScene);
     e.RegisterScene("Main", BuildMainScene);
+    e.RegisterScene("Notice", BuildNoticeScene);
 }
 
 }  // namespace scenes

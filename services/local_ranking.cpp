@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/file_io.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
@@ -31,11 +32,13 @@ std::filesystem::path LocalRanking::path() const {
 }
 
 std::optional<std::vector<RecordedRun>> LocalRanking::Parse(std::string_view text, std::string& error) {
-    const json document = json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        error = "not JSON (truncated or damaged)";
+    std::string problem;
+    const std::optional<json> parsed = engine::ParseJson(text, problem);
+    if (!parsed) {
+        error = problem;
         return std::nullopt;
     }
+    const json& document = *parsed;
     auto list = document.is_object() ? document.find("runs") : document.end();
     if (!document.is_object() || list == document.end() || !list->is_array()) {
         error = "no list \"runs\"";

@@ -6,9 +6,9 @@
 void MobileNotificationManager::Start() { StartRoutine(ScheduleOnceTheRecordIsLoaded()); }
 
 // The notifications switch lives in the player record, which the start-up loads in its
-// first frame.
+// first frame; a start that is refused loads none, and the reminders stay as they were.
 engine::Routine MobileNotificationManager::ScheduleOnceTheRecordIsLoaded() {
-    while (PlayerManager::instance() == nullptr) co_await engine::NextFrame{};
+    while (PlayerManager::loaded() == nullptr) co_await engine::NextFrame{};
     ScheduleAll();
 }
 

@@ -37,6 +37,8 @@ public:
     static constexpr const char* kFileName = "remote-config.json";
     // A throttled answer without a usable Retry-After waits this long.
     static constexpr long kDefaultThrottleSeconds = 60;
+    // The longest wait a server's Retry-After is taken for (a day).
+    static constexpr long kLongestThrottleSeconds = 24 * 60 * 60;
 
     // The address to fetch from; empty (the default) fetches nothing and fails like a start
     // without network. An address set here wins over the one stored in the file's

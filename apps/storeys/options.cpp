@@ -45,7 +45,9 @@ std::string Usage() {
            "  --help                 this text\n"
            "keys: Escape closes a popup or opens the options, F11 full screen, wheel or touchpad to scroll the tower\n"
            "exit status: 0 after a normal quit, 1 when a script fails, 2 for bad options,\n"
-           "3 when the game's content is missing or its catalogue or tutorial fails its checks\n";
+           "3 when the game cannot start (its content is missing, its catalogue or tutorial fails\n"
+           "its checks, or its saves cannot be read just now), 4 when another copy of the game\n"
+           "runs with the same data directory\n";
 }
 
 std::string VersionText() { return std::string("storeys ") + STOREYS_VERSION + "\n"; }
