@@ -1,6 +1,7 @@
 // The runs file: reading it (a missing or damaged file is no runs), and adding a run.
 #include "services/local_ranking.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -111,7 +112,16 @@ bool LocalRanking::RecordRun(const RecordedRun& run) {
         Log::Warning("Ranking: " + file.string() + " cannot be read: " + problem + "; starting a new list" +
                      (kept ? " (the old file is kept as " + aside.string() + ")" : " (could not keep it: " + error + ")"));
     }
-    runs.push_back(run);
+    // A contract whose run was written but whose save was not (a kill between the two) is
+    // signed again: the run of that number is replaced, so one contract is one run.
+    const auto same = std::find_if(runs.begin(), runs.end(),
+                                   [&](const RecordedRun& r) { return r.contractNumber == run.contractNumber; });
+    if (same != runs.end()) {
+        Log::Info("Ranking: contract " + std::to_string(run.contractNumber) + " was recorded before; its run is replaced");
+        *same = run;
+    } else {
+        runs.push_back(run);
+    }
     std::string error;
     if (!engine::WriteFileAtomically(file, Format(runs), &error)) {
         Log::Warning("Ranking: cannot write " + file.string() + ": " + error + "; the run of contract " +
