@@ -269,7 +269,7 @@ bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem
     return WriteFileAtomically(to, *bytes, error);
 }
 
-RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir) {
+RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir, const std::vector<std::string>& ownFiles) {
     RemovedFiles removed;
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec);
@@ -281,6 +281,8 @@ RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir) {
         const std::string name = it->path().filename().string();
         if (name.size() < 1 + kMark.size() + kSuffix || name.front() != '.') continue;
         if (name.compare(name.size() - kSuffix - kMark.size(), kMark.size(), kMark) != 0) continue;
+        const std::string target = name.substr(1, name.size() - 1 - kMark.size() - kSuffix);
+        if (std::find(ownFiles.begin(), ownFiles.end(), target) == ownFiles.end()) continue;
         std::error_code fileError;
         if (it->is_symlink(fileError) || !it->is_regular_file(fileError)) continue;
         std::uintmax_t size = it->file_size(fileError);

@@ -84,13 +84,14 @@ bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem
                         std::string* error = nullptr);
 
 // Removes the temporary files that an interrupted WriteFileAtomically left in `dir` (a kill
-// between creating and renaming one): regular files named ".<name>.tmp-XXXXXX". Returns how
+// between creating and renaming one): regular files named ".<name>.tmp-XXXXXX" for a <name>
+// in `ownFiles`; a temporary of any other file belongs to someone else and stays. Returns how
 // many files and bytes went; problems are skipped quietly, the next start tries again. One
 // that this process is writing at the time (on a FileWriter's thread) is left alone.
 struct RemovedFiles {
     int files = 0;
     std::uintmax_t bytes = 0;
 };
-RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir);
+RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir, const std::vector<std::string>& ownFiles);
 
 }  // namespace engine
