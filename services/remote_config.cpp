@@ -128,14 +128,13 @@ Outcome Fetch(const std::string& url, const engine::HttpLimits& limits, const st
         return out;
     }
     std::string problem;
-    const std::optional<json> document = engine::ParseJson(r.body, problem);
-    if (!document || !document->is_object()) {
-        out.message = "the document at " + url + " is " + (document ? std::string("not a JSON object") : problem) +
-                      "; it is ignored";
+    std::optional<json> values = RemoteConfig::ReadDocument(r.body, problem);
+    if (!values) {
+        out.message = "the document at " + url + " is " + problem + "; it is ignored";
         return out;
     }
     out.status = LastFetchStatus::Success;
-    out.values = UsedValues(*document);
+    out.values = std::move(*values);
     return out;
 }
 
@@ -148,6 +147,13 @@ void JoinWorker() {
 
 const char* DependencyStatusName(DependencyStatus status) {
     return status == DependencyStatus::Available ? "Available" : "UnavailableOther";
+}
+
+std::optional<json> RemoteConfig::ReadDocument(std::string_view body, std::string& problem) {
+    std::optional<json> document = engine::ParseJson(body, problem);
+    if (document && !document->is_object()) problem = "not a JSON object";
+    if (!document || !document->is_object()) return std::nullopt;
+    return UsedValues(*document);
 }
 
 void RemoteConfig::SetUrl(std::string url) { S().urlOverride = std::move(url); }
