@@ -80,6 +80,7 @@ std::unique_ptr<FakeClock> MakeFakeClock(std::int64_t utcTicks) {
 void ShowNotice(SdlBackend& window, const std::string& text) {
     scenes::SetNoticeText(text);
     Engine engine(&window);
+    engine.RegisterScene("Notice", scenes::BuildNoticeScene);
     engine.LoadScene("Notice");
     while (!engine.quitRequested() && !g_stopSignal) {
         engine.Tick();
@@ -145,10 +146,7 @@ int main(int argc, char** argv) {
                 sdl.contentDir = Paths::ContentDirectory();
                 std::signal(SIGINT, OnStopSignal);
                 std::signal(SIGTERM, OnStopSignal);
-                if (window.Open(sdl)) {
-                    scenes::RegisterScenes();
-                    ShowNotice(window, text);
-                }
+                if (window.Open(sdl)) ShowNotice(window, text);
             }
             return 4;
         }

@@ -8,7 +8,7 @@ game=$1 tool=$2
 data="$work/data"
 rich_save "$data"
 
-"$game" --headless --seconds 120 --scene Main --data-dir "$data" >/dev/null 2>&1 &
+"$game" --headless --scene Main --data-dir "$data" >/dev/null 2>&1 &
 first=$!
 # The first copy holds the lock once it has started.
 i=0
