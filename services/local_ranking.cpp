@@ -76,8 +76,12 @@ std::string LocalRanking::Format(const std::vector<RecordedRun>& runs) {
 
 LocalRanking::Read LocalRanking::Load(std::vector<RecordedRun>& runs, std::string& problem) const {
     runs.clear();
-    const std::optional<std::string> text = engine::ReadWholeFile(path());
-    if (!text) return Read::Missing;
+    engine::ReadFailure failure = engine::ReadFailure::None;
+    const std::optional<std::string> text = engine::ReadWholeFile(path(), &problem, UINTMAX_MAX, &failure);
+    if (!text) {
+        if (failure == engine::ReadFailure::Missing) return Read::Missing;
+        return failure == engine::ReadFailure::Unavailable ? Read::Unavailable : Read::Damaged;
+    }
     auto parsed = Parse(*text, problem);
     if (!parsed) return Read::Damaged;
     runs = std::move(*parsed);
@@ -91,6 +95,7 @@ std::vector<RecordedRun> LocalRanking::Runs() {
         case Read::Missing:
             Log::Info("Ranking: no runs recorded yet (" + path().string() + " does not exist)");
             break;
+        case Read::Unavailable:
         case Read::Damaged:
             Log::Warning("Ranking: " + path().string() + " cannot be read: " + problem + "; showing no runs");
             break;
@@ -104,7 +109,14 @@ bool LocalRanking::RecordRun(const RecordedRun& run) {
     std::vector<RecordedRun> runs;
     std::string problem;
     const std::filesystem::path file = path();
-    if (Load(runs, problem) == Read::Damaged) {
+    const Read read = Load(runs, problem);
+    if (read == Read::Unavailable) {
+        // The runs there are unknown, not absent: a new list would replace them.
+        Log::Warning("Ranking: " + problem + "; the run of contract " + std::to_string(run.contractNumber) +
+                     " is not kept");
+        return false;
+    }
+    if (read == Read::Damaged) {
         // Start a new list, but keep what was there for whoever wants to look at it.
         const std::filesystem::path aside = file.parent_path() / kDamagedFileName;
         std::string error;

@@ -34,7 +34,7 @@ public:
     static std::string Format(const std::vector<RecordedRun>& runs);
 
 private:
-    enum class Read { Missing, Damaged, Good };
+    enum class Read { Missing, Unavailable, Damaged, Good };
     Read Load(std::vector<RecordedRun>& runs, std::string& problem) const;
 
     std::filesystem::path file_;
