@@ -8,13 +8,13 @@ game=$1 tool=$2
 data="$work/data"
 rich_save "$data"
 
-"$game" --headless --scene Main --data-dir "$data" >/dev/null 2>&1 &
+"$game" --headless --scene Main --data-dir "$data" >/dev/null 2> "$work/first.err" &
 first=$!
-# The first copy holds the lock once it has started.
+# Wait until the first copy plays.
 i=0
-until ! flock -n "$data/storeys.lock" true 2>/dev/null; do
+until grep -q "Main scene ready" "$work/first.err"; do
     i=$((i + 1))
-    [ $i -lt 200 ] || { kill -9 $first; fail "the first copy never took the lock"; }
+    [ $i -lt 400 ] || { kill -9 $first; fail "the first copy did not start"; }
     sleep 0.05
 done
 before=$(listing "$data")

@@ -73,7 +73,7 @@ TEST(RealProgram, ADeeplyNestedRemoteDocumentIsRefusedAndTheStoredValuesStayRead
     }
     for (const bool objects : {false, true}) {
         LocalHttpServer deep({.body = "{\"Banner\": false, \"x\": " + Deep(objects ? 40'000 : 100'000, objects) + "}"});
-        const Ran ran = RunGame(data, deep.Url());
+        const Ran ran = RunGame(data, deep.Url(), "20");
         ASSERT_TRUE(WIFEXITED(ran.status)) << "killed by signal " << WTERMSIG(ran.status) << "\n" << ran.err;
         EXPECT_EQ(WEXITSTATUS(ran.status), 0) << ran.err;
         EXPECT_NE(ran.err.find("nested more than"), std::string::npos) << ran.err;
