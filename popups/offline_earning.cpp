@@ -21,7 +21,8 @@ void OfflineEarning::Initialize(float amount) {
 }
 
 void OfflineEarning::ExitButtonPressed() {
-    if (auto* record = PlayerManager::instance()) record->IncrementCashBy(offlineEarning);
+    // Pays what is owed, once: a second tap while the popup fades pays nothing more.
+    if (auto* record = PlayerManager::instance()) record->IncrementCashBy(record->TakeOwedOfflineEarning());
     Hide();
     OnPopupClose.Invoke();
 }
