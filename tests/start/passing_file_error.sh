@@ -25,6 +25,15 @@ for err in EMFILE EIO EACCES ENFILE; do
     [ "$(listing "$data")" = "$before" ] || fail "$err: the data directory changed"
 done
 
+# The settings file goes the same way.
+status=0
+strace -f -o /dev/null -P "$data/SettingsGame" -P "$data/SettingsGame.backup" -e trace=openat \
+    -e inject=openat:error=EIO:when=1+ \
+    "$game" --headless --seconds 2 --scene Main --data-dir "$data" 2> "$work/err" >/dev/null || status=$?
+[ "$status" -eq 3 ] || fail "settings: exit status $status, not 3"
+grep -q "storeys: the game cannot start: cannot read SettingsGame" "$work/err" || fail "settings: nothing said on stderr"
+[ "$(listing "$data")" = "$before" ] || fail "settings: the data directory changed"
+
 # An error that passes within the retries: the game plays on the save it read.
 strace -f -o /dev/null -P "$data/PlayerManager" -P "$data/PlayerManager.backup" -e trace=openat \
     -e inject=openat:error=EMFILE:when=1..3 \
