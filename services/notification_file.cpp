@@ -169,5 +169,5 @@ void FileNotificationScheduler::SendNotification(const GameNotification& notific
 
 void FileNotificationScheduler::Flush() {
     const std::filesystem::path file = File();
-    writer_.Write(file, notification_file::Text(entries_), notification_file::LockPath(file));
+    writer_.Write(file, notification_file::Text(entries_), {}, notification_file::LockPath(file));
 }

@@ -2,6 +2,8 @@
 // on 127.0.0.1, activates it and applies it ten seconds of game time after the scene starts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -83,7 +85,7 @@ TEST(RemoteConfig, WithoutNetworkTheBannerReadsFalseAndTheFailureIsLogged) {
 }
 
 TEST(RemoteConfig, FailedFetchesKeepTheValuesActivatedEarlier) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "remote-config-kept";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("remote-config-kept-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         LocalHttpServer server({.body = R"({"Banner": true})"});
@@ -123,12 +125,14 @@ TEST(RemoteConfig, FailedFetchesKeepTheValuesActivatedEarlier) {
     }
     EXPECT_EQ(throttling.requests(), 1);
     // Another address is asked at once.
-    LocalHttpServer other({.body = R"({"Banner": false})"});
-    RemoteRun moved(other.Url(), {.dataDir = dir});
-    moved.StepUntilFetched();
-    EXPECT_EQ(other.requests(), 1);
-    EXPECT_TRUE(moved.h.log().Contains("Remote data loaded and ready"));
-    std::filesystem::remove_all(dir);
+    {
+        LocalHttpServer other({.body = R"({"Banner": false})"});
+        RemoteRun moved(other.Url(), {.dataDir = dir});
+        moved.StepUntilFetched();
+        EXPECT_EQ(other.requests(), 1);
+        EXPECT_TRUE(moved.h.log().Contains("Remote data loaded and ready"));
+    }
+    std::filesystem::remove_all(dir);  // once the run's last saves are written
 }
 
 TEST(RemoteConfig, ARetryAfterOfAnyLengthWaitsADayAtMost) {
@@ -146,7 +150,7 @@ TEST(RemoteConfig, ARetryAfterOfAnyLengthWaitsADayAtMost) {
 TEST(RemoteConfig, WhatIsStoredIsFlatAndReadAgainAtTheNextStart) {
     // A document far deeper than any the game reads, and one whose values are nested inside
     // the size limit: neither reaches the file, which keeps only the booleans the game asks.
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "remote-config-flat";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("remote-config-flat-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
     const std::string objects = [] {
@@ -167,15 +171,17 @@ TEST(RemoteConfig, WhatIsStoredIsFlatAndReadAgainAtTheNextStart) {
         EXPECT_NE(file->find("\"Banner\":true"), std::string::npos) << *file;
     }
     // The first one was taken; the next start reads it back without a word.
-    RemoteRun next("", {.dataDir = dir});
-    next.h.StepSeconds(10.5f);
-    EXPECT_TRUE(next.banner());
-    EXPECT_FALSE(next.h.log().Contains("starting without stored values"));
+    {
+        RemoteRun next("", {.dataDir = dir});
+        next.h.StepSeconds(10.5f);
+        EXPECT_TRUE(next.banner());
+        EXPECT_FALSE(next.h.log().Contains("starting without stored values"));
+    }
     std::filesystem::remove_all(dir);
 }
 
 TEST(RemoteConfig, AValueFetchedAfterTheBannerTaskWaitsForTheNextStart) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "remote-config-late";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("remote-config-late-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         LocalHttpServer slow({.body = R"({"Banner": true})", .held = true});
@@ -189,8 +195,10 @@ TEST(RemoteConfig, AValueFetchedAfterTheBannerTaskWaitsForTheNextStart) {
         EXPECT_TRUE(RemoteConfig::GetBool("Banner"));
         EXPECT_FALSE(first.banner());
     }
-    RemoteRun second("", {.dataDir = dir});
-    second.h.StepSeconds(10.5f);
-    EXPECT_TRUE(second.banner());
+    {
+        RemoteRun second("", {.dataDir = dir});
+        second.h.StepSeconds(10.5f);
+        EXPECT_TRUE(second.banner());
+    }
     std::filesystem::remove_all(dir);
 }
