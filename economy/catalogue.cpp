@@ -70,6 +70,24 @@ public:
         out = value->get<std::string>();
     }
 
+    // The name of a content file (a picture in content/art): a plain name inside the content
+    // folder, never a path that could lead out of it.
+    void FileName(const char* field, std::string& out) {
+        Text(field, out);
+        if (!ok()) return;
+        if (const std::string why = NotAPlainName(out); !why.empty()) Fail(field, why);
+    }
+
+    static std::string NotAPlainName(const std::string& name) {
+        if (name.empty()) return "must name a file";
+        if (name == "." || name == "..") return "must be a file name, not \"" + name + "\"";
+        for (const char c : name) {
+            if (c == '/' || c == '\\') return "must be a plain file name inside the content folder, not a path";
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "must not hold control characters";
+        }
+        return {};
+    }
+
     // An enumeration written by name or by value.
     template <class E>
     void Enum(const char* field, E& out, const std::map<std::string, E>& names) {
@@ -178,6 +196,10 @@ std::shared_ptr<InteriorTemplate> ReadInterior(RecordReader& r, const json& reco
             r.Fail(field, "needs a text 'name' and a text 'sprite'");
             break;
         }
+        if (const std::string why = RecordReader::NotAPlainName(e["sprite"].get<std::string>()); !why.empty()) {
+            r.Fail(field + ".sprite", why);
+            break;
+        }
         interior->interiorObjects.push_back({e["name"].get<std::string>(), e["sprite"].get<std::string>()});
     }
     (void)record;
@@ -187,7 +209,7 @@ std::shared_ptr<InteriorTemplate> ReadInterior(RecordReader& r, const json& reco
 SlotData ReadSlot(RecordReader& r, const json& record,
                   const std::map<std::string, std::shared_ptr<const InteriorTemplate>>& interiors) {
     SlotData s;
-    r.Text("icon", s.icon);
+    r.FileName("icon", s.icon);
     r.Color("floorColor", s.floorColor);
     r.Number("timerToUnlock", s.timerToUnlock);
     r.Number("numberOfBuilding", s.numberOfBuilding);
@@ -238,8 +260,8 @@ SlotData ReadSlot(RecordReader& r, const json& record,
 
 ManagerData ReadManager(RecordReader& r) {
     ManagerData m;
-    r.Text("image", m.image);
-    r.Text("imageForSlot", m.imageForSlot);
+    r.FileName("image", m.image);
+    r.FileName("imageForSlot", m.imageForSlot);
     r.Number("numberOfBuilding", m.numberOfBuilding);
     r.Text("nameKey", m.nameKey);
     r.Enum("type", m.type, kManagerTypes);

@@ -32,7 +32,9 @@ std::unique_ptr<PlayerManager> PlayerManager::_instance;
 PlayerManager* PlayerManager::instance() {
     // A stored record is only read against a catalogue it can be fitted to; without one (a
     // refused catalogue) there is no record, and nothing saves one.
-    if (!_instance && GameData::instance) _instance = PlayerStore::current().Load();
+    if (!_instance && GameData::instance && PlayerStore::current().Unavailable().empty()) {
+        _instance = PlayerStore::current().Load();
+    }
     return _instance.get();
 }
 
@@ -92,6 +94,7 @@ void PlayerManager::ResetContract() {
 }
 
 void PlayerManager::ReloadData() {
+    MendClockAhead();
     const GameData* catalogue = GameData::instance;
     if (catalogue == nullptr) return;
     // A record stored with a longer list than the catalogue now has keeps its extra prices.
@@ -183,7 +186,8 @@ float PlayerManager::totalCashPerSecond() const {
 }
 
 float PlayerManager::DetermineEarningSinceLastPlay() const {
-    const auto away = static_cast<float>(engine::DateTime::UtcNow().SecondsSince(dateLastPlayed));
+    // A clock that reads earlier than the last play counts as no time away.
+    const auto away = std::max(0.0f, static_cast<float>(engine::DateTime::UtcNow().SecondsSince(dateLastPlayed)));
     engine::Log::Info("In determine");
     const float counted = maxTimeOfflineEarning <= away ? maxTimeOfflineEarning : away;
     return (totalCashPerSecond() * counted) * 0.1f;
@@ -276,8 +280,25 @@ float PlayerManager::CountExtraCash() const {
 void PlayerManager::Save() const { PlayerStore::current().Save(*this); }
 
 void PlayerManager::OnSaveToDisk() {
-    if (!contractRewardOwed) dateLastPlayed = engine::DateTime::UtcNow();
+    // A contract's reward still owed keeps the earliest date, its mark in the save. Otherwise
+    // the last-played time never moves back: a clock set back for a while and then right
+    // again would pay the same time away twice.
+    if (!contractRewardOwed) {
+        const engine::DateTime now = engine::DateTime::UtcNow();
+        if (!MendClockAhead() && now.ticks > dateLastPlayed.ticks) dateLastPlayed = now;
+    }
     Save();
+}
+
+bool PlayerManager::MendClockAhead() {
+    const engine::DateTime now = engine::DateTime::UtcNow();
+    if (dateLastPlayed.SecondsSince(now) <= kClockFaultSeconds) return false;
+    // Played more than a day in the future: the clock was wrong then (or is now). Waiting for
+    // that day would hold back every return until it comes.
+    engine::Log::Warning("The last play is stored as " + std::to_string(dateLastPlayed.SecondsSince(now) / 86400) +
+                         " days ahead of the clock; taken as now");
+    dateLastPlayed = now;
+    return true;
 }
 
 void PlayerManager::SetGamePaused(bool gamePaused) {

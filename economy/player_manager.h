@@ -67,7 +67,16 @@ public:
 
     // The record of this run. Loads it from the store while none is held and the catalogue
     // holder exists; stays null (and tries again on the next call) when nothing can be loaded.
+    // A store whose record is there but cannot be read just now is not asked again: the start
+    // refuses on it (DataManager::Verify).
     static PlayerManager* instance();
+    // The record of this run if one is held; never loads.
+    static PlayerManager* loaded() { return _instance.get(); }
+    // A stored last-played time more than this far ahead of the clock is a clock fault.
+    static constexpr double kClockFaultSeconds = 24 * 60 * 60;
+    // Pulls a last-played time more than a day ahead of the clock back to now, with a warning;
+    // true when it did. Loading (ReloadData) and saving do it.
+    bool MendClockAhead();
     // A new record (saved at once) becomes the instance, unless a stored one exists.
     static void Create();
     // Replaces the record of this run (the save store after loading, tests); null drops it.

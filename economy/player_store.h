@@ -23,6 +23,10 @@ public:
     // Why the last save failed, in a few words for the player ("Read-only file system");
     // empty once a save succeeds (and before the first).
     virtual std::string SaveProblem() { return {}; }
+    // Why the last Load found a stored record it could not open or read at all (a passing
+    // error, not damage); empty otherwise. While it says something, nothing may be saved
+    // over the record: the start refuses.
+    virtual std::string Unavailable() { return {}; }
 
     // The installed store, or one that keeps nothing.
     static PlayerStore& current();

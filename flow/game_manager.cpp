@@ -14,6 +14,7 @@
 #include "persistence/data_manager.h"
 #include "persistence/settings_game.h"
 #include "platform/engine.h"
+#include "platform/file_io.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -67,25 +68,38 @@ void GameManager::OnDestroy() {
     AdvertHost::Uninstall(&adverts_);
 }
 
+void GameManager::RefuseStart(const std::string& why) {
+    // Nothing in the data directory changes in a refused run: no save on quit, no reminders,
+    // no stored remote values.
+    startRefusal_ = why;
+    engine::HoldFileWrites("the game did not start (" + why + ")");
+    Log::Error("The game cannot start: " + why);
+    engine::Engine::Get().Quit();
+}
+
 engine::Routine GameManager::StartUp() {
-    CindralInit::RegisterEvent("LoadGame", "Value", 1);
-    DesignEventSdk::NewDesignEvent("LoadGame");
+    startRefusal_.clear();
     engine::Engine& e = engine::Engine::Get();
-    if (auto* remote = e.FindObjectOfType<CindralInit>()) remote->FetchCindral();
     if (GameData::instance == nullptr && !GameData::lastRefusal().empty()) {
         // The designers' catalogue failed its checks: refuse to start rather than play on
         // broken data (the record would be built from it).
-        Log::Error("The game cannot start: " + GameData::lastRefusal());
-        e.Quit();
+        RefuseStart(GameData::lastRefusal());
         co_return;
     }
     if (!TutorialManager::lastRefusal().empty()) {
         // The same for the designers' tutorial steps: a stage would point at nothing.
-        Log::Error("The game cannot start: " + TutorialManager::lastRefusal());
-        e.Quit();
+        RefuseStart(TutorialManager::lastRefusal());
         co_return;
     }
-    DataManager::Verify();
+    if (std::string why = DataManager::Verify(); !why.empty()) {
+        // The save is there but cannot be read just now: playing on a fresh record would
+        // save it over the player's progress.
+        RefuseStart(why + "; the saves are left as they are, try again in a moment");
+        co_return;
+    }
+    CindralInit::RegisterEvent("LoadGame", "Value", 1);
+    DesignEventSdk::NewDesignEvent("LoadGame");
+    if (auto* remote = e.FindObjectOfType<CindralInit>()) remote->FetchCindral();
     e.SetKeepScreenAwake(true);
     e.SetTargetFrameRate(60);
     while (GameData::instance == nullptr) co_await engine::NextFrame{};
@@ -267,7 +281,7 @@ void GameManager::StopPeriodicSave() {
 }
 
 void GameManager::OnApplicationPause(bool paused) {
-    if (!registered_) return;
+    if (!registered_ || !startRefusal_.empty()) return;
     appPaused_ = paused;
     if (paused) {
         Log::Info("OnPause");
@@ -333,7 +347,7 @@ void GameManager::OfferOwedContractReward(PlayerManager& record) {
 }
 
 void GameManager::OnApplicationQuit() {
-    if (!registered_) return;
+    if (!registered_ || !startRefusal_.empty()) return;
     Log::Info("Application quits: saving");
     StopPeriodicSave();
     if (auto* record = PlayerManager::instance()) record->SetGamePaused(true);

@@ -141,6 +141,11 @@ public:
     int refreshesDone = 0;  // full refreshes run so far (the frame loop coalesces requests)
     int cashRefreshesDone = 0;  // refreshes of the cash alone run so far
     static inline bool pauseBeacuseADS = false;
+    // Why the last start was refused (a catalogue or tutorial that fails its checks, a save
+    // that cannot be read just now); empty after a start that went ahead. A refused start
+    // writes nothing in this run.
+    static const std::string& startRefusal() { return startRefusal_; }
+    static void ForgetStartRefusal() { startRefusal_.clear(); }
 
     // ---- lifecycle ----
     void Awake() override;
@@ -298,6 +303,9 @@ private:
     engine::RoutineHandle periodicSave_;
     std::vector<int> rowsLater_;  // floors whose rows are still to be made, top first
     engine::RoutineHandle rowsLaterWork_;
+    void RefuseStart(const std::string& why);
+
+    static inline std::string startRefusal_;
     bool registered_ = false;
     bool appPaused_ = false;  // between a pause and the next resume
     // Popups that open on their own (daily reward, income while away), one at a time.

@@ -35,15 +35,20 @@ BinarySerializer::Loaded<T> BinarySerializer::TryLoad(const std::string& fileNam
     const auto path = PathForFilename(fileName);
     if (!PathExists(path)) return result;
 
-    auto unreadable = [&](const std::string& problem) {
-        result.found = Found::Unreadable;
+    auto unreadable = [&](const std::string& problem, Found found = Found::Unreadable) {
+        result.found = found;
         result.problem = problem;
         engine::Log::Warning("Cannot load " + fileName + ": " + problem);
         return std::move(result);
     };
     std::string problem;
-    const auto bytes = engine::ReadWholeFile(path, &problem, kLargestSave);
-    if (!bytes) return unreadable(problem);
+    engine::ReadFailure failure = engine::ReadFailure::None;
+    const auto bytes = engine::ReadWholeFile(path, &problem, kLargestSave, &failure);
+    if (!bytes) {
+        // Gone between the look and the open counts as not there just now, not as damaged.
+        const bool passing = failure == engine::ReadFailure::Unavailable || failure == engine::ReadFailure::Missing;
+        return unreadable(problem, passing ? Found::Unavailable : Found::Unreadable);
+    }
     auto decoded = Decode(*bytes, static_cast<T*>(nullptr));
     if (!decoded) {
         return unreadable(std::string(nrbf::ErrorCodeName(decoded.error().code)) + ": " + decoded.error().message);
@@ -82,9 +87,11 @@ std::filesystem::path BinarySerializer::PathForFilename(const std::string& filen
 
 bool BinarySerializer::PathExists(const std::filesystem::path& filepath) {
     // Anything under the name counts: a FIFO or a folder there is refused by the load and
-    // kept aside, rather than taken for no save at all.
+    // kept aside, rather than taken for no save at all. A name that cannot even be looked up
+    // (EACCES on the folder, EIO) counts too: the load then finds it unavailable, where "no
+    // file" would start a new game over it.
     std::error_code ec;
-    return std::filesystem::symlink_status(filepath, ec).type() != std::filesystem::file_type::not_found && !ec;
+    return std::filesystem::symlink_status(filepath, ec).type() != std::filesystem::file_type::not_found;
 }
 
 template BinarySerializer::Loaded<PlayerManager> BinarySerializer::TryLoad<PlayerManager>(const std::string&);

@@ -35,13 +35,15 @@ public:
 
     static bool FileExists(const std::string& filename);
 
-    // The outcome of a load, for callers that act on an unreadable file.
-    enum class Found { Nothing, Record, Unreadable };
+    // The outcome of a load, for callers that act on an unreadable file. Unreadable: the
+    // file was read (or looked at) and is damaged. Unavailable: it is there but could not be
+    // opened or read at all just now, which says nothing about its bytes.
+    enum class Found { Nothing, Record, Unreadable, Unavailable };
     template <class T>
     struct Loaded {
         Found found = Found::Nothing;
         std::unique_ptr<T> record;
-        std::string problem;  // Unreadable: why, as logged
+        std::string problem;  // Unreadable, Unavailable: why, as logged
     };
     template <class T>
     static Loaded<T> TryLoad(const std::string& fileName);

@@ -5,12 +5,16 @@
 
 class DataManager {
 public:
-    // Removes the temporary files that interrupted saves left in the data directory, then
-    // loads the player record (refreshing its prices) or creates and writes a new one; creates
-    // the settings record in memory when its file is missing. A file that cannot be read has
-    // been kept aside by the store (its backup loaded when that can be read), so an unreadable
-    // record gives way to a fresh one instead of leaving the game with none.
-    static void Verify();
+    // Loads the player record (refreshing its prices) or creates and writes a new one;
+    // creates the settings record in memory when its file is missing; then removes the
+    // temporary files that interrupted saves left in the data directory. A damaged file has
+    // been kept aside by the store (its backup loaded when that can be read), so a damaged
+    // record gives way to a fresh one instead of leaving the game with none. A file that is
+    // there but cannot be opened or read at all is another matter: Verify then stops before
+    // anything is created or removed and returns why; the start must refuse, since a fresh
+    // record would be saved over progress that may be intact. Empty when the records are in
+    // place.
+    static std::string Verify();
 };
 
 // The file stores of both records, in the data directory, installed for as long as this

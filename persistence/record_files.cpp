@@ -1,8 +1,10 @@
 // Backups, and setting aside files that cannot be read or used.
 #include "persistence/record_files.h"
 
+#include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
 #include "economy/catalogue.h"
 #include "economy/game_data.h"
@@ -15,6 +17,10 @@
 
 namespace save {
 namespace {
+
+// Reads of a file that is there but cannot be opened, before it counts as unavailable: some
+// three quarters of a second in all.
+constexpr int kAttempts = 4;
 
 // "20250101T120000Z": the current UTC time, for the names of files kept aside.
 std::string UtcStamp() {
@@ -35,9 +41,21 @@ bool RecordFile<T>::Exists() const {
 }
 
 template <class T>
-std::unique_ptr<T> RecordFile<T>::LoadOne(const std::string& file, bool& unreadable) {
+std::unique_ptr<T> RecordFile<T>::LoadOne(const std::string& file, bool& unreadable, bool& unavailable) {
+    unavailable = false;
     if (unreadable) return nullptr;
     auto loaded = BinarySerializer::TryLoad<T>(file);
+    // A file table that is full for a moment, a sandbox or a scanner holding the file: wait a
+    // little and look again before giving up on it.
+    for (int attempt = 1; loaded.found == BinarySerializer::Found::Unavailable && attempt < kAttempts; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 << attempt));
+        loaded = BinarySerializer::TryLoad<T>(file);
+    }
+    if (loaded.found == BinarySerializer::Found::Unavailable) {
+        unavailable = true;
+        unavailable_ = "cannot read " + file + " (" + loaded.problem + ")";
+        return nullptr;
+    }
     if (loaded.found == BinarySerializer::Found::Unreadable) SetAside(file, unreadable);
     // A record that decodes but cannot be used is as damaged as one that does not decode.
     if (loaded.record && accept_ && !accept_(*loaded.record, file)) {
@@ -50,9 +68,15 @@ std::unique_ptr<T> RecordFile<T>::LoadOne(const std::string& file, bool& unreada
 template <class T>
 std::unique_ptr<T> RecordFile<T>::Load() {
     writer_.Finish();
+    unavailable_.clear();
     const bool hadFile = !fileUnreadable_ && BinarySerializer::FileExists(name_);
-    if (auto record = LoadOne(name_, fileUnreadable_)) return record;
-    auto record = LoadOne(backupName(), backupUnreadable_);
+    bool unavailable = false;
+    if (auto record = LoadOne(name_, fileUnreadable_, unavailable)) return record;
+    // The backup is older: loaded in place of a file that could not be read, it would be
+    // saved over that file's newer progress.
+    if (unavailable) return nullptr;
+    auto record = LoadOne(backupName(), backupUnreadable_, unavailable);
+    if (unavailable) return nullptr;
     if (record && hadFile) engine::Log::Warning("Loaded " + name_ + " from its backup " + backupName());
     return record;
 }

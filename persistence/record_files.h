@@ -37,8 +37,11 @@ public:
     bool Exists() const;
     // The record from the file, else from the backup; null when neither can be read and
     // accepted. An unreadable or refused file is set aside first, with a warning that names
-    // where it went.
+    // where it went. A file that is there but cannot be opened or read (a passing error) is
+    // tried again a few times; if it stays so, nothing is loaded and unavailable() says why:
+    // its bytes are unknown, so nothing may be written over it in this run.
     std::unique_ptr<T> Load();
+    const std::string& unavailable() const { return unavailable_; }
     // Hands the record's bytes to the writer, which keeps the file as the backup and replaces
     // it. A write that failed is logged, and saveProblem() says why until a save succeeds.
     void Save(const T& record);
@@ -51,12 +54,13 @@ public:
 
 private:
     void Saved(const engine::FileWriter::Outcome& outcome);
-    std::unique_ptr<T> LoadOne(const std::string& file, bool& unreadable);
+    std::unique_ptr<T> LoadOne(const std::string& file, bool& unreadable, bool& unavailable);
     void SetAside(const std::string& file, bool& unreadable);
 
     std::string name_;
     Accept accept_;
     std::string saveProblem_;
+    std::string unavailable_;
     // An unreadable file that could not be renamed: it stays, but counts as absent until a
     // save replaces it.
     bool fileUnreadable_ = false;
@@ -75,6 +79,7 @@ public:
     std::unique_ptr<PlayerManager> Load() override;
     void Save(const PlayerManager& record) override { file_.Save(record); }
     std::string SaveProblem() override { return file_.saveProblem(); }
+    std::string Unavailable() override { return file_.unavailable(); }
     void Finish() const { file_.Finish(); }
 
 private:
@@ -87,6 +92,7 @@ public:
     bool Exists() override { return file_.Exists(); }
     std::unique_ptr<SettingsGame> Load() override { return file_.Load(); }
     void Save(const SettingsGame& record) override { file_.Save(record); }
+    std::string Unavailable() override { return file_.unavailable(); }
     void Finish() const { file_.Finish(); }
 
 private:

@@ -241,7 +241,7 @@ bool ReadRecord(JsonReader& r, const json& j, const std::string& path, Record& o
 JsonRecord RecordFromJson(std::string_view text) {
     JsonRecord result;
     // A save is a few levels deep; a far deeper document is refused before anything walks it.
-    constexpr int kDeepest = 64;
+    constexpr int kDeepest = engine::kMaxJsonDepth;
     bool tooDeep = false;
     const json::parser_callback_t depthLimit = [&](int depth, json::parse_event_t, json&) {
         if (depth > kDeepest) tooDeep = true;

@@ -21,7 +21,8 @@ engine::InstalledSeam<SettingsStore>& Stores() {
 
 SettingsGame* SettingsGame::instance() {
     auto& held = Held();
-    if (!held) held = SettingsStore::current().Load();
+    // A file that is there but cannot be read is not asked again: the start refuses on it.
+    if (!held && SettingsStore::current().Unavailable().empty()) held = SettingsStore::current().Load();
     return held.get();
 }
 

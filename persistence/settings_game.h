@@ -34,6 +34,9 @@ public:
     virtual bool Exists() { return false; }
     virtual std::unique_ptr<SettingsGame> Load() { return nullptr; }
     virtual void Save(const SettingsGame& record) { (void)record; }
+    // Why the last Load found a stored record it could not open or read at all; empty
+    // otherwise (see PlayerStore::Unavailable).
+    virtual std::string Unavailable() { return {}; }
 
     static SettingsStore& current();
     // The caller keeps ownership and uninstalls before it goes away.

@@ -15,6 +15,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/file_lock.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -65,6 +66,16 @@ struct InFlightTemporary {
     }
 };
 
+std::mutex& HoldLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& HeldReason() {
+    static std::string reason;
+    return reason;
+}
+
 // Flushes the directory entry of a rename; some file systems cannot, which costs nothing.
 void SyncDirectory(const std::filesystem::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -76,17 +87,30 @@ void SyncDirectory(const std::filesystem::path& dir) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* problem,
-                                         std::uintmax_t maxBytes) {
+                                         std::uintmax_t maxBytes, ReadFailure* failure) {
+    ReadFailure kind = ReadFailure::Unsuitable;
     auto refuse = [&](std::string why) -> std::optional<std::string> {
         if (problem) *problem = path.string() + " " + why;
+        if (failure) *failure = kind;
         return std::nullopt;
     };
+    if (failure) *failure = ReadFailure::None;
     // Without O_NONBLOCK, opening a FIFO waits for a writer for ever; O_NOCTTY keeps a
     // terminal from becoming ours.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return refuse(std::string("cannot be opened: ") + std::strerror(errno));
+    if (fd < 0) {
+        const int err = errno;
+        kind = err == ENOENT ? ReadFailure::Missing : ReadFailure::Unavailable;
+        return refuse(std::string("cannot be opened: ") + std::strerror(err));
+    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        const int err = errno;
+        ::close(fd);
+        kind = ReadFailure::Unavailable;
+        return refuse(std::string("cannot be examined: ") + std::strerror(err));
+    }
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         return refuse("is not a regular file");
     }
@@ -105,6 +129,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
+            kind = ReadFailure::Unavailable;
             return refuse(std::string("cannot be read: ") + std::strerror(err));
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
@@ -117,6 +142,21 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     return bytes;
 }
 
+void HoldFileWrites(std::string reason) {
+    std::lock_guard lock(HoldLock());
+    HeldReason() = reason.empty() ? std::string("writes are held") : std::move(reason);
+}
+
+std::string FileWritesHeld() {
+    std::lock_guard lock(HoldLock());
+    return HeldReason();
+}
+
+void ResumeFileWrites() {
+    std::lock_guard lock(HoldLock());
+    HeldReason().clear();
+}
+
 namespace {
 
 // The first half of a replacement: a temporary beside `path` holding `bytes`, flushed to disk
@@ -124,6 +164,9 @@ namespace {
 bool WriteTemporary(const std::filesystem::path& path, std::string_view bytes, std::string& temp,
                     InFlightTemporary& noted, std::string* error) {
     if (path.filename().empty()) return Fail(error, "no file name in " + path.string());
+    if (std::string held = FileWritesHeld(); !held.empty()) {
+        return Fail(error, "not writing " + path.string() + ": " + held);
+    }
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     int fd = -1;
@@ -243,7 +286,8 @@ FileWriter::~FileWriter() {
     Collect();
 }
 
-void FileWriter::Write(std::filesystem::path path, std::string bytes, std::filesystem::path backup) {
+void FileWriter::Write(std::filesystem::path path, std::string bytes, std::filesystem::path backup,
+                       std::filesystem::path lockFile) {
     Collect();
     {
         std::lock_guard lock(mutex_);
@@ -253,8 +297,9 @@ void FileWriter::Write(std::filesystem::path path, std::string bytes, std::files
                                     [&](const Job& job) { return job.path == path && job.backup.empty(); });
         if (waiting != jobs_.end() && backup.empty()) {
             waiting->bytes = std::move(bytes);
+            waiting->lockFile = std::move(lockFile);
         } else {
-            jobs_.push_back({std::move(path), std::move(bytes), std::move(backup)});
+            jobs_.push_back({std::move(path), std::move(bytes), std::move(backup), std::move(lockFile)});
         }
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
@@ -283,10 +328,13 @@ void FileWriter::Run() {
         lock.unlock();
         Outcome outcome;
         outcome.path = job.path;
+        FileLock held;
+        if (!job.lockFile.empty()) held.Acquire(job.lockFile, FileLock::Wait::Yes);
         outcome.written = job.backup.empty()
                               ? WriteFileAtomically(job.path, job.bytes, &outcome.error)
                               : ReplaceKeepingBackup(job.path, job.backup, job.bytes, &outcome.error,
                                                      &outcome.backupProblem, &outcome.backedUp);
+        held.Release();
         lock.lock();
         outcomes_.push_back(std::move(outcome));
         jobs_.pop_front();
@@ -316,7 +364,7 @@ bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem
     return WriteFileAtomically(to, *bytes, error);
 }
 
-RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir) {
+RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir, const std::vector<std::string>& ownFiles) {
     RemovedFiles removed;
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec);
@@ -328,6 +376,8 @@ RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir) {
         const std::string name = it->path().filename().string();
         if (name.size() < 1 + kMark.size() + kSuffix || name.front() != '.') continue;
         if (name.compare(name.size() - kSuffix - kMark.size(), kMark.size(), kMark) != 0) continue;
+        const std::string target = name.substr(1, name.size() - 1 - kMark.size() - kSuffix);
+        if (std::find(ownFiles.begin(), ownFiles.end(), target) == ownFiles.end()) continue;
         std::error_code fileError;
         if (it->is_symlink(fileError) || !it->is_regular_file(fileError)) continue;
         std::uintmax_t size = it->file_size(fileError);

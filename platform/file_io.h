@@ -15,12 +15,18 @@
 
 namespace engine {
 
+// Why a read gave no bytes. Unavailable says nothing about the file's bytes: it is there but
+// could not be opened or read just now (EMFILE, EIO, EACCES from a sandbox), and may well be
+// fine the next time. Unsuitable was looked at: not a regular file, or larger than allowed.
+enum class ReadFailure { None, Missing, Unavailable, Unsuitable };
+
 // The file's bytes, or nullopt when it is missing, is not a regular file, is larger than
-// `maxBytes` or cannot be read; `problem` (when given) then says which, naming the path. The
-// open never blocks: a FIFO or a device is refused, not waited on. Logs nothing: a missing
-// file is normal for the caller more often than not.
+// `maxBytes` or cannot be read; `problem` (when given) then says which, naming the path, and
+// `failure` (when given) which kind it was. The open never blocks: a FIFO or a device is
+// refused, not waited on. Logs nothing: a missing file is normal for the caller more often
+// than not.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string* problem = nullptr,
-                                         std::uintmax_t maxBytes = UINTMAX_MAX);
+                                         std::uintmax_t maxBytes = UINTMAX_MAX, ReadFailure* failure = nullptr);
 
 // Replaces `path` with `bytes`: writes a temporary file in the same directory, flushes it to
 // disk, renames it over the target and flushes the directory. On failure returns false, fills
@@ -28,6 +34,15 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
 // temporary. The new file is readable and writable by its owner only (the data directory is
 // private). Logs nothing; the caller names the file in its own message.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+// Holds every file write of this process for the rest of the run: a start that was refused
+// (a catalogue that fails its checks, a save that cannot be read just now) must leave the data
+// directory as it found it. WriteFileAtomically then fails with `reason`. Safe from any thread.
+void HoldFileWrites(std::string reason);
+// The reason writes are held, empty while they go ahead.
+std::string FileWritesHeld();
+// Lets writes go ahead again (tests that refused a start).
+void ResumeFileWrites();
 
 // WriteFileAtomically that also keeps the file it replaces, when there is one, as `backup`:
 // the old file is hard-linked under a temporary name that is renamed over `backup` (so the
@@ -66,8 +81,11 @@ public:
     FileWriter& operator=(const FileWriter&) = delete;
 
     // With a `backup`, the file replaced is kept there (ReplaceKeepingBackup); such writes
-    // are all made, in turn, so each file is the next one's backup.
-    void Write(std::filesystem::path path, std::string bytes, std::filesystem::path backup = {});
+    // are all made, in turn, so each file is the next one's backup. With a `lockFile`, the
+    // write happens while holding its FileLock, so another program that reads and writes the
+    // file under the same lock never loses this write.
+    void Write(std::filesystem::path path, std::string bytes, std::filesystem::path backup = {},
+               std::filesystem::path lockFile = {});
     // Hands over the outcomes of the writes that ended so far, without waiting.
     void Collect();
     // Waits until everything handed over is written (or has failed), then collects.
@@ -78,6 +96,7 @@ private:
         std::filesystem::path path;
         std::string bytes;
         std::filesystem::path backup;
+        std::filesystem::path lockFile;
     };
     void Run();
 
@@ -96,13 +115,14 @@ bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem
                         std::string* error = nullptr);
 
 // Removes the temporary files that an interrupted WriteFileAtomically left in `dir` (a kill
-// between creating and renaming one): regular files named ".<name>.tmp-XXXXXX". Returns how
+// between creating and renaming one): regular files named ".<name>.tmp-XXXXXX" for a <name>
+// in `ownFiles`; a temporary of any other file belongs to someone else and stays. Returns how
 // many files and bytes went; problems are skipped quietly, the next start tries again. One
 // that this process is writing at the time (on a FileWriter's thread) is left alone.
 struct RemovedFiles {
     int files = 0;
     std::uintmax_t bytes = 0;
 };
-RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir);
+RemovedFiles RemoveStaleTemporaries(const std::filesystem::path& dir, const std::vector<std::string>& ownFiles);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/file_io.h"
 #include "platform/main_thread.h"
 #include "platform/paths.h"
 #include "platform/prefs.h"
@@ -27,6 +28,8 @@ Harness::Harness() : Harness(Options{}) {}
 Harness::Harness(Options options)
     : dataDir_(options.dataDir.empty() ? MakeTempDir() : options.dataDir), ownsDataDir_(options.dataDir.empty()) {
     std::filesystem::create_directories(dataDir_);
+    // A refused start earlier in this process held the writes; each harness starts afresh.
+    ResumeFileWrites();
     clock_.SetUtcOffsetSeconds(options.utcOffsetSeconds);
     if (options.clockUtcTicks != 0) clock_.SetUtcTicks(options.clockUtcTicks);
     Clock::SetCurrent(&clock_);

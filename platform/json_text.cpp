@@ -49,9 +49,36 @@ std::string Where(std::string_view text, std::size_t position) {
     return "at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Where the text first opens an array or object deeper than kMaxJsonDepth (outside
+// strings), or npos. A scan of the bytes: no document is built and nothing recurses.
+std::size_t TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<Json> ParseJson(std::string_view text, std::string& problem) {
+    if (const std::size_t at = TooDeepAt(text); at != std::string_view::npos) {
+        problem = "not accepted: nested more than " + std::to_string(kMaxJsonDepth) + " levels deep " + Where(text, at);
+        return std::nullopt;
+    }
     try {
         Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         if (!document.is_discarded()) return document;
@@ -59,6 +86,12 @@ std::optional<Json> ParseJson(std::string_view text, std::string& problem) {
     }
     problem = JsonProblem(text);
     return std::nullopt;
+}
+
+Json ParseJson(std::string_view text) {
+    std::string problem;
+    std::optional<Json> document = ParseJson(text, problem);
+    return document ? std::move(*document) : Json(Json::value_t::discarded);
 }
 
 std::string JsonProblem(std::string_view text) {

@@ -3,10 +3,12 @@
 #include "platform/prefs.h"
 
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/file_io.h"
 #include "platform/log.h"
@@ -20,6 +22,9 @@ struct Store {
     std::filesystem::path (*directory)();
     const char* fileName;
     bool loaded = false;
+    // The file is there but could not be read: it is not written over in this run, so the
+    // preferences it holds are there at the next start.
+    bool unreadable = false;
     std::filesystem::path file;
     std::map<std::string, int, std::less<>> values;
 };
@@ -98,11 +103,20 @@ void Load(Store& store) {
     store.loaded = true;
     store.file = store.directory() / store.fileName;
     store.values.clear();
+    store.unreadable = false;
     std::string problem;
-    const std::optional<std::string> text = ReadWholeFile(store.file, &problem);
+    ReadFailure failure = ReadFailure::None;
+    std::optional<std::string> text = ReadWholeFile(store.file, &problem, UINTMAX_MAX, &failure);
+    // A passing error (a full file table, a scanner holding the file) is waited out a little.
+    for (int attempt = 1; !text && failure == ReadFailure::Unavailable && attempt < 4; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 << attempt));
+        text = ReadWholeFile(store.file, &problem, UINTMAX_MAX, &failure);
+    }
     if (!text) {
-        std::error_code ec;
-        if (std::filesystem::symlink_status(store.file, ec).type() != std::filesystem::file_type::not_found) {
+        if (failure == ReadFailure::Unavailable) {
+            store.unreadable = true;
+            Log::Warning("prefs: " + problem + "; starting with no preferences, and the file is kept as it is");
+        } else if (failure != ReadFailure::Missing) {
             Log::Warning("prefs: " + problem + "; starting with no preferences");
         }
         return;
@@ -130,6 +144,7 @@ Store& Loaded(Store& store = TheStore()) {
 }
 
 void Write(const Store& store) {
+    if (store.unreadable) return;  // said when it was loaded
     std::string text;
     for (const auto& [key, value] : store.values) {
         text += EscapeKey(key);

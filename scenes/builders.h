@@ -111,10 +111,14 @@ void BuildSkyMovers(engine::Object* canvas, float listTop);
 void SetDeveloperAids(bool on);
 bool DeveloperAids();
 
-// Whole scenes, registered with the engine under "Loading" and "Main".
+// Whole scenes, registered with the engine under "Loading", "Main" and "Notice".
 void BuildLoadingScene();
 void BuildMainScene();
 void RegisterScenes();
+// The notice screen (object names: Notice/{Title, Text, Close}) shows the text set last; its
+// button quits.
+void SetNoticeText(const std::string& text);
+void BuildNoticeScene();
 
 // A popup's frame: a full-canvas object with a dimming backdrop, a fade group and a
 // show/hide animator (hidden at start), and a centred panel of the given size. Returns the

@@ -628,6 +628,7 @@ void RegisterScenes() {
     Engine& e = Engine::Get();
     e.RegisterScene("Loading", BuildLoadingScene);
     e.RegisterScene("Main", BuildMainScene);
+    e.RegisterScene("Notice", BuildNoticeScene);
 }
 
 }  // namespace scenes

@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/paths.h"
@@ -28,6 +29,10 @@ struct PendingLine {
 // Appends the bytes to the file (created, owner-only, when missing); on failure returns the
 // reason.
 bool AppendToFile(const std::filesystem::path& file, const std::string& bytes, std::string& error) {
+    if (std::string held = engine::FileWritesHeld(); !held.empty()) {
+        error = held;
+        return false;
+    }
     // O_NONBLOCK: a FIFO in the file's place must not hold the writer (and the quit that
     // waits for it) for ever.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);

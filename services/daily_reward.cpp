@@ -34,6 +34,14 @@ ClaimState ReadState() {
     }
     s.claimed = true;
     s.lastDay = day;
+    if (s.lastDay > s.today + 1) {
+        // A claim more than a day in the future was made under a clock far ahead; waiting for
+        // that day would hold back every reward until it comes.
+        engine::Log::Warning("daily reward: the last claim is stored for day " + std::to_string(day) + ", " +
+                             std::to_string(s.lastDay - s.today) + " days ahead of the clock; taken as today's");
+        s.lastDay = s.today;
+        engine::PlayerPrefs::SetInt(DailyReward::kLastClaimDayKey, static_cast<int>(s.today));
+    }
     const int streak = engine::PlayerPrefs::GetInt(DailyReward::kStreakDayKey);
     if (streak >= 1 && streak <= DailyReward::kStreakLength) {
         s.streakDay = streak;

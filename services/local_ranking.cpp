@@ -1,11 +1,13 @@
 // The runs file: reading it (a missing or damaged file is no runs), and adding a run.
 #include "services/local_ranking.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/file_io.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
@@ -31,11 +33,13 @@ std::filesystem::path LocalRanking::path() const {
 }
 
 std::optional<std::vector<RecordedRun>> LocalRanking::Parse(std::string_view text, std::string& error) {
-    const json document = json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        error = "not JSON (truncated or damaged)";
+    std::string problem;
+    const std::optional<json> parsed = engine::ParseJson(text, problem);
+    if (!parsed) {
+        error = problem;
         return std::nullopt;
     }
+    const json& document = *parsed;
     auto list = document.is_object() ? document.find("runs") : document.end();
     if (!document.is_object() || list == document.end() || !list->is_array()) {
         error = "no list \"runs\"";
@@ -72,8 +76,12 @@ std::string LocalRanking::Format(const std::vector<RecordedRun>& runs) {
 
 LocalRanking::Read LocalRanking::Load(std::vector<RecordedRun>& runs, std::string& problem) const {
     runs.clear();
-    const std::optional<std::string> text = engine::ReadWholeFile(path());
-    if (!text) return Read::Missing;
+    engine::ReadFailure failure = engine::ReadFailure::None;
+    const std::optional<std::string> text = engine::ReadWholeFile(path(), &problem, UINTMAX_MAX, &failure);
+    if (!text) {
+        if (failure == engine::ReadFailure::Missing) return Read::Missing;
+        return failure == engine::ReadFailure::Unavailable ? Read::Unavailable : Read::Damaged;
+    }
     auto parsed = Parse(*text, problem);
     if (!parsed) return Read::Damaged;
     runs = std::move(*parsed);
@@ -87,6 +95,7 @@ std::vector<RecordedRun> LocalRanking::Runs() {
         case Read::Missing:
             Log::Info("Ranking: no runs recorded yet (" + path().string() + " does not exist)");
             break;
+        case Read::Unavailable:
         case Read::Damaged:
             Log::Warning("Ranking: " + path().string() + " cannot be read: " + problem + "; showing no runs");
             break;
@@ -100,7 +109,14 @@ bool LocalRanking::RecordRun(const RecordedRun& run) {
     std::vector<RecordedRun> runs;
     std::string problem;
     const std::filesystem::path file = path();
-    if (Load(runs, problem) == Read::Damaged) {
+    const Read read = Load(runs, problem);
+    if (read == Read::Unavailable) {
+        // The runs there are unknown, not absent: a new list would replace them.
+        Log::Warning("Ranking: " + problem + "; the run of contract " + std::to_string(run.contractNumber) +
+                     " is not kept");
+        return false;
+    }
+    if (read == Read::Damaged) {
         // Start a new list, but keep what was there for whoever wants to look at it.
         const std::filesystem::path aside = file.parent_path() / kDamagedFileName;
         std::string error;
@@ -108,7 +124,16 @@ bool LocalRanking::RecordRun(const RecordedRun& run) {
         Log::Warning("Ranking: " + file.string() + " cannot be read: " + problem + "; starting a new list" +
                      (kept ? " (the old file is kept as " + aside.string() + ")" : " (could not keep it: " + error + ")"));
     }
-    runs.push_back(run);
+    // A contract whose run was written but whose save was not (a kill between the two) is
+    // signed again: the run of that number is replaced, so one contract is one run.
+    const auto same = std::find_if(runs.begin(), runs.end(),
+                                   [&](const RecordedRun& r) { return r.contractNumber == run.contractNumber; });
+    if (same != runs.end()) {
+        Log::Info("Ranking: contract " + std::to_string(run.contractNumber) + " was recorded before; its run is replaced");
+        *same = run;
+    } else {
+        runs.push_back(run);
+    }
     std::string error;
     if (!engine::WriteFileAtomically(file, Format(runs), &error)) {
         Log::Warning("Ranking: cannot write " + file.string() + ": " + error + "; the run of contract " +

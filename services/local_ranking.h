@@ -1,5 +1,6 @@
 // The ranking of this device: every run ended by a contract, kept as JSON in "runs.json" in
-// the data directory. The file is replaced atomically at each new run; a missing, truncated or
+// the data directory, one run per contract number (a contract signed again after a kill that
+// lost its save replaces its run). The file is replaced atomically at each new run; a missing, truncated or
 // damaged file reads as no runs, with a log line naming the file and the problem, and is kept
 // aside under "runs.damaged.json" before a new run replaces it.
 #pragma once
@@ -32,7 +33,7 @@ public:
     static std::string Format(const std::vector<RecordedRun>& runs);
 
 private:
-    enum class Read { Missing, Damaged, Good };
+    enum class Read { Missing, Unavailable, Damaged, Good };
     Read Load(std::vector<RecordedRun>& runs, std::string& problem) const;
 
     std::filesystem::path file_;

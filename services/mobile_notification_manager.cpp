@@ -22,15 +22,16 @@ void MobileNotificationManager::Start() {
     // The reminders speak the language the player picks, from the moment it is picked.
     if (LocalizationManager* texts = LocalizationManager::instance) {
         languageChange_ = texts->OnLanguageChanged.Connect([this] {
-            if (PlayerManager::instance() != nullptr) ScheduleAll();
+            if (PlayerManager::loaded() != nullptr) ScheduleAll();
         });
     }
 }
 
 // The notifications switch lives in the player record, which the start-up loads in its
-// first frame; the texts come with the language database, loaded soon after.
+// first frame (a start that is refused loads none, and the reminders stay as they were); the
+// texts come with the language database, loaded soon after.
 engine::Routine MobileNotificationManager::ScheduleOnceTheRecordIsLoaded() {
-    while (PlayerManager::instance() == nullptr) co_await engine::NextFrame{};
+    while (PlayerManager::loaded() == nullptr) co_await engine::NextFrame{};
     for (int frame = 0; frame < kLanguageWaitFrames; ++frame) {
         const LocalizationManager* texts = LocalizationManager::instance;
         if (texts == nullptr || texts->isLoaded()) break;

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/file_io.h"
+#include "platform/file_lock.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/seam.h"
@@ -33,23 +35,29 @@ namespace notification_file {
 
 std::filesystem::path DefaultPath() { return engine::Paths::DataDirectory() / kFileName; }
 
-std::vector<ScheduledNotification> Read(const std::filesystem::path& path, std::string* problem) {
+std::filesystem::path LockPath(const std::filesystem::path& path) {
+    return path.parent_path() / (path.filename().string() + ".lock");
+}
+
+std::vector<ScheduledNotification> Read(const std::filesystem::path& path, std::string* problem, bool* unreadable) {
     std::vector<ScheduledNotification> entries;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return entries;
+    if (unreadable) *unreadable = false;
     std::string why;
-    const auto text = engine::ReadWholeFile(path, &why, kMaxFileBytes);
-    const json file = text ? json::parse(*text, nullptr, false) : json();
-    auto complain = [&](const std::string& what) {
+    engine::ReadFailure failure = engine::ReadFailure::None;
+    const auto text = engine::ReadWholeFile(path, &why, kMaxFileBytes, &failure);
+    if (!text && failure == engine::ReadFailure::Missing) return entries;
+    const json file = text ? engine::ParseJson(*text) : json();
+    auto complain = [&](const std::string& what, bool whole) {
         if (problem) *problem = what;
+        if (unreadable && whole) *unreadable = true;
     };
     if (!text) {
-        complain(why);
+        complain(why, true);
         return entries;
     }
     if (file.is_discarded() || !file.is_object() || !file.contains("notifications") ||
         !file["notifications"].is_array()) {
-        complain(path.string() + " is not a notification schedule");
+        complain(path.string() + (text->empty() ? " is empty" : " is not a notification schedule"), true);
         return entries;
     }
     int skipped = 0;
@@ -68,7 +76,7 @@ std::vector<ScheduledNotification> Read(const std::filesystem::path& path, std::
         entries.push_back({str("channel").value_or(""),
                            {*title, *body, str("smallIcon").value_or(""), str("largeIcon").value_or(""), *when}});
     }
-    if (skipped > 0) complain(path.string() + ": " + std::to_string(skipped) + " damaged entries skipped");
+    if (skipped > 0) complain(path.string() + ": " + std::to_string(skipped) + " damaged entries skipped", false);
     return entries;
 }
 
@@ -92,26 +100,43 @@ bool Write(const std::filesystem::path& path, const std::vector<ScheduledNotific
 
 int ShowDue(const std::filesystem::path& path, const engine::DateTime& now,
             const std::function<bool(const ScheduledNotification&)>& show, std::string* problem) {
-    std::vector<ScheduledNotification> entries = Read(path, problem);
+    bool unreadable = false;
+    std::vector<ScheduledNotification> entries;
+    {
+        engine::FileLock lock;
+        lock.Acquire(LockPath(path), engine::FileLock::Wait::Yes);
+        entries = Read(path, problem, &unreadable);
+    }
+    if (unreadable) return -1;
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         return a.notification.fireTime.ticks < b.notification.fireTime.ticks;
     });
-    std::vector<ScheduledNotification> left;
-    int shown = 0;
+    std::vector<ScheduledNotification> shown;
     for (const auto& e : entries) {
-        if (e.notification.fireTime.ticks <= now.ticks && show(e)) {
-            ++shown;
-        } else {
-            left.push_back(e);
-        }
+        if (e.notification.fireTime.ticks <= now.ticks && show(e)) shown.push_back(e);
     }
-    if (shown == 0) return 0;
+    if (shown.empty()) return 0;
+
+    engine::FileLock lock;
+    lock.Acquire(LockPath(path), engine::FileLock::Wait::Yes);
+    std::string again;
+    std::vector<ScheduledNotification> current = Read(path, &again, &unreadable);
+    if (unreadable) {
+        if (problem) *problem = "cannot update " + path.string() + ": " + again;
+        return -1;
+    }
+    const std::size_t before = current.size();
+    for (const ScheduledNotification& gone : shown) {
+        auto it = std::find(current.begin(), current.end(), gone);
+        if (it != current.end()) current.erase(it);
+    }
+    if (current.size() == before) return static_cast<int>(shown.size());  // replaced meanwhile
     std::string error;
-    if (!Write(path, left, &error)) {
+    if (!Write(path, current, &error)) {
         if (problem) *problem = "cannot write " + path.string() + ": " + error;
         return -1;
     }
-    return shown;
+    return static_cast<int>(shown.size());
 }
 
 }  // namespace notification_file
@@ -142,4 +167,7 @@ void FileNotificationScheduler::SendNotification(const GameNotification& notific
     Flush();
 }
 
-void FileNotificationScheduler::Flush() { writer_.Write(File(), notification_file::Text(entries_)); }
+void FileNotificationScheduler::Flush() {
+    const std::filesystem::path file = File();
+    writer_.Write(file, notification_file::Text(entries_), {}, notification_file::LockPath(file));
+}

@@ -17,16 +17,27 @@
 struct ScheduledNotification {
     std::string channel;
     GameNotification notification;
+
+    friend bool operator==(const ScheduledNotification& a, const ScheduledNotification& b) {
+        const GameNotification &x = a.notification, &y = b.notification;
+        return a.channel == b.channel && x.title == y.title && x.text == y.text && x.smallIcon == y.smallIcon &&
+               x.largeIcon == y.largeIcon && x.fireTime.ticks == y.fireTime.ticks;
+    }
 };
 
 namespace notification_file {
 
 constexpr const char* kFileName = "notifications.json";
 std::filesystem::path DefaultPath();
+// The FileLock both the game and storeys-notify hold while they read or replace `path`.
+std::filesystem::path LockPath(const std::filesystem::path& path);
 
 // The entries of the file; an empty list when it is missing. A damaged file, or a damaged
-// entry, fills `problem` naming the file and is skipped (the good entries are kept).
-std::vector<ScheduledNotification> Read(const std::filesystem::path& path, std::string* problem = nullptr);
+// entry, fills `problem` naming the file and is skipped (the good entries are kept);
+// `unreadable` (when given) tells the first from the second: the whole file could not be
+// read or is not a schedule.
+std::vector<ScheduledNotification> Read(const std::filesystem::path& path, std::string* problem = nullptr,
+                                        bool* unreadable = nullptr);
 // The file's text for these entries.
 std::string Text(const std::vector<ScheduledNotification>& entries);
 // Replaces the file atomically; false with `error` filled when it cannot.
@@ -34,8 +45,11 @@ bool Write(const std::filesystem::path& path, const std::vector<ScheduledNotific
            std::string* error = nullptr);
 
 // Hands each entry due at `now` (fire time not after it) to `show`, in fire-time order, and
-// writes back the file without the ones `show` accepted (returned true). Returns how many were
-// shown; -1 with `problem` filled when the file could not be written back.
+// then removes the ones `show` accepted (returned true) from the file as it stands by then:
+// the game may have replaced it while they were shown, and its new entries stay. Reading and
+// writing back each happen under LockPath's lock; showing does not hold it. Returns how many
+// were shown; -1 with `problem` filled when the file could not be read (damaged entries
+// alone are skipped, with `problem` filled) or written back.
 int ShowDue(const std::filesystem::path& path, const engine::DateTime& now,
             const std::function<bool(const ScheduledNotification&)>& show, std::string* problem = nullptr);
 

@@ -2,6 +2,7 @@
 // of state, and the file, happens on the main thread when its result is drained.
 #include "services/remote_config.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/file_io.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/paths.h"
@@ -30,6 +32,7 @@ struct State {
     json activated = json::object();
     json fetched = json::object();
     ConfigInfo info;
+    std::string throttledUrl;  // the address whose server asked to wait until throttledEndTime
     bool analytics = false;
     // The worker and its cancel flag; `generation` tells a stale completion from a live one.
     std::thread worker;
@@ -51,6 +54,17 @@ engine::DateTime FromUnix(const json& value) {
     return engine::DateTime::FromUnixSeconds(value.get<std::int64_t>());
 }
 
+// The values the game reads (GetBool): the document's top-level booleans. Nothing else is
+// kept, so what is stored stays small and flat whatever a server sends.
+json UsedValues(const json& document) {
+    json values = json::object();
+    if (!document.is_object()) return values;
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        if (it->is_boolean()) values[it.key()] = *it;
+    }
+    return values;
+}
+
 void Save() {
     State& s = S();
     json file = json::object();
@@ -59,8 +73,15 @@ void Save() {
     file["fetched"] = s.fetched;
     file["fetchTime"] = ToUnix(s.info.fetchTime);
     file["throttledUntil"] = ToUnix(s.info.throttledEndTime);
+    if (!s.throttledUrl.empty()) file["throttledUrl"] = s.throttledUrl;
     std::string error;
-    const std::string text = file.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    const std::string text = file.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    // What the next start would refuse to read is not written: the values still serve this run.
+    if (text.size() > kMaxFileBytes) {
+        Log::Warning("Remote config: the values take " + std::to_string(text.size()) + " bytes, more than the " +
+                     std::to_string(kMaxFileBytes) + " kept; " + FilePath().string() + " stays as it was");
+        return;
+    }
     if (!engine::WriteFileAtomically(FilePath(), text, &error)) {
         Log::Warning("Remote config: cannot write " + FilePath().string() + ": " + error);
     }
@@ -96,20 +117,24 @@ Outcome Fetch(const std::string& url, const engine::HttpLimits& limits, const st
     }
     if (r.status == 429) {
         out.reason = FetchFailureReason::Throttled;
-        out.throttleSeconds = r.retryAfterSeconds.value_or(RemoteConfig::kDefaultThrottleSeconds);
+        // A server's wait is honoured up to a day: a longer one would switch the values off
+        // for good.
+        out.throttleSeconds = std::clamp(r.retryAfterSeconds.value_or(RemoteConfig::kDefaultThrottleSeconds), 0L,
+                                         RemoteConfig::kLongestThrottleSeconds);
         return out;
     }
     if (r.status < 200 || r.status > 299) {
         out.message = url + " answered HTTP " + std::to_string(r.status);
         return out;
     }
-    json values = json::parse(r.body, nullptr, false);
-    if (values.is_discarded() || !values.is_object()) {
-        out.message = "the document at " + url + " is not a JSON object; it is ignored";
+    std::string problem;
+    std::optional<json> values = RemoteConfig::ReadDocument(r.body, problem);
+    if (!values) {
+        out.message = "the document at " + url + " is " + problem + "; it is ignored";
         return out;
     }
     out.status = LastFetchStatus::Success;
-    out.values = std::move(values);
+    out.values = std::move(*values);
     return out;
 }
 
@@ -124,6 +149,13 @@ const char* DependencyStatusName(DependencyStatus status) {
     return status == DependencyStatus::Available ? "Available" : "UnavailableOther";
 }
 
+std::optional<json> RemoteConfig::ReadDocument(std::string_view body, std::string& problem) {
+    std::optional<json> document = engine::ParseJson(body, problem);
+    if (document && !document->is_object()) problem = "not a JSON object";
+    if (!document || !document->is_object()) return std::nullopt;
+    return UsedValues(*document);
+}
+
 void RemoteConfig::SetUrl(std::string url) { S().urlOverride = std::move(url); }
 std::string RemoteConfig::Url() { return S().urlOverride.empty() ? S().storedUrl : S().urlOverride; }
 void RemoteConfig::SetLimits(const engine::HttpLimits& limits) { S().limits = limits; }
@@ -135,25 +167,37 @@ void RemoteConfig::Load() {
     s.storedUrl.clear();
     s.info.fetchTime = {};
     s.info.throttledEndTime = {};
+    s.throttledUrl.clear();
     const std::filesystem::path path = FilePath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     std::string problem;
-    const auto text = engine::ReadWholeFile(path, &problem, kMaxFileBytes);
-    json file = text ? json::parse(*text, nullptr, false) : json();
+    engine::ReadFailure failure = engine::ReadFailure::None;
+    const auto text = engine::ReadWholeFile(path, &problem, kMaxFileBytes, &failure);
+    json file = text ? engine::ParseJson(*text) : json();
     if (!text || file.is_discarded() || !file.is_object()) {
         Log::Warning("Remote config: " + (text ? path.string() + " is not a JSON object" : problem) +
                      "; starting without stored values");
-        if (text) std::filesystem::rename(path, path.string() + ".damaged", ec);
+        // Set aside only what was read and found damaged (or too large); a file that could
+        // not be opened just now stays for the next start.
+        if (text || failure == engine::ReadFailure::Unsuitable) {
+            std::filesystem::rename(path, path.string() + ".damaged", ec);
+        }
         return;
     }
-    if (file.contains("activated") && file["activated"].is_object()) s.activated = file["activated"];
-    if (file.contains("fetched") && file["fetched"].is_object()) s.fetched = file["fetched"];
+    if (file.contains("activated") && file["activated"].is_object()) s.activated = UsedValues(file["activated"]);
+    if (file.contains("fetched") && file["fetched"].is_object()) s.fetched = UsedValues(file["fetched"]);
     if (file.contains("remote_config_url") && file["remote_config_url"].is_string()) {
         s.storedUrl = file["remote_config_url"].get<std::string>();
     }
     s.info.fetchTime = FromUnix(file.value("fetchTime", json()));
     s.info.throttledEndTime = FromUnix(file.value("throttledUntil", json()));
+    if (file.contains("throttledUrl") && file["throttledUrl"].is_string()) {
+        s.throttledUrl = file["throttledUrl"].get<std::string>();
+    }
+    // A wait stored by an older game, or under a clock that was far ahead, ends within a day.
+    const engine::DateTime latest = engine::DateTime::UtcNow().AddSeconds(RemoteConfig::kLongestThrottleSeconds);
+    if (s.info.throttledEndTime.ticks > latest.ticks) s.info.throttledEndTime = latest;
 }
 
 void RemoteConfig::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> answer) {
@@ -177,6 +221,8 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
     }
     const engine::DateTime now = engine::DateTime::UtcNow();
     s.info.lastFetchStatus = LastFetchStatus::Pending;
+    // A server's wait holds for that server only: another address is asked at once.
+    if (s.info.throttledEndTime.ticks != 0 && s.throttledUrl != Url()) s.info.throttledEndTime = {};
     if (s.info.throttledEndTime.ticks != 0 && now.SecondsSince(s.info.throttledEndTime) < 0) {
         s.info.lastFetchStatus = LastFetchStatus::Failure;
         s.info.lastFetchFailureReason = FetchFailureReason::Throttled;
@@ -195,7 +241,7 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
     const std::uint64_t generation = ++s.generation;
     s.worker = std::thread([url = Url(), limits = s.limits, cancel = s.cancel, generation, finish] {
         Outcome out = Fetch(url, limits, *cancel);
-        engine::MainThreadQueue::Post([out = std::move(out), generation, finish] {
+        engine::MainThreadQueue::Post([out = std::move(out), url, generation, finish] {
             State& st = S();
             if (generation != st.generation) return;  // shut down meanwhile
             if (!out.message.empty()) (out.warn ? Log::Warning : Log::Info)("Remote config: " + out.message);
@@ -211,6 +257,7 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
                 Save();
             } else if (out.reason == FetchFailureReason::Throttled) {
                 st.info.throttledEndTime = now.AddSeconds(static_cast<double>(out.throttleSeconds));
+                st.throttledUrl = url;
                 Save();
             }
             finish({.isCanceled = out.cancelled, .isFaulted = out.status != LastFetchStatus::Success});
@@ -249,5 +296,6 @@ void RemoteConfig::ResetForTests() {
     s.activated = json::object();
     s.fetched = json::object();
     s.info = {};
+    s.throttledUrl.clear();
     s.analytics = false;
 }

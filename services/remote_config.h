@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/clock.h"
 #include "platform/http_get.h"
@@ -37,6 +40,12 @@ public:
     static constexpr const char* kFileName = "remote-config.json";
     // A throttled answer without a usable Retry-After waits this long.
     static constexpr long kDefaultThrottleSeconds = 60;
+    // The values the game keeps of a fetched document (its top-level booleans, what GetBool
+    // reads); nullopt with `problem` filled when the body is not a JSON object (nested
+    // deeper than any JSON the game reads counts as not one).
+    static std::optional<nlohmann::json> ReadDocument(std::string_view body, std::string& problem);
+    // The longest wait a server's Retry-After is taken for (a day).
+    static constexpr long kLongestThrottleSeconds = 24 * 60 * 60;
 
     // The address to fetch from; empty (the default) fetches nothing and fails like a start
     // without network. An address set here wins over the one stored in the file's

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/utc_text.h"
 #include "services/notification_file.h"
@@ -26,13 +27,25 @@ constexpr const char* kUsage =
     "  --now WHEN       treat WHEN (UTC, 2025-01-01T12:00:00Z) as the current time\n"
     "  --version        the program's version\n"
     "  --help           this text\n"
-    "exit status: 0 when every due reminder was shown, 1 when one could not be, 2 for bad options\n";
+    "exit status: 0 when every due reminder was shown, 1 when one could not be or the schedule\n"
+    "cannot be read or written (the reason goes to stderr), 2 for bad options\n";
+
+// A text as an argument: an argument ends at a NUL, so each one becomes U+FFFD and the text
+// after it is still shown.
+std::string Argument(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\0') out += "\xEF\xBF\xBD";
+        else out += c;
+    }
+    return out;
+}
 
 // notify-send, started directly (no shell: the texts are arguments, never parsed). True
 // when it ran and said it showed the notification.
 bool Show(const ScheduledNotification& entry) {
     std::vector<std::string> args = {"notify-send", "--app-name=Storeys", "--icon=storeys", "--",
-                                     entry.notification.title, entry.notification.text};
+                                     Argument(entry.notification.title), Argument(entry.notification.text)};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -47,7 +60,9 @@ bool Show(const ScheduledNotification& entry) {
         if (errno != EINTR) return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "storeys-notify: notify-send failed for \"%s\"\n", entry.notification.title.c_str());
+        // The title comes from a file: its control bytes must not reach the terminal.
+        std::fprintf(stderr, "storeys-notify: notify-send failed for \"%s\"\n",
+                     engine::Printable(entry.notification.title).c_str());
         return false;
     }
     return true;
@@ -92,7 +107,7 @@ int main(int argc, char** argv) {
         failed += ok ? 0 : 1;
         return ok;
     }, &problem);
-    if (!problem.empty()) std::fprintf(stderr, "storeys-notify: %s\n", problem.c_str());
+    if (!problem.empty()) std::fprintf(stderr, "storeys-notify: %s\n", engine::Printable(problem).c_str());
     if (shown > 0) std::printf("storeys-notify: showed %d reminder%s\n", shown, shown == 1 ? "" : "s");
     return shown < 0 || failed > 0 ? 1 : 0;
 }

@@ -1,8 +1,10 @@
 // storeys-save: the save files as JSON and back, and a check that names what is damaged.
 //   storeys-save dump FILE           prints a player or settings file as JSON
 //   storeys-save check FILE          exits 1 with the typed error when the file is damaged
-//   storeys-save from-json JSON OUT  writes the record in JSON as the game would write it
+//   storeys-save from-json JSON OUT  writes the record in JSON as the game would write it;
+//                                    refused (exit 3) while a game runs on OUT's directory
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "persistence/save_classes.h"
 #include "persistence/save_json.h"
 #include "platform/file_io.h"
+#include "platform/file_lock.h"
 #include "platform/log.h"  // Printable: names and strings of a damaged file are escaped for the terminal
 
 namespace {
@@ -19,6 +22,7 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kDamaged = 1;
 constexpr int kUsage = 2;
+constexpr int kGameRunning = 3;
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -70,7 +74,19 @@ int FromJson(const std::string& jsonFile, const std::string& text, const std::st
                      engine::Printable(key).c_str());
     }
     const auto bytes = record.player ? save::EncodePlayer(*record.player) : save::EncodeSettings(*record.settings);
+    // A running game would write its own record over this one, or lose it to this one: the
+    // game holds its data directory's lock for the whole run.
+    const std::filesystem::path target(out);
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    engine::FileLock lock;
+    bool busy = false;
     std::string error;
+    if (!lock.Acquire(engine::DataDirectoryLockFile(dir), engine::FileLock::Wait::No, &busy, &error) && busy) {
+        std::fprintf(stderr, "%s: the game is running with %s; close it first\n", engine::Printable(out).c_str(),
+                     engine::Printable(dir.string()).c_str());
+        return kGameRunning;
+    }
+    error.clear();
     if (!engine::WriteFileAtomically(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error)) {
         std::fprintf(stderr, "%s: %s\n", engine::Printable(out).c_str(), engine::Printable(error).c_str());
         return kUsage;

@@ -10,9 +10,11 @@
 #include "apps/storeys/options.h"
 #include "apps/storeys/script.h"
 #include "economy/game_data.h"
+#include "flow/game_manager.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/file_io.h"
+#include "platform/file_lock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -94,6 +96,19 @@ std::unique_ptr<FakeClock> MakeFakeClock(std::int64_t utcTicks) {
     return std::make_unique<FakeClock>(utcTicks, (offset + 30) / 60 * 60);
 }
 
+// The notice screen with `text` in the open window, until the player closes it (or a stop
+// signal comes).
+void ShowNotice(SdlBackend& window, const std::string& text) {
+    scenes::SetNoticeText(text);
+    Engine engine(&window);
+    engine.RegisterScene("Notice", scenes::BuildNoticeScene);
+    engine.LoadScene("Notice");
+    while (!engine.quitRequested() && !g_stopSignal) {
+        engine.Tick();
+        window.PaceFrame(30);
+    }
+}
+
 std::optional<desktop::Script> LoadScript(const std::filesystem::path& file) {
     const auto text = ReadWholeFile(file);
     if (!text) {
@@ -166,6 +181,32 @@ int main(int argc, char** argv) {
         RemoteConfig::SetUrl(env);
     }
     Log::Info("content: " + content.found.string());
+    // One copy of the game per data directory: a second one would remove the first one's
+    // files in flight and write over its saves. The lock goes with the process, crash or not.
+    FileLock dataLock;
+    bool lockBusy = false;
+    std::string lockError;
+    if (!dataLock.Acquire(DataDirectoryLockFile(Paths::DataDirectory()), FileLock::Wait::No, &lockBusy, &lockError)) {
+        if (lockBusy) {
+            const std::string text =
+                "The game is already running with the data directory " + Paths::DataDirectory().string() + ".";
+            std::fprintf(stderr, "storeys: %s\n", text.c_str());
+            if (!options->headless) {
+                SdlBackend window;
+                SdlOptions sdl;
+                sdl.windowWidth = options->windowWidth;
+                sdl.windowHeight = options->windowHeight;
+                sdl.contentDir = Paths::ContentDirectory();
+                std::signal(SIGINT, OnStopSignal);
+                std::signal(SIGTERM, OnStopSignal);
+                if (window.Open(sdl)) ShowNotice(window, text);
+            }
+            return 5;
+        }
+        // A data directory that cannot hold the lock (a read-only disk) cannot take saves
+        // either; the game says so when it saves.
+        Log::Warning("Cannot lock the data directory: " + lockError);
+    }
     // The file stores, the text lookup and the screen hooks, for the whole run; they go in
     // reverse order when main returns, after the engine.
     scenes::GameWiring wiring;
@@ -265,7 +306,12 @@ int main(int argc, char** argv) {
     Log::CloseFile();
     engine::AdvertService::Uninstall(&adverts);
     Clock::SetCurrent(nullptr);
-    // A catalogue or tutorial that failed its checks stopped the start-up: say so to the caller too.
-    if (exitCode == 0 && (!GameData::lastRefusal().empty() || !TutorialManager::lastRefusal().empty())) exitCode = 3;
+    // A start that was refused (a catalogue or tutorial that failed its checks, a save that
+    // cannot be read just now): say so on the terminal, in the window and to the caller.
+    if (exitCode == 0 && !GameManager::startRefusal().empty()) {
+        exitCode = 3;
+        std::fprintf(stderr, "storeys: the game cannot start: %s\n", GameManager::startRefusal().c_str());
+        if (!options->headless && !script) ShowNotice(window, "The game cannot start: " + GameManager::startRefusal());
+    }
     return exitCode;
 }

@@ -51,8 +51,10 @@ std::string Usage() {
            "files: saves in $XDG_DATA_HOME/storeys (~/.local/share/storeys); the window's place and\n"
            "the log in $XDG_STATE_HOME/storeys (~/.local/state/storeys), or DIR/state with --data-dir\n"
            "exit status: 0 after a normal quit, 1 when a script fails or the window cannot open,\n"
-           "2 for bad options, 3 when the game's content is missing or its catalogue or tutorial\n"
-           "fails its checks, 4 when there is no display (DISPLAY or WAYLAND_DISPLAY) for the window\n";
+           "2 for bad options, 3 when the game cannot start (its content is missing, its catalogue or\n"
+           "tutorial fails its checks, or its saves cannot be read just now), 4 when there is no display\n"
+           "(DISPLAY or WAYLAND_DISPLAY) for the window, 5 when another copy of the game runs with the\n"
+           "same data directory\n";
 }
 
 std::string VersionText() { return std::string("storeys ") + STOREYS_VERSION + "\n"; }

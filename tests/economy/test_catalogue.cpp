@@ -122,6 +122,19 @@ TEST(Catalogue, BrokenCataloguesAreRefusedNamingRecordAndField) {
          "slots[0], field 'initialProfit': the profit at maxLevel"},
         {"prices beyond a float", [](json& j) { j["slots"][2]["costMultiplier"] = 2.0; },
          "slots[2], field 'initialCost'"},
+        {"icon outside the content", [](json& j) { j["slots"][2]["icon"] = "../../../../etc/passwd"; },
+         "slots[2], field 'icon': must be a plain file name"},
+        {"absolute icon", [](json& j) { j["slots"][0]["icon"] = "/etc/passwd"; }, "slots[0], field 'icon'"},
+        {"icon up a level", [](json& j) { j["slots"][1]["icon"] = ".."; }, "slots[1], field 'icon'"},
+        {"empty icon", [](json& j) { j["slots"][1]["icon"] = ""; }, "slots[1], field 'icon'"},
+        {"manager picture in a folder", [](json& j) { j["managers"][5]["image"] = "art\\manager_bar"; },
+         "managers[5], field 'image'"},
+        {"manager badge outside", [](json& j) { j["managers"][6]["imageForSlot"] = "../x"; },
+         "managers[6], field 'imageForSlot'"},
+        {"interior piece outside", [](json& j) { j["interiors"][0]["interiorObjects"][1]["sprite"] = "../../x"; },
+         "interiorObjects[1].sprite"},
+        {"nested beyond any catalogue", [](json& j) { j["deep"] = json::parse(std::string(70, '[') + std::string(70, ']')); },
+         "nested more than 64 levels deep"},
     };
     for (const Case& c : cases) {
         json j = ShippedJson();

@@ -172,11 +172,40 @@ TEST_F(Income, EarningsWhileAwayAreATenthForACappedTime) {
     EXPECT_FLOAT_EQ(awayFor(7200), 18000);
     EXPECT_FLOAT_EQ(awayFor(600), 3000);
     EXPECT_TRUE(harness.log().Contains("In determine"));
-    EXPECT_LT(awayFor(-600), 0) << "a clock set back gives a negative result";
+    EXPECT_EQ(awayFor(-600), 0) << "a clock set back counts as no time away";
     p.dateLastPlayed = engine::DateTime{};  // after a reset: the full cap
     EXPECT_FLOAT_EQ(p.DetermineEarningSinceLastPlay(), 18000);
     p.maxTimeOfflineEarning = 7200;
     EXPECT_FLOAT_EQ(p.DetermineEarningSinceLastPlay(), 36000);
+}
+
+TEST_F(Income, TheLastPlayedTimeFollowsTheClockForwardOnlyUnlessItIsFarAhead) {
+    // Played at T; the clock is then set back (by hours, by days), the game saves, and the
+    // clock is put right: the return pays for the time really away, not for the gap again.
+    PlayerManager& p = player();
+    p.BoughtManager(0);
+    struct Case {
+        double back;        // how far the clock is set back before the save
+        double paidFor;     // seconds of earning once the clock is right again, 5 min later
+        bool mended;        // the stored time was taken as a clock fault
+    };
+    for (const Case& c : {Case{0, 300, false}, Case{7200, 300, false}, Case{10 * 86400.0, 3600, true}}) {
+        harness.log().Clear();
+        p.OnSaveToDisk();
+        const engine::DateTime played = p.dateLastPlayed;
+        harness.AdvanceClock(-c.back);
+        p.OnSaveToDisk();
+        EXPECT_EQ(harness.log().Contains("days ahead of the clock", engine::LogLevel::Warning), c.mended) << c.back;
+        EXPECT_EQ(p.dateLastPlayed.ticks == played.ticks, !c.mended) << c.back;
+        harness.AdvanceClock(c.back + 300);
+        EXPECT_FLOAT_EQ(p.DetermineEarningSinceLastPlay(), 5.0f * std::min(c.paidFor, 3600.0)) << c.back;
+    }
+    // A save from a clock a hundred years ahead does not hold back the returns until then.
+    p.dateLastPlayed = engine::DateTime::UtcNow().AddSeconds(100 * 365.25 * 86400);
+    p.ReloadData();
+    EXPECT_TRUE(harness.log().Contains("days ahead of the clock", engine::LogLevel::Warning));
+    harness.AdvanceClock(600);
+    EXPECT_FLOAT_EQ(p.DetermineEarningSinceLastPlay(), 3000);
 }
 
 // What is owed for time away is kept in the record until taken: offers add up, a take pays

@@ -206,6 +206,29 @@ TEST(ExtraCash, SpendingTheStoredPayoutsPaysEachAndLeavesTheGoldOffer) {
     EXPECT_TRUE(b.run.gm().IAPadBoosterExtraCashCounterPopup->activeSelf());
 }
 
+TEST(ExtraCash, NoStockOrNoOpenFloorPaysNothingAndShowsNoPayout) {
+    BoosterRun b;
+    PlayerManager& record = b.run.record();
+    GameManager& gm = b.run.gm();
+    const float before = record.cash;
+    const std::string shown = gm.extraCashText->text();
+    struct Case {
+        const char* what;
+        int stock;
+        bool groundFloorOpen;
+    };
+    for (const Case& c : {Case{"no stock", 0, true}, Case{"no open floor", 2, false}}) {
+        record.extraCashBoosterCounter = c.stock;
+        record.GetSlot(0).isUnlocked = c.groundFloorOpen;
+        gm.OnADSBoosterExtraCashButtonPressed();
+        b.run.h.Step();
+        EXPECT_FLOAT_EQ(record.cash, before) << c.what;
+        EXPECT_GE(record.extraCashBoosterCounter, 0) << c.what;
+        EXPECT_EQ(gm.extraCashText->text(), shown) << c.what << ": no \"+$0\"";
+    }
+    EXPECT_EQ(record.extraCashBoosterCounter, 1) << "the stock that could pay nothing";
+}
+
 TEST(ExtraCash, TheGoldOfferNeedsThirtyGoldAndPutsTheCounterBackWithOnePayout) {
     BoosterRun b;
     PlayerManager& record = b.run.record();

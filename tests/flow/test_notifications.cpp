@@ -127,9 +127,55 @@ TEST(Notifications, ShowDueHandsOverWhatIsDueAndKeepsTheRest) {
     std::string problem;
     EXPECT_TRUE(notification_file::Read(path, &problem).empty());
     EXPECT_NE(problem.find("2 damaged entries skipped"), std::string::npos) << problem;
-    ASSERT_TRUE(engine::WriteFileAtomically(path, "not json"));
-    EXPECT_EQ(notification_file::ShowDue(path, t0, show, &problem), 0);
-    EXPECT_NE(problem.find("is not a notification schedule"), std::string::npos) << problem;
+    // A file that cannot be read as a whole is an error, with its reason.
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    struct Case {
+        std::string text;
+        const char* why;
+    };
+    for (const Case& c : {Case{"not json", "is not a notification schedule"}, Case{"", "is empty"},
+                          Case{R"({"notifications": [{"title": "T)", "is not a notification schedule"},
+                          Case{"[1, 2]", "is not a notification schedule"},
+                          Case{"{\"notifications\": " + deep + "}", "is not a notification schedule"},
+                          Case{std::string(2 << 20, ' '), "more than the"}}) {
+        ASSERT_TRUE(engine::WriteFileAtomically(path, c.text));
+        problem.clear();
+        EXPECT_EQ(notification_file::ShowDue(path, t0, show, &problem), -1) << c.why;
+        EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+        EXPECT_EQ(engine::ReadWholeFile(path), c.text) << "left as it was";
+    }
+}
+
+TEST(Notifications, ShowDueKeepsWhatTheGameWroteWhileItShowed) {
+    // A game started while the reminders were on screen replaced the schedule with its own:
+    // only the entries that were shown leave it, the game's new ones stay.
+    const engine::DateTime t0 = engine::DateTime::FromUnixSeconds(1'735'732'800);
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "race-notifications.json";
+    auto entry = [&](const std::string& title, double hours) {
+        return ScheduledNotification{"game_channel_0", {title, "text", "s", "l", t0.AddSeconds(hours * 3600)}};
+    };
+    ASSERT_TRUE(notification_file::Write(path, {entry("Due", 1), entry("Also due", 2)}));
+    std::vector<ScheduledNotification> theGames;
+    for (int i = 0; i < 5; ++i) theGames.push_back(entry("New " + std::to_string(i), 12.0 + i));
+    bool replaced = false;
+    auto show = [&](const ScheduledNotification&) {
+        if (!replaced) {
+            FileNotificationScheduler game(path);
+            game.CancelAllScheduledNotifications();
+            for (const auto& e : theGames) game.SendNotification(e.notification, e.channel);
+            game.Finish();
+            replaced = true;
+        }
+        return true;
+    };
+    EXPECT_EQ(notification_file::ShowDue(path, t0.AddSeconds(3 * 3600.0), show), 2);
+    EXPECT_EQ(notification_file::Read(path), theGames);
+
+    // What was shown leaves the file as it stands; the rest of it stays.
+    ASSERT_TRUE(notification_file::Write(path, {entry("Due", 1), entry("Later", 30)}));
+    EXPECT_EQ(notification_file::ShowDue(path, t0.AddSeconds(3 * 3600.0), [](const auto&) { return true; }), 1);
+    EXPECT_EQ(notification_file::Read(path), std::vector<ScheduledNotification>{entry("Later", 30)});
+    std::filesystem::remove(path);
 }
 
 TEST(Notifications, TheOptionsSwitchCancelsAndSchedulesAgain) {

@@ -63,7 +63,7 @@ TEST(RemoteConfig, ABannerFetchedWithinTenSecondsShowsInTheSameRunAndIsKept) {
     EXPECT_TRUE(run.h.log().Contains("<b><color=red>True</color></b>"));
     const auto file = engine::ReadWholeFile(run.h.dataDir() / RemoteConfig::kFileName);
     ASSERT_TRUE(file);
-    EXPECT_NE(file->find("\"Banner\": true"), std::string::npos) << *file;
+    EXPECT_NE(file->find("\"Banner\":true"), std::string::npos) << *file;
 }
 
 TEST(RemoteConfig, WithoutNetworkTheBannerReadsFalseAndTheFailureIsLogged) {
@@ -98,10 +98,11 @@ TEST(RemoteConfig, FailedFetchesKeepTheValuesActivatedEarlier) {
         const char* logged;
     };
     const Case cases[] = {
-        {"malformed", {.body = "{\"Banner\": tru"}, "is not a JSON object"},
+        {"malformed", {.body = "{\"Banner\": tru"}, "is not valid JSON"},
+        {"nested too deep", {.body = "{\"Banner\": false, \"x\": " + std::string(70, '[') + std::string(70, ']') + "}"},
+         "nested more than 64 levels deep"},
         {"not an object", {.body = "[true]"}, "is not a JSON object"},
         {"server error", {.status = 500, .body = "{}"}, "answered HTTP 500"},
-        {"throttled", {.status = 429, .headers = "Retry-After: 3600\r\n"}, "Fetch throttled until "},
     };
     for (const Case& c : cases) {
         LocalHttpServer server(c.reply);
@@ -112,15 +113,71 @@ TEST(RemoteConfig, FailedFetchesKeepTheValuesActivatedEarlier) {
         run.h.StepSeconds(10.5f);
         EXPECT_TRUE(run.banner()) << c.name;
     }
-    // The throttle holds across a start: the next start sends nothing and says until when.
+    // A throttle holds across a start for its own address: the next start sends nothing there
+    // and says until when.
+    LocalHttpServer throttling({.status = 429, .headers = "Retry-After: 3600\r\n"});
+    for (int start = 0; start < 2; ++start) {
+        RemoteRun run(throttling.Url(), {.dataDir = dir});
+        run.StepUntilFetched();
+        EXPECT_TRUE(run.h.log().Contains("Fetch throttled until ")) << start;
+        run.h.StepSeconds(10.5f);
+        EXPECT_TRUE(run.banner()) << start;
+    }
+    EXPECT_EQ(throttling.requests(), 1);
+    // Another address is asked at once.
     {
-        LocalHttpServer server({.body = R"({"Banner": false})"});
-        RemoteRun again(server.Url(), {.dataDir = dir});
-        again.StepUntilFetched();
-        EXPECT_TRUE(again.h.log().Contains("Fetch throttled until "));
-        EXPECT_EQ(server.requests(), 0);
+        LocalHttpServer other({.body = R"({"Banner": false})"});
+        RemoteRun moved(other.Url(), {.dataDir = dir});
+        moved.StepUntilFetched();
+        EXPECT_EQ(other.requests(), 1);
+        EXPECT_TRUE(moved.h.log().Contains("Remote data loaded and ready"));
     }
     std::filesystem::remove_all(dir);  // once the run's last saves are written
+}
+
+TEST(RemoteConfig, ARetryAfterOfAnyLengthWaitsADayAtMost) {
+    for (const char* wait : {"99999999999999", "172800"}) {
+        LocalHttpServer server({.status = 429, .headers = std::string("Retry-After: ") + wait + "\r\n"});
+        RemoteRun run(server.Url());
+        run.StepUntilFetched();
+        const engine::DateTime until = RemoteConfig::Info().throttledEndTime;
+        const double ahead = until.SecondsSince(engine::DateTime::UtcNow());
+        EXPECT_GT(ahead, 86400 - 60) << wait;
+        EXPECT_LE(ahead, 86400 + 1) << wait;
+    }
+}
+
+TEST(RemoteConfig, WhatIsStoredIsFlatAndReadAgainAtTheNextStart) {
+    // A document far deeper than any the game reads, and one whose values are nested inside
+    // the size limit: neither reaches the file, which keeps only the booleans the game asks.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("remote-config-flat-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const std::string objects = [] {
+        std::string text;
+        for (int i = 0; i < 5000; ++i) text += "{\"a\":";
+        return text + "1" + std::string(5000, '}');
+    }();
+    for (const std::string& body : {std::string(R"({"Banner": true, "list": [[1, [2]], {"a": {"b": true}}], "n": 3})"),
+                                    "{\"Banner\": false, \"x\": " + deep + "}", "{\"Banner\": false, \"x\": " + objects + "}"}) {
+        LocalHttpServer server({.body = body});
+        RemoteRun run(server.Url(), {.dataDir = dir});
+        run.StepUntilFetched();
+        run.h.StepSeconds(10.5f);
+        const auto file = engine::ReadWholeFile(dir / RemoteConfig::kFileName);
+        ASSERT_TRUE(file) << body.substr(0, 60);
+        EXPECT_LT(file->size(), 400u) << *file;
+        EXPECT_EQ(file->find("list"), std::string::npos) << *file;
+        EXPECT_NE(file->find("\"Banner\":true"), std::string::npos) << *file;
+    }
+    // The first one was taken; the next start reads it back without a word.
+    {
+        RemoteRun next("", {.dataDir = dir});
+        next.h.StepSeconds(10.5f);
+        EXPECT_TRUE(next.banner());
+        EXPECT_FALSE(next.h.log().Contains("starting without stored values"));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RemoteConfig, AValueFetchedAfterTheBannerTaskWaitsForTheNextStart) {

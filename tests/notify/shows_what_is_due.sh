@@ -29,4 +29,37 @@ PATH="$work/bin:$PATH" "$tool" --data-dir "$work/data" --now 2025-01-02T13:00:00
 [ "$(wc -l < shown)" -eq 1 ]
 # A bad time is refused.
 if "$tool" --data-dir "$work/data" --now yesterday 2>/dev/null; then exit 1; fi
+
+# A NUL inside a title does not cut it short.
+cat > "$work/data/notifications.json" <<'JSON'
+{"notifications": [{"title": "Half\u0000way", "text": "a\u0000b", "fireTime": "2025-01-02T00:00:00Z"}]}
+JSON
+PATH="$work/bin:$PATH" "$tool" --data-dir "$work/data" --now 2025-01-02T12:00:00Z >/dev/null
+tail -n 1 shown | grep -q 'Half.*way\]\[a.*b\]$'
+
+# When the desktop refuses one, its title reaches the terminal escaped, never as raw bytes.
+mkdir -p "$work/failing"
+printf '#!/bin/sh\nexit 1\n' > "$work/failing/notify-send"
+chmod +x "$work/failing/notify-send"
+cat > "$work/data/notifications.json" <<'JSON'
+{"notifications": [{"title": "Boom\u001b[2J\u0007", "text": "t", "fireTime": "2025-01-02T00:00:00Z"}]}
+JSON
+if PATH="$work/failing:$PATH" "$tool" --data-dir "$work/data" --now 2025-01-02T12:00:00Z 2> err; then exit 1; fi
+grep -q 'notify-send failed for "Boom' err
+if grep -q "$(printf '\033')" err || grep -q "$(printf '\007')" err; then exit 1; fi
+
+# A schedule that cannot be read is an error with its reason, not "nothing due".
+for damage in empty truncated array big; do
+    case $damage in
+        empty) : > "$work/data/notifications.json" ;;
+        truncated) printf '{"notifications": [{"title": "x"' > "$work/data/notifications.json" ;;
+        array) printf '[1, 2]' > "$work/data/notifications.json" ;;
+        big) head -c 2097152 /dev/zero | tr '\0' ' ' > "$work/data/notifications.json" ;;
+    esac
+    if PATH="$work/bin:$PATH" "$tool" --data-dir "$work/data" --now 2025-01-02T12:00:00Z 2> err; then
+        echo "$damage: exit status 0" >&2
+        exit 1
+    fi
+    grep -q 'notifications.json' err
+done
 echo ok

@@ -24,6 +24,12 @@ Bytes RootHoldingS() {
     return Header().u8(5).i32(1).str("R").i32(1).str("s").u8(4).str("S").i32(2).i32(2);
 }
 
+// `b` followed by `n` zero bytes.
+Bytes Zeros(Bytes b, int n) {
+    for (int i = 0; i < n; ++i) b.u8(0);
+    return b;
+}
+
 TEST(NrbfDamage, EachProblemHasItsOwnError) {
     struct Case {
         const char* what;
@@ -64,6 +70,13 @@ TEST(NrbfDamage, EachProblemHasItsOwnError) {
         {"reference to nothing", Header().u8(16).i32(1).i32(1).ref(42).end(), ErrorCode::MissingObject},
         {"root not in the file", Header().primitiveArray(7, 0, 8).end(), ErrorCode::MissingObject},
         {"class-with-id without metadata", Header().u8(1).i32(1).i32(9).end(), ErrorCode::MissingClass},
+        // Its metadata id names an object that is there but is no class: a string.
+        {"class-with-id pointing at a string", Header().u8(6).i32(1).str("s").u8(1).i32(2).i32(1).end(),
+         ErrorCode::MissingClass},
+        // Each member takes a name and a value: ten members cannot fit in fewer than twenty
+        // bytes, even when ten would hold their names.
+        {"member count beyond half the file",
+         Zeros(Header().u8(5).i32(1).str("R").i32(10), 15), ErrorCode::BadLength},
         {"class in an undefined library", Bytes().header().intClass(1, "R", 1, 5).i32(0).end(), ErrorCode::MissingLibrary},
         {"member class in an undefined library",
          Header().u8(5).i32(1).str("R").i32(1).str("s").u8(4).str("S").i32(8).i32(2).null().end(),

@@ -189,12 +189,18 @@ TEST_F(RecordFiles, WithNeitherReadableTheGameStartsFresh) {
 TEST_F(RecordFiles, TheStartRemovesTemporariesThatInterruptedSavesLeft) {
     Put(File(".PlayerManager.tmp-Ab12Cd"), std::vector<std::uint8_t>(5000, 7));
     Put(File(".prefs.tmp-000001"), {1, 2});
+    Put(File(".notifications.json.tmp-q1W2e3"), {3});
     Put(File("notes.tmp-000001"), {1});
+    Put(File(".notes.tmp-000001"), {1});  // another program's, in the same folder
+    Put(File(".PlayerManager.old.tmp-000001"), {1});
     DataManager::Verify();
     EXPECT_FALSE(fs::exists(File(".PlayerManager.tmp-Ab12Cd")));
     EXPECT_FALSE(fs::exists(File(".prefs.tmp-000001")));
+    EXPECT_FALSE(fs::exists(File(".notifications.json.tmp-q1W2e3")));
     EXPECT_TRUE(fs::exists(File("notes.tmp-000001"))) << "not a name our writes use";
-    EXPECT_TRUE(h.log().Contains("Removed 2 temporary files (5002 bytes)", LogLevel::Plain));
+    EXPECT_TRUE(fs::exists(File(".notes.tmp-000001"))) << "not a file of ours";
+    EXPECT_TRUE(fs::exists(File(".PlayerManager.old.tmp-000001"))) << "not a file of ours";
+    EXPECT_TRUE(h.log().Contains("Removed 3 temporary files (5003 bytes)", LogLevel::Plain));
 }
 
 TEST_F(RecordFiles, AFifoOrAFolderInTheSavesPlaceIsKeptAsideNotWaitedOn) {

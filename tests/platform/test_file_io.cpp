@@ -80,17 +80,19 @@ TEST_F(FileIoTest, StaleTemporariesOfAnInterruptedWriteAreRemovedAndNothingElse)
         ASSERT_TRUE(WriteFileAtomically(dir / "keep", std::string(10, 'x')));
         fs::rename(dir / "keep", dir / name);
     }
+    // Another program's temporary in the same folder (".x", ".notes.txt") is not ours.
     const char* kept[] = {"PlayerManager", ".PlayerManager.tmp-short", "PlayerManager.tmp-a1B2c3", ".tmp-abcdef",
-                          ".x.tmp-abcdefg"};
+                          ".x.tmp-abcdefg", ".x.tmp-abcdef", ".notes.txt.tmp-Q1w2E3"};
     for (const char* name : kept) ASSERT_TRUE(WriteFileAtomically(dir / name, "y"));
     fs::create_directory(dir / ".folder.tmp-abcdef");
-    const RemovedFiles removed = RemoveStaleTemporaries(dir);
+    const RemovedFiles removed =
+        RemoveStaleTemporaries(dir, {"PlayerManager", "prefs", "SettingsGame.backup", "folder", "tmp-abcdef"});
     EXPECT_EQ(removed.files, 3);
     EXPECT_EQ(removed.bytes, 30u);
     for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_TRUE(fs::is_directory(dir / ".folder.tmp-abcdef"));
     EXPECT_EQ(EntryCount(), std::size(kept) + 1);
-    EXPECT_EQ(RemoveStaleTemporaries(dir / "missing").files, 0);
+    EXPECT_EQ(RemoveStaleTemporaries(dir / "missing", {"PlayerManager"}).files, 0);
 }
 
 TEST_F(FileIoTest, FailedWriteKeepsTheOldTargetAndRemovesTheTemporary) {
@@ -154,7 +156,7 @@ TEST_F(FileIoTest, ACleanUpOfStaleTemporariesLeavesTheWritersOwnAlone) {
     FileWriter writer;
     for (int round = 0; round < 100; ++round) {
         writer.Write(file, bytes + std::to_string(round));
-        for (int sweep = 0; sweep < 20; ++sweep) RemoveStaleTemporaries(dir);
+        for (int sweep = 0; sweep < 20; ++sweep) RemoveStaleTemporaries(dir, {"notifications.json"});
         writer.Finish();
     }
     EXPECT_FALSE(log.Contains("Cannot write", LogLevel::Warning));
@@ -289,7 +291,7 @@ TEST_F(FileIoTest, AKillAtAnyMomentLeavesTheFileAndItsBackupWhole) {
             EXPECT_LE(before, now) << "round " << round;
         }
         last = now;
-        RemoveStaleTemporaries(dir);
+        RemoveStaleTemporaries(dir, {"PlayerManager", "PlayerManager.backup"});
         EXPECT_LE(EntryCount(), 2u) << "round " << round;
     }
     EXPECT_GT(last, 0) << "the child never saved";

@@ -45,7 +45,7 @@ struct StepsRun {
             engine::Object* o = engine::Object::Create(name, screen);
             o->AddComponent<engine::RectTransform>()->PlaceTopLeft(340, y, 400, 160);
             o->AddComponent<engine::Image>();
-            o->AddComponent<engine::Button>()->onClick += [counter] { ++*counter; };
+            o->AddComponent<engine::Button>()->onClick += [presses = counter] { ++*presses; };
         }
         tutorial = scenes::BuildTutorialLayer();
         const engine::Ref<engine::Label> text = steps.empty() ? engine::Ref<engine::Label>() : tutorial->tutorialSteps[0].infoText;

@@ -80,10 +80,11 @@ TEST(DailyReward, ClockSetBackNeverPaysTwice) {
     SetLocal(h, 2025, 1, 10, 12);
     ASSERT_EQ(DailyReward::Claim(player), 5);
 
-    SetLocal(h, 2025, 1, 7, 12);
+    // A day back: the claim still holds until it is a day old.
+    SetLocal(h, 2025, 1, 9, 12);
     EXPECT_FALSE(DailyReward::IsDue());
     EXPECT_EQ(DailyReward::Claim(player), 0);
-    EXPECT_DOUBLE_EQ(DailyReward::SecondsUntilNextReward(), 3.5 * 86400);  // to 11 January, 00:00
+    EXPECT_DOUBLE_EQ(DailyReward::SecondsUntilNextReward(), 1.5 * 86400);  // to 11 January, 00:00
 
     SetLocal(h, 2025, 1, 10, 23);
     EXPECT_FALSE(DailyReward::IsDue());
@@ -92,6 +93,22 @@ TEST(DailyReward, ClockSetBackNeverPaysTwice) {
     EXPECT_EQ(DailyReward::NextStreakDay(), 2);
     EXPECT_EQ(DailyReward::Claim(player), 5);
     EXPECT_EQ(player.gold, 10);
+}
+
+TEST(DailyReward, AClaimUnderAClockFarAheadDoesNotHoldBackTheRewards) {
+    Harness h;
+    PlayerManager player = EmptyRecord();
+    SetLocal(h, 2125, 1, 10, 12);
+    ASSERT_EQ(DailyReward::Claim(player), 5);
+    // More than a day ahead, the claim's day is taken as a clock fault: it counts as today's,
+    // so nothing is paid today and the wait ends at the next midnight, not in a hundred years.
+    SetLocal(h, 2025, 1, 10, 12);
+    EXPECT_FALSE(DailyReward::IsDue());
+    EXPECT_DOUBLE_EQ(DailyReward::SecondsUntilNextReward(), 0.5 * 86400);
+    EXPECT_TRUE(h.log().Contains("days ahead of the clock", LogLevel::Warning));
+    SetLocal(h, 2025, 1, 11, 9);
+    EXPECT_TRUE(DailyReward::IsDue());
+    EXPECT_EQ(DailyReward::Claim(player), 5);
 }
 
 TEST(DailyReward, ClaimIsKeptInThePreferenceFile) {

@@ -42,6 +42,22 @@ TEST(LocalRanking, EachContractSigningAddsARunThatTheNextGameStillReads) {
     EXPECT_TRUE(std::filesystem::exists(h.dataDir() / "runs.json"));
 }
 
+TEST(LocalRanking, AContractSignedAgainAfterAKillIsOneRun) {
+    // The run is written before the save; a kill in between leaves the save before the
+    // contract, and the player signs it again.
+    Harness h;
+    LocalRanking ranking;
+    ASSERT_TRUE(ranking.RecordRunAtContractSigning(RecordAt(100, 1)));
+    ASSERT_TRUE(ranking.RecordRunAtContractSigning(RecordAt(412, 2)));
+    h.AdvanceClock(60);
+    ASSERT_TRUE(ranking.RecordRunAtContractSigning(RecordAt(415, 2)));
+    const auto runs = LocalRanking().Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].score, 100);
+    EXPECT_EQ(runs[1].contractNumber, 2);
+    EXPECT_EQ(runs[1].score, 415) << "the signing the save holds";
+}
+
 TEST(LocalRanking, AMissingTruncatedOrDamagedFileReadsAsNoRunsWithALogLine) {
     struct Case {
         const char* what;
