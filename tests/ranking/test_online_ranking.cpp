@@ -159,6 +159,7 @@ TEST(OnlineRanking, TwoPlayersSeeEachOtherAtTheirRanksAndAQueuedScoreArrivesWhen
         // The service goes away: the contract's score waits in the data directory, and the
         // popup says why there is no board above this device's runs.
         service.StopService();
+        a.run.record().level = 2;  // the first session's contract was the first one
         a.SignContract(560);
         EXPECT_EQ(a.ranking.QueuedCount(), 1u);
         const auto queued = engine::ReadWholeFile(folders.a / OnlineRanking::kQueueFileName);

@@ -13,9 +13,12 @@ rich_save() {
     rm -f "$work/rich.json" "$1/PlayerManager.backup"
 }
 
-# Names, sizes, times of change and contents of every file in $1.
+# Names, sizes, times of change and contents of every file in $1. The folder state/ holds
+# what --data-dir puts there in place of the state directory (the log, the window's place):
+# the log says why a start was refused, so it is written then too.
 listing() {
-    (cd "$1" && find . -type f -exec stat -c '%n %s %Y.%y' {} + | sort && find . -type f -exec md5sum {} + | sort)
+    (cd "$1" && find . -path ./state -prune -o -type f -exec stat -c '%n %s %Y.%y' {} + | sort &&
+        find . -path ./state -prune -o -type f -exec md5sum {} + | sort)
 }
 
 cash_of() { "$tool" dump "$1/PlayerManager" | grep -o '"cash": {"r": [^,]*'; }

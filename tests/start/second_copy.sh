@@ -8,7 +8,7 @@ game=$1 tool=$2
 data="$work/data"
 rich_save "$data"
 
-"$game" --headless --scene Main --data-dir "$data" >/dev/null 2> "$work/first.err" &
+"$game" --headless --verbose --scene Main --data-dir "$data" >/dev/null 2> "$work/first.err" &
 first=$!
 # Wait until the first copy plays.
 i=0
