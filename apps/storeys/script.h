@@ -5,7 +5,10 @@
 //   wait 2.5                  seconds of game time, whatever its scale
 //   frames 10                 frames
 //   press Gallery/BottomBar/Managers   presses the button at an object path
+//   tap Gallery/BottomBar/Managers     a tap on the middle of that button
 //   tap 540 960               a tap at a canvas point (1080 x 1920 units)
+//   scroll-to Popups/ManagersPopup/Panel/List/Viewport/Content/ManagerPanel_100
+//                             drags its list, as a finger would, until the object is in view
 //   key Escape                Escape, Space, Z, X, Enter, Up, Down, Left or Right
 //   shot popup-open           writes popup-open.png into the screenshot folder
 //   clock-advance 3600        moves the device clock on by seconds
@@ -13,7 +16,10 @@
 //   quit                      leaves through the game's normal quit path
 //
 // An unknown step, a bad argument or a path that names no button stops the script with an
-// error that names the file and the line.
+// error that names the file and the line. So does a press or a tap of a button that a finger
+// could not press: inactive, hidden (alpha 0, also through a fade group above), not
+// interactable, or covered by whatever would take the tap at its middle; the step waits
+// about three seconds for that to pass first.
 #pragma once
 
 #include <optional>
@@ -30,7 +36,7 @@ class Engine;
 
 namespace desktop {
 
-enum class StepKind { Wait, Frames, Press, Tap, TapObject, Key, Shot, ClockAdvance, Pause, Resume, Quit };
+enum class StepKind { Wait, Frames, Press, Tap, TapObject, ScrollTo, Key, Shot, ClockAdvance, Pause, Resume, Quit };
 
 struct ScriptStep {
     StepKind kind = StepKind::Quit;
@@ -85,7 +91,8 @@ private:
     bool waiting_ = false;  // the current wait or frames step has begun
     double waitUntil_ = 0;
     int framesLeft_ = 0;
-    int coveredFrames_ = 0;  // frames the current tap step has waited for its button to clear
+    int scrollFrames_ = 0;   // frames the current scroll-to has dragged its list
+    int blockedFrames_ = 0;  // frames the current press or tap has waited for its button to clear
     std::string error_;
 };
 
