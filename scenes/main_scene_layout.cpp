@@ -590,6 +590,7 @@ void BuildMainScene() {
     gm->officePopup->contractPanel->confirmationPopup = question;
     gm->mapPopup->confirmationPopup = question;
     TutorialManager* tutorial = BuildTutorialLayer();
+    tutorial->popups = popups;
     if (Event* language = LanguageChanged()) {
         tutorial->languageChange = language->Connect([tutorial] { tutorial->UpdateTextInfo(); });
     }
