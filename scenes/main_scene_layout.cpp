@@ -292,6 +292,8 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
         roof->AddComponent<Image>()->sprite = "roof";
         roof->GetComponent<Image>()->raycastTarget = false;
         roof->AddComponent<StaticMemberOfList>();
+        // The game's name on the roof's sign, as on the loading screen.
+        MakeLabel(roof, "Sign", kGameName, 310, 46, 460, 110, 84, palette::kGold, TextAlign::Center, true);
         return roof;
     };
     gm->bottomOfListTemplate = [](Object* parent) {
