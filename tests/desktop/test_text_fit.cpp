@@ -361,6 +361,13 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsLabel) {
                               languages[i].jsonDatabase.string());
             }
         }
+        // The speed-up words in their one-line bubble, which shows only on a managed floor.
+        {
+            engine::Object* o = screens.run.h.Find("Canvas/FloorList/Viewport/Content/SlotPanel_Bar/SpeedUpBubble/TapToSpeedUp/Text");
+            ASSERT_NE(o, nullptr);
+            auto* label = o->GetComponent<engine::Label>();
+            fit.CheckWith(*label, StringLookup::Lookup("Slot_TapToSpeedUp"), languages[i].jsonDatabase.string());
+        }
         fit.EndFrame();
         screens.Close();
     }
