@@ -98,6 +98,7 @@ private:
     float costByGold_ = 0;
     bool available_ = false;
     bool floorOpenDrawn_ = false;  // the floor's state the widgets show
+    std::string captionKey_;       // the buy button's word while the cash covers the price
     bool drawn_ = false;           // the widgets show the state above
     engine::Event::Handle cashHandler_ = 0, goldHandler_ = 0;
 };

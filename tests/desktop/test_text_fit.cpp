@@ -36,6 +36,7 @@
 #include "popups/leaderboard_popup.h"
 #include "popups/managers_popup.h"
 #include "popups/map_popup.h"
+#include "popups/missing_cash.h"
 #include "popups/office_popup.h"
 #include "popups/offline_earning.h"
 #include "popups/options_popup.h"
@@ -360,6 +361,26 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsLabel) {
                 fit.CheckWith(*label, StringLookup::Lookup("Tutorial_" + std::to_string(step)),
                               languages[i].jsonDatabase.string());
             }
+        }
+        // Every grey buy button's words for the cash still missing, at a long amount.
+        {
+            GameManager& g = screens.gm();
+            const std::string missing = MissingCashText(888.88e9f, 0);
+            std::vector<engine::Label*> buttons = {g.upgradeEachFloorPopup->upgradeButton_Text.get(),
+                                                   g.mapPopup->buildingMap[1]->buyText.get()};
+            for (ListPopup* list : {static_cast<ListPopup*>(g.managersPopup.get()), static_cast<ListPopup*>(g.upgreadePopup.get())}) {
+                ASSERT_FALSE(list->panels.empty());
+                buttons.push_back(list->panels.front()->buyButton_text.get());
+            }
+            for (engine::Label* label : buttons) {
+                ASSERT_NE(label, nullptr);
+                fit.CheckWith(*label, missing, languages[i].jsonDatabase.string());
+            }
+            // The next floor's buy button gives the words the lock's room too.
+            BuySlotPanel& next = *g.panels[1].buySlotPanel;
+            next.ShowPrice(true, 0);
+            fit.CheckWith(*next.costText, missing, languages[i].jsonDatabase.string());
+            next.ShowPrice(false, 0);
         }
         // The speed-up words in their one-line bubble, which shows only on a managed floor.
         {
