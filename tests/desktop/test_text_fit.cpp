@@ -625,6 +625,13 @@ const std::map<std::string, StateWidget> kShownInAState = {
                        [](const std::string& value) { return value + "Ada" + StringLookup::Lookup("button3text_2"); }}},
     {"button3text_2", {[](GameRun& r) { return FirstOf(r, &AfterContractPopup::button_3_text); },
                        [](const std::string& value) { return StringLookup::Lookup("button3text_1") + "Ada" + value; }}},
+    // A time away in minutes, in the welcome-back popup's sentence.
+    {"Duration_minutes", {[](GameRun& r) { return r.gm().offlineEarningPopup->absenceText.get(); },
+                          [](const std::string& value) {
+                              const std::string hours = engine::Filled(StringLookup::Lookup("Duration_hours"), {"8"});
+                              return engine::Filled(StringLookup::Lookup("OfflineEarning_absence"),
+                                                    {hours + " " + engine::Filled(value, {"59"}), hours});
+                          }}},
     // A run of the leaderboard: the contract that ended it and its day.
     {"Leaderboard_Contract", {[](GameRun& r) { return FirstOf(r, &LeaderoardPanel::nameText); },
                               [](const std::string& value) { return value + " 88, 28/12/2026"; }}},
