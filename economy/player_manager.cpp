@@ -2,6 +2,7 @@
 #include "economy/player_manager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -188,6 +189,32 @@ float PlayerManager::DetermineEarningSinceLastPlay() const {
     return (totalCashPerSecond() * counted) * 0.1f;
 }
 
+float PlayerManager::owedOfflineEarning() const {
+    if (lastTimerStartUpdateForDailyReward > 0xFFFF'FFFFu) return 0;
+    const auto amount = std::bit_cast<float>(static_cast<std::uint32_t>(lastTimerStartUpdateForDailyReward));
+    return std::isfinite(amount) && amount > 0 ? amount : 0.0f;
+}
+
+void PlayerManager::OweOfflineEarning(float amount) {
+    if (!(amount > 0)) return;
+    float total = owedOfflineEarning() + amount;
+    if (!std::isfinite(total)) total = std::numeric_limits<float>::max();
+    lastTimerStartUpdateForDailyReward = std::bit_cast<std::uint32_t>(total);
+}
+
+float PlayerManager::TakeOwedOfflineEarning() {
+    const float owed = owedOfflineEarning();
+    lastTimerStartUpdateForDailyReward = 0;
+    return owed;
+}
+
+bool PlayerManager::StoredContractRewardOwed() const { return level > 1 && dateLastPlayed.ticks == 0; }
+
+void PlayerManager::ContractRewardTaken() {
+    contractRewardOwed = false;
+    dateLastPlayed = engine::DateTime::UtcNow();
+}
+
 float PlayerManager::ContractTargetFib(int contractLevel) {
     // Iterative, with the same float sums as F(n) = F(n−1) + F(n−2), F(1) = F(2) = 1.
     float previous = 1;
@@ -216,7 +243,9 @@ engine::Routine PlayerManager::Contract() {
     }
     DecrementCashBy(cash);
     ResetContract();
-    dateLastPlayed = engine::DateTime::UtcNow();
+    // While its reward waits the record keeps the reset's earliest date, the mark that a
+    // restart offers the reward again.
+    if (!contractRewardOwed) dateLastPlayed = engine::DateTime::UtcNow();
     ScreenHooks::current().OnUpdateUI();
     co_await engine::WaitForSeconds{1.0f};
 }
@@ -247,7 +276,7 @@ float PlayerManager::CountExtraCash() const {
 void PlayerManager::Save() const { PlayerStore::current().Save(*this); }
 
 void PlayerManager::OnSaveToDisk() {
-    dateLastPlayed = engine::DateTime::UtcNow();
+    if (!contractRewardOwed) dateLastPlayed = engine::DateTime::UtcNow();
     Save();
 }
 

@@ -41,6 +41,10 @@ public:
     engine::DateTime dateLastPlayed;  // UTC; the earliest date (ticks 0, kind 0) after a reset
     BoosterType boosterType = BoosterType::none;
     std::uint64_t lastBoosterStartDateTime = 0;  // local time, ticks
+    // The daily reward never used this stored field. It holds the offline earnings offered
+    // and not collected yet (the bits of a float in its low half; 0 when nothing is owed), so
+    // they are saved in the same write as the cash they will become. Read it through
+    // owedOfflineEarning().
     std::uint64_t lastTimerStartUpdateForDailyReward = 0;
     bool isBooster = false;
     bool isNotification = false;
@@ -48,6 +52,11 @@ public:
     float maxTimeOfflineEarning = 0;
     float contractPrice = 0;
     float XP = 0;
+
+    // Not stored as such: the reward of the contract just signed has not been chosen yet.
+    // Its stored form is the earliest date as the last play, which the contract's reset
+    // writes and which stays until the reward is taken (see ContractRewardTaken).
+    bool contractRewardOwed = false;
 
     // An empty record with no arrays, for the save store to fill field by field.
     struct Empty {};
@@ -107,6 +116,17 @@ public:
     // Totals and the contract.
     float totalCashPerSecond() const;
     float DetermineEarningSinceLastPlay() const;
+    // Offline earnings offered and not collected: each offer adds to what is owed (an amount
+    // of 0 or less adds nothing) until it is taken, once. A stored value that is not an
+    // amount reads as nothing owed.
+    float owedOfflineEarning() const;
+    void OweOfflineEarning(float amount);
+    float TakeOwedOfflineEarning();
+    // A stored record whose contract reward was never chosen: a contract level above 1 with
+    // the earliest date as the last play.
+    bool StoredContractRewardOwed() const;
+    // The reward is given: from now on the saves carry the real date again.
+    void ContractRewardTaken();
     static float ContractTargetFib(int contractLevel);
     bool shouldConsiderContract();
     engine::Routine Contract();

@@ -169,6 +169,18 @@ void BuySlotPanel::Update() {
     if ((renovating && secondsLeft <= 0) || afterBooster) ShowUnlockButton();
 }
 
+void BuySlotPanel::FinishRenovationEarly() {
+    afterBooster = true;
+    BuyButtonParamsToUnlock* p = params();
+    if (p == nullptr || !p->unlockingIsActive) return;
+    // The renovation's whole time in the whole milliseconds the countdown counts, so the
+    // stored start reads as over on any later frame and after a restart.
+    const std::uint64_t now = static_cast<std::uint64_t>(engine::Clock::Current().LocalNowTicks());
+    const double ms = std::ceil(static_cast<double>(timerToUnlock) * 1000.0);
+    const double ticks = ms > 0 ? ms * 10'000.0 : 0.0;
+    p->unlockSlotStartDateTime = ticks < static_cast<double>(now) ? now - static_cast<std::uint64_t>(ticks) : 0;
+}
+
 bool BuySlotPanel::RenovationOver() const { return afterBooster || (nowIsUnlocking() && secondsLeft <= 0); }
 
 void BuySlotPanel::ShowRenovationBoard(bool shown) {

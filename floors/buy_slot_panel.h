@@ -56,8 +56,8 @@ public:
     std::int32_t numberOfBuilding = 1;
     float timerToUnlock = 0;  // renovation time, seconds
     float cost = 0;           // price in cash
-    // The renovation was finished early (advert or gold). Kept by the row only: a rebuilt
-    // list or a restart forgets it and the renovation runs on from its stored start.
+    // The renovation was finished early (advert or gold). The stored start is moved back too,
+    // so a rebuilt list or a restart finds the renovation over.
     bool afterBooster = false;
     bool shoudAddFunctionForUnlockButton = true;
     float secondsLeft = 0;  // renovation seconds left, worked out every frame while it runs
@@ -102,9 +102,10 @@ public:
     bool RenovationOver() const override;
 
     // The tasks popup's build button raises OnBuyBusinessButtonPressed; the paid finish
-    // popup counts the renovation as over (afterBooster).
+    // popup and the advert's reward count the renovation as over: afterBooster, and a stored
+    // start that makes it due now.
     void RequestPurchase() override { OnBuyBusinessButtonPressed.Invoke(); }
-    void FinishRenovationEarly() override { afterBooster = true; }
+    void FinishRenovationEarly() override;
 
     std::int32_t floorIndexForTasks() const override { return index; }
     float floorCostForTasks() const override { return cost; }

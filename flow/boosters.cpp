@@ -99,5 +99,7 @@ void GameManager::BoosterExtraCash_ActionAfterFinishedAdvert() {
 }
 
 void GameManager::OnADSDoubleOfflineEarningButtonPressed() {
-    if (OrvinADSManager::instance) OrvinADSManager::instance->ShowRewardedVideo(BoosterType::doubleOfflineEarning);
+    if (OrvinADSManager::instance == nullptr) return;
+    doubleUpPending_ = true;
+    OrvinADSManager::instance->ShowRewardedVideo(BoosterType::doubleOfflineEarning);
 }

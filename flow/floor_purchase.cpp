@@ -66,5 +66,5 @@ engine::Routine GameManager::ScrollToAndCelebrate(engine::Ref<SlotPanel> row) {
 }
 
 void GameManager::CutTimerToUnlockSlot_ActionAfterFinishedAdvert(int index) {
-    if (BuySlotPanel* row = BuyRowAt(panels, index)) row->afterBooster = true;
+    if (BuySlotPanel* row = BuyRowAt(panels, index)) row->FinishRenovationEarly();
 }

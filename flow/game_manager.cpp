@@ -16,8 +16,11 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "popups/after_contract_popup.h"
 #include "popups/daily_reward_popup.h"
+#include "popups/office_popup.h"
 #include "popups/offline_earning.h"
+#include "popups/offline_earning_double_after_ads_popup.h"
 #include "popups/options_popup.h"
 #include "popups/tasks_popup.h"
 #include "popups/tutorial_manager.h"
@@ -113,14 +116,9 @@ void GameManager::Initialize(bool enteredGameNow) {
     // The popups read the record while open; they are handed it once it exists.
     if (auto* popup = upgradeEachFloorPopup.get()) popup->record = record;
     if (auto* popup = tasksPopup.get()) popup->record = record;
-    const float earning = record ? record->DetermineEarningSinceLastPlay() : 0;
-    if (earning > 0 && enteredGameNow) {
-        if (auto* popup = offlineEarningPopup.get()) {
-            popup->Initialize(earning);
-            ShowWhenFree([this] {
-                if (auto* offline = offlineEarningPopup.get()) offline->Display();
-            });
-        }
+    if (record != nullptr && enteredGameNow) {
+        OfferOwedContractReward(*record);
+        OfferOfflineEarning(*record);
     }
     if (enteredGameNow) {
         MakeFloorList(true);
@@ -280,17 +278,53 @@ void GameManager::OnApplicationPause(bool paused) {
     }
     Log::Info("OnResume");
     StartPeriodicSave();
-    PlayerManager* record = PlayerManager::instance();
-    const float earning = record ? record->DetermineEarningSinceLastPlay() : 0;
+    if (PlayerManager* record = PlayerManager::instance()) OfferOfflineEarning(*record);
     Log::Info("After determine in pause");
-    if (earning > 0) {
-        if (auto* popup = offlineEarningPopup.get()) {
-            popup->Initialize(earning);
-            ShowWhenFree([this] {
-                if (auto* offline = offlineEarningPopup.get()) offline->Display();
-            });
+}
+
+void GameManager::OfferOfflineEarning(PlayerManager& record) {
+    // While a contract's reward waits the record keeps its reset date; the floors have no
+    // manager then, so nothing is earned meanwhile.
+    const double away = engine::DateTime::UtcNow().SecondsSince(record.dateLastPlayed);
+    if (!record.contractRewardOwed) record.OweOfflineEarning(record.DetermineEarningSinceLastPlay());
+    const float owed = record.owedOfflineEarning();
+    OfflineEarning* popup = offlineEarningPopup.get();
+    if (owed <= 0 || popup == nullptr) return;
+    popup->awaySeconds = away;
+    // Owed amounts add up: an offer while the popup is open (or waits) shows the new total.
+    popup->Initialize(owed);
+    if (offlineOfferQueued_ || OfflineOfferOnScreen()) return;
+    offlineOfferQueued_ = true;
+    ShowWhenFree([this] {
+        offlineOfferQueued_ = false;
+        const PlayerManager* player = PlayerManager::instance();
+        OfflineEarning* offline = offlineEarningPopup.get();
+        if (player == nullptr || offline == nullptr || player->owedOfflineEarning() <= 0 || OfflineOfferOnScreen()) {
+            return;
         }
-    }
+        offline->Initialize(player->owedOfflineEarning());
+        offline->Display();
+    });
+}
+
+bool GameManager::OfflineOfferOnScreen() const {
+    const OfflineEarning* offline = offlineEarningPopup.get();
+    const OfflineEarningDoubleAfterADSPopup* doubled = offlineEarningDoubleAfterADSPopup.get();
+    return (offline != nullptr && PopupShows(&offline->object())) || doubleUpPending_ ||
+           (doubled != nullptr && doubled->shown());
+}
+
+void GameManager::OfferOwedContractReward(PlayerManager& record) {
+    if (!record.StoredContractRewardOwed()) return;
+    record.contractRewardOwed = true;
+    Log::Info("The last contract's reward was not chosen: offered again");
+    ShowWhenFree([this] {
+        const PlayerManager* player = PlayerManager::instance();
+        OfficePopup* office = officePopup.get();
+        AfterContractPopup* reward = office ? office->popupAfterContract.get() : nullptr;
+        if (player == nullptr || reward == nullptr || !player->contractRewardOwed) return;
+        reward->ShowPopup();
+    });
 }
 
 void GameManager::OnApplicationQuit() {

@@ -302,6 +302,17 @@ private:
     // Popups that open on their own (daily reward, income while away), one at a time.
     std::vector<std::function<void()>> popupQueue_;
     int queueShowFrame_ = -1;  // the frame the last of them was shown in
+    bool offlineOfferQueued_ = false;  // the welcome-back popup waits in the queue
+    bool doubleUpPending_ = false;     // "Double up!" waits for its advert's reward or miss
+
+    // The income earned while away is added to what is owed, and the welcome-back popup
+    // offers the whole owed amount (at once when it is open already).
+    void OfferOfflineEarning(PlayerManager& record);
+    // The owed amount is on screen already: the welcome-back popup, its advert or the
+    // doubled popup.
+    bool OfflineOfferOnScreen() const;
+    // A contract's reward that was never chosen (the game was closed before) is offered.
+    void OfferOwedContractReward(PlayerManager& record);
 
     // Shown now when no popup stands open, else after the open ones have closed.
     void ShowWhenFree(std::function<void()> show);

@@ -39,6 +39,7 @@ void AfterContractPopup::HidePopup() {
 void AfterContractPopup::OnGetProfit(int index) {
     PlayerManager* record = PlayerManager::instance();
     if (record != nullptr) {
+        if (index >= kOfflineHourReward && index <= kManagerReward) record->ContractRewardTaken();
         switch (index) {
             case kOfflineHourReward:
                 record->maxTimeOfflineEarning += 3600;

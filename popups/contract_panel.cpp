@@ -44,7 +44,16 @@ void ContractPanel::ContractFunctionBackend() {
     if (record == nullptr) return;
     // The run closes with this contract: recorded before the reset clears its score's context.
     RankingSource::current().RecordRunAtContractSigning(*record);
+    // The reward popup comes at the animation's end; until a reward is taken it is owed,
+    // across a restart too.
+    record->contractRewardOwed = true;
     StartRoutine(record->Contract());
+    // The reset leaves every other building with nothing open: the tower starts again from
+    // the first building's ground floor, wherever the contract was signed.
+    if (BuildingSwitch* screen = buildingsOwner ? buildings : nullptr) {
+        screen->BlockImageTurn(false);
+        screen->TurnToBuilding(1);
+    }
     if (floorList != nullptr) {
         floorList->DestroySlotPanels();
         floorList->CreateSlotPanels();

@@ -5,6 +5,7 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 
+class BuildingSwitch;
 class ConfirmationPopup;
 class FloorList;
 class OfficePopup;
@@ -17,6 +18,10 @@ public:
     engine::Ref<OfficePopup> office;
     engine::Ref<ConfirmationPopup> confirmationPopup;
     FloorList* floorList = nullptr;  // the main screen's floor list; none in a bare popup
+    // The building on screen: a contract brings the tower back to the first building. Read
+    // only while its owner lives.
+    BuildingSwitch* buildings = nullptr;
+    engine::Ref<engine::Component> buildingsOwner;
 
     // White while a contract may be signed, red otherwise.
     void RefreshContractPanel();
@@ -25,7 +30,8 @@ public:
     void OnContractButtonPressed();
     // Run on "yes": the cash may have fallen meanwhile, so the rule is asked again.
     void DelegateAfterConfirmation_ContractPanel();
-    // The contract: the run recorded for the ranking, the reset, the floor list made again
-    // with no renovation running, and the list at its bottom.
+    // The contract: the run recorded for the ranking, the reset, the first building on
+    // screen, its floor list made again with no renovation running, and the list at its
+    // bottom.
     void ContractFunctionBackend();
 };

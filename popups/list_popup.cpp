@@ -46,10 +46,11 @@ void ListPopupRow::Fill(int offerIndex, const Offer& offer) {
 void ListPopupRow::SetLanguageTexts(const std::string& description, const std::string& buttonCaptionKey) {
     SetText(descriptionText, description);
     captionKey_ = buttonCaptionKey;
-    SetText(buyButton_text, StringLookup::Lookup(buttonCaptionKey));
+    SetText(buyButton_text, StringLookup::Lookup(bought_ ? std::string(boughtCaptionKey()) : buttonCaptionKey));
 }
 
 void ListPopupRow::RefreshBuyButtonStatus(bool canBuy) {
+    if (bought_) return;  // stays as bought until the popup is next opened
     AddListenerToBuyByGoldButton();
     const FloorRows* rows = owner_ ? owner_->floorRows : nullptr;
     const bool floorOpen = rows != nullptr && rows->IsFloorRow(floor_);
@@ -94,7 +95,7 @@ void ListPopupRow::OnBuyButtonPressed() {
     PlayerManager* player = record();
     // A disabled button does nothing; nor does a press that comes after cash was spent
     // elsewhere in the same frame, before the refresh could disable it.
-    if (!available_ || player == nullptr || player->cash < cost) return;
+    if (bought_ || !available_ || player == nullptr || player->cash < cost) return;
     if (auto* button = buyButton.get()) button->interactable = false;
     MarkBought(*player);
     player->DecrementCashBy(cost);
@@ -103,7 +104,7 @@ void ListPopupRow::OnBuyButtonPressed() {
 
 void ListPopupRow::OnBuyByGoldButtonPressed() {
     PlayerManager* player = record();
-    if (player == nullptr || player->gold < costByGold_) return;
+    if (bought_ || player == nullptr || player->gold < costByGold_) return;
     if (auto* button = buyButton.get()) button->interactable = false;
     MarkBought(*player);
     player->DecrementGoldBy(costByGold_);
@@ -115,12 +116,21 @@ void ListPopupRow::Bought() {
     if (player != nullptr) Deliver(*player);
     ClearListeners();
     available_ = false;
+    bought_ = true;
+    ShowAsBought();
     if (owner_ != nullptr) {
         const SettingsGame* settings = SettingsGame::instance();
         if (auto* sound = owner_->buySound.get(); sound && (settings == nullptr || settings->isSound)) sound->Play();
     }
     if (RefreshRequest* refresh = owner_ ? owner_->refresh : nullptr) refresh->OnUpdateUI();
-    if (owner_ != nullptr) owner_->RemoveRow(*this);
+}
+
+void ListPopupRow::ShowAsBought() {
+    if (auto* button = buyButton.get()) button->interactable = false;
+    if (auto* button = buyByGoldButton.get()) button->interactable = false;
+    if (auto* image = buyButtonImage_.get()) image->sprite = dissableButtonSprite;
+    if (auto* mark = floorLockedMark.get()) mark->SetActive(false);  // nothing is missing any more
+    SetText(buyButton_text, StringLookup::Lookup(boughtCaptionKey()));
 }
 
 // --- The popup ------------------------------------------------------------------------------
@@ -193,14 +203,6 @@ void ListPopup::RefreshLanguage() {
     for (const auto& ref : panels) {
         if (ListPopupRow* row = ref.get()) row->RefreshLanguage();
     }
-}
-
-void ListPopup::RemoveRow(ListPopupRow& row) {
-    std::erase_if(panels, [&row](const engine::Ref<ListPopupRow>& r) { return r.get() == &row || !r; });
-    // Out of the layout at once; the object goes at the end of the frame.
-    row.object().SetActive(false);
-    row.object().Destroy();
-    ShowEmptyLineIfNoRow();
 }
 
 int ListPopup::visibleRows() const {

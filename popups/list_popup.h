@@ -23,7 +23,9 @@ class OpenCloseAudioSource;
 
 // One offer of a list popup. The cash button is either available (its sprite says so and a
 // press buys) or disabled (a press does nothing); the gold button always answers and buys
-// when the gold is enough.
+// when the gold is enough. A bought offer keeps its place until the popup is next opened,
+// both buttons dead and the cash button saying so, so that a quick second tap lands on it
+// and not on the offer that would have moved up under the finger.
 class ListPopupRow : public engine::Component {
 public:
     // ---- wired by the row's builder ----
@@ -53,6 +55,7 @@ public:
     void AddListenerToBuyButton();
     void AddListenerToBuyByGoldButton();
     bool buyButtonAvailable() const { return available_; }
+    bool bought() const { return bought_; }
 
     // Set by the popup before the row is filled.
     void SetOwner(ListPopup& owner) { owner_ = &owner; }
@@ -82,6 +85,8 @@ protected:
     virtual void Deliver(PlayerManager& record) = 0;
     // The row's own flag for the gold handler.
     virtual bool& goldListenerFlag() = 0;
+    // The cash button's caption once the offer is bought.
+    virtual const char* boughtCaptionKey() const = 0;
 
     ListPopup* owner() const { return owner_; }
     PlayerManager* record() const;
@@ -90,6 +95,7 @@ private:
     void OnBuyButtonPressed();
     void OnBuyByGoldButtonPressed();
     void Bought();
+    void ShowAsBought();
     void ClearListeners();
 
     ListPopup* owner_ = nullptr;  // the popup that made the row; it outlives its rows
@@ -97,6 +103,7 @@ private:
     int floor_ = 0;
     float costByGold_ = 0;
     bool available_ = false;
+    bool bought_ = false;
     bool floorOpenDrawn_ = false;  // the floor's state the widgets show
     std::string captionKey_;       // the buy button's word while the cash covers the price
     bool drawn_ = false;           // the widgets show the state above
@@ -104,7 +111,7 @@ private:
 };
 
 // The popup: its rows live from Display to Hide and are rebuilt from the player record at
-// each opening, so an offer taken earlier never shows again.
+// each opening, so an offer bought earlier shows no more after the next opening.
 class ListPopup : public engine::Component {
 public:
     engine::Event OnPopupClose;  // the player closed the popup
@@ -146,9 +153,7 @@ public:
     // The titles, the empty-list line and every row's texts in the current language.
     void RefreshLanguage();
 
-    // A row whose offer was bought leaves the list at once.
-    void RemoveRow(ListPopupRow& row);
-    // Rows of the building on show.
+    // Rows of the building on show, bought ones included.
     int visibleRows() const;
 
 protected:

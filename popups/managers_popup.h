@@ -22,6 +22,7 @@ void HireManager(int managerIndex, const ManagerData& data, PlayerManager& recor
 class ManagerPanel : public ListPopupRow {
 public:
     static constexpr const char* kButtonCaptionKey = "ManagersPanel_HireButtonText";
+    static constexpr const char* kBoughtCaptionKey = "ManagersPanel_HiredText";
 
     engine::Ref<engine::Image> image;  // the manager's portrait
     ManagerData data;
@@ -35,6 +36,7 @@ protected:
     void MarkBought(PlayerManager& record) override;
     void Deliver(PlayerManager& record) override;
     bool& goldListenerFlag() override { return haveListenerGoldBuy; }
+    const char* boughtCaptionKey() const override { return kBoughtCaptionKey; }
 };
 
 class ManagersPopup : public ListPopup {

@@ -6,7 +6,6 @@
 
 #include "economy/player_manager.h"
 #include "economy/string_lookup.h"
-#include "platform/clock.h"
 #include "platform/object.h"
 #include "platform/strings.h"
 #include "popups/screen_requests.h"
@@ -24,9 +23,8 @@ void OfflineEarning::Initialize(float amount) {
     SetText(collectText_one, StringLookup::Lookup("OfflineEarning_collect"));
     SetText(collectText_two, StringLookup::Lookup("OfflineEarning_doubleUp"));
     if (const PlayerManager* record = PlayerManager::instance()) {
-        const double away = engine::DateTime::UtcNow().SecondsSince(record->dateLastPlayed);
         SetText(absenceText, engine::Filled(StringLookup::Lookup("OfflineEarning_absence"),
-                                            {DurationText(away), DurationText(record->maxTimeOfflineEarning)}));
+                                            {DurationText(awaySeconds), DurationText(record->maxTimeOfflineEarning)}));
     }
 }
 
@@ -47,7 +45,8 @@ std::string OfflineEarning::DurationText(double seconds) {
 }
 
 void OfflineEarning::ExitButtonPressed() {
-    if (auto* record = PlayerManager::instance()) record->IncrementCashBy(offlineEarning);
+    // Pays what is owed, once: a second tap while the popup fades pays nothing more.
+    if (auto* record = PlayerManager::instance()) record->IncrementCashBy(record->TakeOwedOfflineEarning());
     Hide();
     OnPopupClose.Invoke();
 }

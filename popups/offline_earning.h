@@ -18,6 +18,9 @@ public:
     engine::Ref<engine::Label> collectText_one, collectText_two;
     engine::Ref<engine::Label> absenceText;  // how long away, how much of it counts, how that grows
     float offlineEarning = 0;
+    // The last time away, measured when the offer was made (a save later moves the record's
+    // last-played date on).
+    double awaySeconds = 0;
 
     void Awake() override;
     void Initialize(float amount);

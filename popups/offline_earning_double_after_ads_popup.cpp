@@ -22,12 +22,12 @@ void OfflineEarningDoubleAfterADSPopup::Func_AddOfflineEarningValue() {
     // A second tap while the popup fades out pays nothing more.
     if (!shown_) return;
     shown_ = false;
-    const OfflineEarning* popup = offlineEarning.get();
     PlayerManager* record = PlayerManager::instance();
-    if (popup == nullptr || record == nullptr) {
-        engine::Log::Warning("OfflineEarningDoubleAfterADSPopup: no welcome-back popup or player record to pay from");
+    if (record == nullptr) {
+        engine::Log::Warning("OfflineEarningDoubleAfterADSPopup: no player record to pay");
     } else {
-        record->IncrementCashBy(2 * popup->GetCalculatedOfflineEarningValue());
+        // What is owed at the moment of the tap, twice, and then nothing is owed.
+        record->IncrementCashBy(2 * record->TakeOwedOfflineEarning());
     }
     if (auto* a = anim.get()) a->SetTrigger("Hide");
 }

@@ -16,8 +16,8 @@ public:
     void Awake() override;
     // Shows twice `offlineEarningValue`: decimals only below 1000, a dollar sign, no space.
     void Show(float offlineEarningValue);
-    // The button: pays twice the amount the welcome-back popup holds at this moment, once,
-    // and closes the popup.
+    // The button: pays twice the offline earnings owed at this moment, once, and closes the
+    // popup.
     void Func_AddOfflineEarningValue();
 
     bool shown() const { return shown_; }

@@ -16,6 +16,7 @@ using UpgreadeRowTemplate = std::function<UpgreadePanel*(engine::Object* parent)
 class UpgreadePanel : public ListPopupRow {
 public:
     static constexpr const char* kButtonCaptionKey = "UpgradesPanel_BuyButtonText";
+    static constexpr const char* kBoughtCaptionKey = "UpgradesPanel_BoughtText";
 
     UpgreadeData data;
     bool haveListenerByGold = false;
@@ -29,6 +30,7 @@ protected:
     // Both kinds of upgrade act on the record's own floor only.
     void Deliver(PlayerManager& record) override;
     bool& goldListenerFlag() override { return haveListenerByGold; }
+    const char* boughtCaptionKey() const override { return kBoughtCaptionKey; }
 };
 
 class UpgreadePopup : public ListPopup {

@@ -483,7 +483,11 @@ void WirePopups(GameManager* gm, OpenCloseAudioSource* clickSound, AudioSource* 
     }
     if (auto* office = gm->officePopup.get()) {
         office->clickSound = clickSound;
-        if (auto* panel = office->contractPanel.get()) panel->floorList = gm;
+        if (auto* panel = office->contractPanel.get()) {
+            panel->floorList = gm;
+            panel->buildings = gm;
+            panel->buildingsOwner = gm;
+        }
         if (auto* reward = office->popupAfterContract.get()) reward->floorRows = gm;
     }
     if (auto* map = gm->mapPopup.get()) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <sstream>
 
 #include "platform/engine.h"
@@ -120,9 +121,9 @@ std::string ParseLine(std::string_view command, std::string_view args, ScriptSte
         step.kind = command == "pause" ? StepKind::Pause : StepKind::Resume;
         return words.empty() ? "" : std::string(command) + " takes nothing after it";
     }
-    if (command == "quit") {
-        step.kind = StepKind::Quit;
-        return words.empty() ? "" : "quit takes nothing after it";
+    if (command == "quit" || command == "kill") {
+        step.kind = command == "quit" ? StepKind::Quit : StepKind::Kill;
+        return words.empty() ? "" : std::string(command) + " takes nothing after it";
     }
     return "unknown step '" + std::string(command) + "'";
 }
@@ -268,6 +269,9 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
             case StepKind::Quit:
                 next_ = script_.steps.size();
                 return Status::Quit;
+            case StepKind::Kill:
+                std::raise(SIGKILL);
+                break;
         }
         ++next_;
     }

@@ -14,6 +14,8 @@
 //   clock-advance 3600        moves the device clock on by seconds
 //   pause / resume            the app goes to the background / comes back
 //   quit                      leaves through the game's normal quit path
+//   kill                      ends the program at once with SIGKILL, saving nothing, as a
+//                             system that reclaims a backgrounded game does
 //
 // An unknown step, a bad argument or a path that names no button stops the script with an
 // error that names the file and the line. So does a press or a tap of a button that a finger
@@ -36,7 +38,7 @@ class Engine;
 
 namespace desktop {
 
-enum class StepKind { Wait, Frames, Press, Tap, TapObject, ScrollTo, Key, Shot, ClockAdvance, Pause, Resume, Quit };
+enum class StepKind { Wait, Frames, Press, Tap, TapObject, ScrollTo, Key, Shot, ClockAdvance, Pause, Resume, Quit, Kill };
 
 struct ScriptStep {
     StepKind kind = StepKind::Quit;

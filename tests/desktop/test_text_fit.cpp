@@ -303,6 +303,7 @@ struct Screens {
         g.upgradeEachFloorPopup->Show(*bar.slot, bar.interior.get());
         g.tasksPopup->Show(g.panels[3].buySlotPanel->object().GetComponent<TasksManager>());  // cash, units, level
         g.repairFinishPopup->ShowPopup(&renovating, 100);
+        g.offlineEarningPopup->awaySeconds = 2 * 86400 + 3 * 3600;  // "away 2 d 3 h"
         g.offlineEarningPopup->Initialize(123456.0f);
         g.optionsPopup->ShowPopup();
         g.managersPopup->Display(1);
@@ -600,6 +601,12 @@ engine::Label* FirstOf(GameRun& run, engine::Ref<engine::Label> T::*label) {
     T* owner = run.h.engine().FindObjectOfType<T>(true);
     return owner != nullptr ? (owner->*label).get() : nullptr;
 }
+engine::Label* FirstRowCaption(const ListPopup& popup) {
+    for (const auto& row : popup.panels) {
+        if (row) return row->buyButton_text.get();
+    }
+    return nullptr;
+}
 struct StateWidget {
     std::function<engine::Label*(GameRun&)> label;
     // The widget's whole text around the key's: numbers and a floor's name in the places.
@@ -610,6 +617,9 @@ struct StateWidget {
 const std::map<std::string, StateWidget> kShownInAState = {
     {"ManagersPanel_EmptyList", {[](GameRun& r) { return r.gm().managersPopup->emptyListText.get(); }}},
     {"UpgradePanel_EmptyList", {[](GameRun& r) { return r.gm().upgreadePopup->emptyListText.get(); }}},
+    // A bought offer's cash button, until the popup is next opened.
+    {"ManagersPanel_HiredText", {[](GameRun& r) { return FirstRowCaption(*r.gm().managersPopup); }}},
+    {"UpgradesPanel_BoughtText", {[](GameRun& r) { return FirstRowCaption(*r.gm().upgreadePopup); }}},
     {"MainScreen_CannotSave", {[](GameRun& r) { return r.gm().saveProblemText.get(); }}},
     {"UpgradeEachFloor_Speed", {[](GameRun& r) { return r.gm().upgradeEachFloorPopup->profitValue.get(); }}},
     {"Goal_level", {[](GameRun& r) { return r.gm().panels[1].buySlotPanel->goalText.get(); }}},

@@ -179,6 +179,35 @@ TEST_F(Income, EarningsWhileAwayAreATenthForACappedTime) {
     EXPECT_FLOAT_EQ(p.DetermineEarningSinceLastPlay(), 36000);
 }
 
+// What is owed for time away is kept in the record until taken: offers add up, a take pays
+// it once, and a stored value that is no amount owes nothing.
+TEST_F(Income, OwedEarningsAddUpAreTakenOnceAndABadStoredValueOwesNothing) {
+    PlayerManager& p = player();
+    EXPECT_EQ(p.owedOfflineEarning(), 0.0f) << "a new record owes nothing";
+    p.OweOfflineEarning(1234.5f);
+    p.OweOfflineEarning(0);
+    p.OweOfflineEarning(-5);
+    p.OweOfflineEarning(100);
+    EXPECT_FLOAT_EQ(p.owedOfflineEarning(), 1334.5f);
+    EXPECT_FLOAT_EQ(p.TakeOwedOfflineEarning(), 1334.5f);
+    EXPECT_EQ(p.TakeOwedOfflineEarning(), 0.0f) << "taken once";
+    p.OweOfflineEarning(std::numeric_limits<float>::max());
+    p.OweOfflineEarning(std::numeric_limits<float>::max());
+    EXPECT_EQ(p.owedOfflineEarning(), std::numeric_limits<float>::max()) << "held at the largest amount";
+
+    struct Case {
+        std::uint64_t stored;
+        const char* what;
+    };
+    for (const Case& c : {Case{0x7FC0'0000u, "not a number"}, Case{0x7F80'0000u, "infinite"},
+                          Case{0xC2C8'0000u, "negative"}, Case{0x1'4000'0000u, "wider than a float"}}) {
+        p.lastTimerStartUpdateForDailyReward = c.stored;
+        EXPECT_EQ(p.owedOfflineEarning(), 0.0f) << c.what;
+        p.OweOfflineEarning(10);
+        EXPECT_EQ(p.owedOfflineEarning(), 10.0f) << c.what << ": a new offer starts from nothing";
+    }
+}
+
 // Floor 0 with one-second cycles, so a contract can land in the middle of one.
 class Contract : public EconomyTest {
 protected:

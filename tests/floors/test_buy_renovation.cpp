@@ -276,25 +276,60 @@ TEST(BuyRow, UnlockingPutsTheFloorRowWhereTheBuyRowStoodAndLightsTheNextFloor) {
     EXPECT_NE(std::find(events.begin(), events.end(), "design:UncoveredFloor_3"), events.end());
 }
 
-TEST(BuyRow, ARestartMidRenovationShowsTheTimeLeftAndForgetsAnEarlyFinish) {
-    const auto dir = std::filesystem::temp_directory_path() / ("storeys-renovation-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::int64_t later = 0;
-    {
-        BuyRun first({.dataDir = dir});
-        first.Buy(6);
-        first.gm().CutTimerToUnlockSlot_ActionAfterFinishedAdvert(6);
-        first.record().OnSaveToDisk();
-        later = first.h.clock().UtcNowTicks() + 200 * engine::kTicksPerSecond;
+// A restart finds a renovation where it was left: running on with its time left, or, once
+// finished early by an advert or with gold, ready to open, the gold spent once.
+TEST(BuyRow, ARestartMidRenovationShowsTheTimeLeftAndKeepsAnEarlyFinish) {
+    enum class Finish { none, advert, gold };
+    struct Case {
+        const char* what;
+        Finish finish;
+        bool quitInstead;  // the normal quit path rather than a save followed by a kill
+    };
+    for (const Case& c : {Case{"running", Finish::none, false}, Case{"advert", Finish::advert, false},
+                          Case{"gold", Finish::gold, false}, Case{"gold, then quit", Finish::gold, true}}) {
+        const auto dir = std::filesystem::temp_directory_path() / ("storeys-renovation-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::int64_t later = 0;
+        float goldLeft = 0;
+        {
+            BuyRun first({.dataDir = dir});
+            first.Buy(6);
+            first.record().gold = 55;  // 600 s left: 50 gold
+            first.h.Step();
+            if (c.finish == Finish::advert) first.gm().CutTimerToUnlockSlot_ActionAfterFinishedAdvert(6);
+            if (c.finish == Finish::gold) {
+                ASSERT_TRUE(first.h.Press(first.rowPath(6) + "/RenovationPanel/FinishButton")) << c.what;
+                first.Settle();
+                ASSERT_TRUE(first.h.Press(kFinishPopup + "Finish")) << c.what;
+            }
+            first.h.Step();
+            goldLeft = first.record().gold;
+            if (c.finish == Finish::gold) {
+                EXPECT_FLOAT_EQ(goldLeft, 5) << c.what;
+            }
+            if (c.quitInstead) {
+                first.gm().OnApplicationQuit();
+            } else {
+                first.record().OnSaveToDisk();
+            }
+            later = first.h.clock().UtcNowTicks() + 200 * engine::kTicksPerSecond;
+        }
+        {
+            BuyRun second({.dataDir = dir, .clockUtcTicks = later});
+            second.h.Step();
+            BuySlotPanel* row = second.row(6);
+            ASSERT_TRUE(second.renovation(6).unlockingIsActive) << c.what;
+            EXPECT_FLOAT_EQ(second.record().gold, goldLeft) << c.what;
+            if (c.finish == Finish::none) {
+                EXPECT_EQ(Timer(row), "0:06:40") << c.what;
+                EXPECT_FALSE(UnlockShown(row)) << c.what;
+            } else {
+                EXPECT_TRUE(UnlockShown(row)) << c.what << ": the floor waits to be opened";
+                EXPECT_TRUE(BoardGone(row)) << c.what << ": nothing left to pay for";
+            }
+        }
+        std::filesystem::remove_all(dir);
     }
-    {
-        BuyRun second({.dataDir = dir, .clockUtcTicks = later});
-        BuySlotPanel* row = second.row(6);
-        ASSERT_TRUE(second.renovation(6).unlockingIsActive);
-        EXPECT_EQ(Timer(row), "0:06:40");
-        EXPECT_FALSE(UnlockShown(row)) << "an early finish that was not unlocked is lost";
-    }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(BuyRow, OpeningAFloorScrollsTheTowerToItAndCelebrates) {

@@ -3,7 +3,10 @@
 // earnings, what a missing advert leaves the player, and the banner's room.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "economy/player_manager.h"
@@ -18,6 +21,7 @@
 #include "services/orvin_ads_manager.h"
 #include "services/sponsored_break.h"
 #include "tests/flow/game_run.h"
+#include "text/number_formatter.h"
 
 using engine::kTicksPerSecond;
 
@@ -50,6 +54,7 @@ struct BoosterRun {
     // The welcome-back popup offering `amount`, fully open.
     OfflineEarning& OfferOffline(float amount) {
         OfflineEarning& popup = *run.gm().offlineEarningPopup;
+        run.record().OweOfflineEarning(amount);
         popup.Initialize(amount);
         popup.Display();
         run.h.StepSeconds(0.3f);
@@ -267,16 +272,17 @@ TEST(OfflineDoubleUp, TheDoubledAmountHasDecimalsOnlyBelowAThousand) {
     EXPECT_EQ(doubled.priceText->text(), "$1,000");
 }
 
-TEST(OfflineDoubleUp, ANewerAmountOfferedBeforeTheTapIsWhatItPaysTwice) {
+TEST(OfflineDoubleUp, AnAmountOfferedBeforeTheTapAddsToWhatItPaysTwice) {
     GameRun run;
     run.h.Step();
-    OfflineEarning& offline = *run.gm().offlineEarningPopup;
-    offline.Initialize(100);
+    run.record().OweOfflineEarning(100);
     run.gm().DoubleOfflineEarning_ActionAfterFinishedAdvert();
-    offline.Initialize(300);
+    EXPECT_EQ(run.gm().offlineEarningDoubleAfterADSPopup->priceText->text(), "$200");
+    run.record().OweOfflineEarning(300);
     const float before = run.record().cash;
     run.gm().offlineEarningDoubleAfterADSPopup->Func_AddOfflineEarningValue();
-    EXPECT_FLOAT_EQ(run.record().cash, before + 600);
+    EXPECT_FLOAT_EQ(run.record().cash, before + 800);
+    EXPECT_EQ(run.record().owedOfflineEarning(), 0.0f);
 }
 
 // "Double up!" bets the amount on a break; when no reward comes, the amount is offered again
@@ -354,4 +360,139 @@ TEST(Banner, OnTheBarIsThreeHundredHighOnTheBottomEdgeWithOneSpacerOffItIsOneSix
     EXPECT_FLOAT_EQ(barRect().h, 160);
     EXPECT_FLOAT_EQ(barRect().y + barRect().h, engine::kCanvasHeight);
     EXPECT_FALSE(b.run.h.IsActive("SponsoredBreak/Banner"));
+}
+
+namespace {
+
+// Runs of the game on one data directory, each later on the clock than the one before; the
+// first has the bar's manager, so time away earns.
+struct AwayRuns {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("storeys-owed-" + std::to_string(::getpid()));
+    std::int64_t start = engine::FakeClock().UtcNowTicks();
+    float capped = 0;  // the earnings of a whole capped time away
+    float rate = 0;    // of the self-running floors, per second away
+
+    AwayRuns() {
+        std::filesystem::remove_all(dir);
+        GameRun first({.dataDir = dir});
+        first.h.Step();
+        first.record().BoughtManager(0);
+        first.record().OnSaveToDisk();
+        rate = first.record().totalCashPerSecond() * 0.1f;
+        capped = rate * first.record().maxTimeOfflineEarning;
+    }
+    ~AwayRuns() { std::filesystem::remove_all(dir); }
+
+    // A run `seconds` after the first, past its welcome and the day's reward.
+    std::unique_ptr<BoosterRun> Later(double seconds) {
+        auto b = std::make_unique<BoosterRun>(
+            SponsoredBreakService::Mode::ready,
+            engine::Harness::Options{.dataDir = dir,
+                                     .clockUtcTicks = start + static_cast<std::int64_t>(seconds * kTicksPerSecond)});
+        if (engine::Object* daily = b->run.h.Find("Popups/DailyRewardPopup");
+            daily != nullptr && daily->GetComponent<engine::FadeGroup>()->alpha > 0) {
+            (void)b->run.h.Press("Popups/DailyRewardPopup/Panel/Claim");
+            b->run.h.StepSeconds(0.5f);
+        }
+        return b;
+    }
+};
+
+float Offered(BoosterRun& b) { return b.run.gm().offlineEarningPopup->GetCalculatedOfflineEarningValue(); }
+
+}  // namespace
+
+// Offline earnings not collected when the game closes (the welcome-back popup still open,
+// or "Double up!" bet on a break under way) are owed: the next start offers them again with
+// what the new time away earned, and once collected they are paid once.
+TEST(OfflineOwed, AnAmountNotCollectedBeforeTheGameClosedIsOfferedAgainAndPaidOnce) {
+    enum class Left { popupOpen, breakUnderWay };
+    struct Case {
+        const char* what;
+        Left left;
+        bool quit;  // the normal quit path; otherwise the process dies after a periodic save
+    };
+    for (const Case& c : {Case{"popup open, quit", Left::popupOpen, true},
+                          Case{"popup open, killed", Left::popupOpen, false},
+                          Case{"break under way, quit", Left::breakUnderWay, true},
+                          Case{"break under way, killed", Left::breakUnderWay, false}}) {
+        AwayRuns runs;
+        {
+            auto b = runs.Later(2 * 3600);
+            ASSERT_TRUE(b->OfflineShown()) << c.what;
+            EXPECT_FLOAT_EQ(Offered(*b), runs.capped) << c.what;
+            if (c.left == Left::breakUnderWay) {
+                ASSERT_TRUE(b->run.h.Press("Popups/OfflineEarningPopup/Panel/DoubleUp")) << c.what;
+                b->run.h.StepSeconds(2);
+                ASSERT_TRUE(b->run.h.IsActive("SponsoredBreak/Card")) << c.what;
+            }
+            if (c.quit) {
+                b->run.gm().OnApplicationQuit();
+            } else {
+                b->run.h.StepSeconds(16);  // a periodic save
+            }
+        }
+        const float cash = [&] {
+            auto b = runs.Later(2 * 3600 + 60);
+            EXPECT_TRUE(b->OfflineShown()) << c.what;
+            const float offered = Offered(*b);
+            EXPECT_GE(offered, runs.capped) << c.what;
+            EXPECT_LE(offered, runs.capped + runs.rate * 90) << c.what << ": the new minute away, not a second cap";
+            const float before = b->run.record().cash;
+            EXPECT_TRUE(b->run.h.Press("Popups/OfflineEarningPopup/Panel/Collect")) << c.what;
+            EXPECT_FLOAT_EQ(b->run.record().cash, before + offered) << c.what;
+            b->run.gm().OnApplicationQuit();
+            return b->run.record().cash;
+        }();
+        auto b = runs.Later(2 * 3600 + 120);
+        EXPECT_LE(b->run.record().owedOfflineEarning(), runs.rate * 90) << c.what << ": paid once";
+        EXPECT_GE(b->run.record().cash, cash) << c.what;
+    }
+}
+
+// A second offer while the first is still open (a pause, and the game back a week later)
+// adds to it, each under its own cap; collecting pays both.
+TEST(OfflineOwed, OffersWhileThePopupIsOpenAddUp) {
+    AwayRuns runs;
+    auto b = runs.Later(2 * 3600);
+    ASSERT_TRUE(b->OfflineShown());
+    b->run.h.engine().NotifyPause(true);
+    b->run.h.AdvanceClock(7 * 24 * 3600);
+    b->run.h.engine().NotifyPause(false);
+    b->run.h.StepSeconds(0.5f);
+    ASSERT_TRUE(b->OfflineShown());
+    EXPECT_FLOAT_EQ(Offered(*b), 2 * runs.capped);
+    EXPECT_EQ(b->run.h.Text("Popups/OfflineEarningPopup/Panel/Amount"),
+              NumberFormatter::ToString(2 * runs.capped, true, true, true));
+    const float before = b->run.record().cash;
+    ASSERT_TRUE(b->run.h.Press("Popups/OfflineEarningPopup/Panel/Collect"));
+    EXPECT_FLOAT_EQ(b->run.record().cash, before + 2 * runs.capped);
+    b->run.h.StepSeconds(0.5f);
+    EXPECT_FALSE(b->OfflineShown()) << "nothing more is offered";
+}
+
+// A return to the game while the amount is on screen (the welcome-back popup open, its break
+// under way) offers it no second time: the doubled popup alone pays it, once.
+TEST(OfflineOwed, AReturnWhileTheAmountIsOnScreenDoesNotOfferItAgain) {
+    AwayRuns runs;
+    auto b = runs.Later(2 * 3600);
+    ASSERT_TRUE(b->OfflineShown());
+    b->run.h.engine().NotifyPause(true);
+    b->run.h.engine().NotifyPause(false);
+    b->run.h.StepSeconds(0.3f);
+    const float owed = b->run.record().owedOfflineEarning();
+    ASSERT_TRUE(b->run.h.Press("Popups/OfflineEarningPopup/Panel/DoubleUp"));
+    b->run.h.StepSeconds(1);
+    b->run.h.engine().NotifyPause(true);
+    b->run.h.engine().NotifyPause(false);
+    b->WatchBreak();
+    b->run.h.StepSeconds(0.5f);
+    EXPECT_FALSE(b->OfflineShown()) << "the welcome-back popup stays closed behind the doubled one";
+    const float before = b->run.record().cash;
+    ASSERT_TRUE(b->run.h.Press("Popups/OfflineEarningDoubleAfterADSPopup/Panel/Collect"));
+    EXPECT_FLOAT_EQ(b->run.record().cash, before + 2 * owed);
+    b->run.h.StepSeconds(0.5f);
+    EXPECT_FALSE(b->OfflineShown());
+    EXPECT_EQ(b->run.record().owedOfflineEarning(), 0.0f);
 }

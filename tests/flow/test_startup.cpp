@@ -78,6 +78,7 @@ TEST(StartUp, ALaterRunOffersTheIncomeOfSelfRunningFloorsFromTheirTimeAway) {
         second.h.Step();
         // The daily reward comes first; the income while away waits for its claim.
         second.h.StepSeconds(0.3f);
+        second.record().OnSaveToDisk();  // a save while the daily reward waits moves the last-played date on
         ASSERT_TRUE(second.gm().dailyRewardPopup->claimButton->Press());
         second.h.StepSeconds(0.5f);
         ASSERT_TRUE(OfflinePopupShown(second));

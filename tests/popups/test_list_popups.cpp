@@ -12,6 +12,7 @@
 #include "economy/player_manager.h"
 #include "floors/slot_panel.h"
 #include "flow/game_manager.h"
+#include "platform/prefs.h"
 #include "platform/ui.h"
 #include "popups/managers_popup.h"
 #include "popups/options_popup.h"
@@ -80,8 +81,10 @@ TEST(ListPopups, CashEqualToThePriceHiresTheBarsManagerAndTheBarRunsByItself) {
     EXPECT_TRUE(run.floor(0).managerIsWorking());
     EXPECT_TRUE(run.floor(0).shouldShowCashPerSecond);
     EXPECT_TRUE(run.managerIconShown(0));
-    EXPECT_EQ(run.managers().panels.size(), rowsBefore - 1) << "the row leaves at once";
-    EXPECT_EQ(run.managerRow(0), nullptr);
+    EXPECT_EQ(run.managers().panels.size(), rowsBefore) << "the row stays where it was";
+    ASSERT_EQ(run.managerRow(0), row);
+    EXPECT_TRUE(row->bought());
+    EXPECT_EQ(row->buyButton_text->text(), "Hired");
 
     // The floor produces without a tap.
     const int produced = run.record().GetValueSlotsCounter(0);
@@ -115,8 +118,73 @@ TEST(ListPopups, GoldEqualToThePriceBuysWithoutLeaderboardPointOrExperienceAndLe
     EXPECT_EQ(run.record().pointsToLeaderboard, points);
     EXPECT_EQ(run.record().XP, xp);
     EXPECT_EQ(run.floor(0).upgradeProfitMultiplier, barRefit.profitMultiplier);
-    EXPECT_EQ(run.upgradeRow(0), nullptr);
+    ASSERT_EQ(run.upgradeRow(0), row) << "marked as bought until the popup is next opened";
+    EXPECT_EQ(row->buyButton_text->text(), "Bought");
     EXPECT_EQ(chime->playCount(), 1);
+    run.upgrades().ExitButtonPressed();
+    run.h.StepSeconds(0.3f);
+    run.Open("Upgrades");
+    EXPECT_EQ(run.upgradeRow(0), nullptr);
+}
+
+// A quick second tap at the point of a purchase lands on the bought row, which stays under
+// the finger with both buttons dead, never on the dearer offer below it.
+TEST(ListPopups, TwoQuickTapsAtOnePointBuyOneOffer) {
+    struct Case {
+        const char* popup;
+        const char* button;  // "BuyButton" or "BuyByGoldButton"
+    };
+    for (const Case& c : {Case{"Managers", "BuyButton"}, Case{"Managers", "BuyByGoldButton"},
+                          Case{"Upgrades", "BuyButton"}, Case{"Upgrades", "BuyByGoldButton"}}) {
+        PopupsRun run;
+        for (int i = 1; i < 10; ++i) run.floor(i).SetUnlocked();
+        run.gm().DestroySlotPanels();
+        run.h.Step();
+        run.gm().CreateSlotPanels();
+        // Past the tutorial's first stages, whose bubbles would take the taps.
+        run.PassTheIntroductionAndFirstStage();
+        const bool managers = std::string(c.popup) == "Managers";
+        const bool byGold = std::string(c.button) != "BuyButton";
+        // Enough for the offer aimed at and the one below it, not a coin more.
+        auto price = [&](int i) {
+            if (managers) {
+                const ManagerData& m = run.catalogue().GetDataForManager(i);
+                return byGold ? m.costByGold : m.cost;
+            }
+            const UpgreadeData& u = run.catalogue().GetDataForUpgreade(i);
+            return byGold ? u.costByGold : u.cost;
+        };
+        (byGold ? run.record().gold : run.record().cash) = price(0) + price(1);
+        (byGold ? run.record().cash : run.record().gold) = 0;
+        engine::PlayerPrefs::SetInt(ManagersPopup::kFirstOpeningKey, 1);
+        engine::PlayerPrefs::SetInt(UpgreadePopup::kFirstOpeningKey, 1);
+        run.Open(c.popup);
+        ListPopup& popup = managers ? static_cast<ListPopup&>(run.managers()) : run.upgrades();
+        ListPopupRow* first = managers ? static_cast<ListPopupRow*>(run.managerRow(0)) : run.upgradeRow(0);
+        ASSERT_NE(first, nullptr) << c.popup;
+        engine::Button* button = std::string(c.button) == "BuyButton" ? first->buyButton.get() : first->buyByGoldButton.get();
+        const engine::Rect box = engine::WorldRectOf(button->object());
+        const engine::Vec2 point{box.x + box.w / 2, box.y + box.h / 2};
+        const std::size_t rows = popup.panels.size();
+        run.h.Tap(point);
+        run.h.StepSeconds(0.15f);
+        run.h.Tap(point);
+        run.h.StepSeconds(0.3f);
+
+        int bought = 0;
+        for (int i = 0; i < 20; ++i) {
+            bought += managers ? run.record().HasBoughtManager(i) : run.record().HasBoughtUpgreade(i);
+        }
+        EXPECT_EQ(bought, 1) << c.popup << " " << c.button;
+        EXPECT_TRUE(managers ? run.record().HasBoughtManager(0) : run.record().HasBoughtUpgreade(0));
+        EXPECT_EQ(popup.panels.size(), rows) << c.popup << " " << c.button;
+        // The bar, hired, may sell meanwhile: the purse holds at least the second price.
+        const float left = byGold ? run.record().gold : run.record().cash;
+        EXPECT_GE(left, price(1)) << c.popup << " " << c.button;
+        EXPECT_LT(left, price(0) + price(1)) << c.popup << " " << c.button;
+        EXPECT_FALSE(first->buyButton->interactable);
+        EXPECT_FALSE(first->buyByGoldButton->interactable);
+    }
 }
 
 TEST(ListPopups, AFloorStillToBuyIsHiredForGoldButNotForCashAndShowsNoIcon) {
@@ -248,8 +316,8 @@ TEST(ListPopups, BuildingTwoShowsOnlyItsOwnOffersAndAnEmptyBuildingSaysSo) {
     EXPECT_EQ(run.managers().visibleRows(), 1);
     EXPECT_FALSE(run.managers().emptyList->activeSelf());
     ASSERT_TRUE(run.managerRow(0)->buyByGoldButton->Press());
-    EXPECT_EQ(run.managers().visibleRows(), 0);
-    EXPECT_TRUE(run.managers().emptyList->activeSelf());
+    EXPECT_EQ(run.managers().visibleRows(), 1) << "the hired row stays until the next opening";
+    EXPECT_FALSE(run.managers().emptyList->activeSelf());
     EXPECT_EQ(run.managers().emptyListText->text(), "Every manager of this building is hired");
 
     run.managers().ExitButtonPressed();

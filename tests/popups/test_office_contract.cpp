@@ -3,7 +3,10 @@
 // answers, the contract with its animation, the rebuilt tower and the three rewards.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <set>
 #include <string>
@@ -46,7 +49,7 @@ public:
 // A game past the welcome animation, with a ranking of its own to watch the signings.
 struct OfficeRun : GameRun {
     FakeRanking ranking;
-    OfficeRun() {
+    explicit OfficeRun(engine::Harness::Options options = {}) : GameRun(options) {
         h.StepSeconds(3.5f);
         PassTheIntroductionAndFirstStage();
         RankingSource::Install(&ranking);
@@ -333,3 +336,87 @@ TEST(AfterContract, EachRewardOnceAndAnUnknownIndexChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A later run of the game on the same data directory, past the day's reward.
+struct LaterRun : GameRun {
+    explicit LaterRun(const std::filesystem::path& dir) : GameRun({.dataDir = dir}) {
+        h.StepSeconds(0.5f);
+        if (engine::Object* daily = h.Find("Popups/DailyRewardPopup"); daily && daily->GetComponent<engine::FadeGroup>()->alpha > 0) {
+            EXPECT_TRUE(h.Press("Popups/DailyRewardPopup/Panel/Claim"));
+            h.StepSeconds(0.5f);
+        }
+    }
+    bool RewardOffered() {
+        return h.Find("Popups/AfterContractPopup")->GetComponent<engine::FadeGroup>()->fullyOpen();
+    }
+};
+
+}  // namespace
+
+// The game closed during the contract animation: once the reset has happened its reward is
+// owed and offered at the next start, until one is taken, once; before the reset nothing
+// has happened and nothing is owed.
+TEST(Contract, ARewardNotChosenBeforeTheGameClosedIsOfferedAtTheNextStartOnce) {
+    struct Case {
+        const char* what;
+        bool afterReset;
+        bool quit;  // the normal quit path; otherwise the process dies
+    };
+    for (const Case& c : {Case{"quit after the reset", true, true}, Case{"killed after the reset", true, false},
+                          Case{"quit before the reset", false, true}}) {
+        const auto dir = std::filesystem::temp_directory_path() / ("storeys-contract-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        float gold = 0;  // after the last run
+        {
+            OfficeRun run({.dataDir = dir});
+            run.record().shouldConsiderContract();
+            run.record().cash = std::nextafter(run.record().contractPrice, std::numeric_limits<float>::infinity());
+            run.OpenOffice();
+            run.Sign();
+            run.Answer("Yes");
+            for (int frame = 0; c.afterReset && run.record().level == 1 && frame < 600; ++frame) run.h.Step();
+            ASSERT_EQ(run.record().level, c.afterReset ? 2 : 1) << c.what;
+            ASSERT_FALSE(run.fullyOpen("AfterContractPopup")) << c.what;
+            if (c.quit) run.gm().OnApplicationQuit();
+        }
+        {
+            LaterRun second(dir);
+            EXPECT_EQ(second.record().level, c.afterReset ? 2 : 1) << c.what;
+            EXPECT_EQ(second.RewardOffered(), c.afterReset) << c.what;
+            const float before = second.record().gold;  // the day's reward in
+            if (c.afterReset) {
+                ASSERT_TRUE(second.h.Press("Popups/AfterContractPopup/Panel/Reward2")) << c.what;
+                second.h.StepSeconds(0.5f);
+                EXPECT_FLOAT_EQ(second.record().gold, before + 1) << c.what;
+            }
+            gold = second.record().gold;
+            second.gm().OnApplicationQuit();
+        }
+        {
+            LaterRun third(dir);
+            EXPECT_FALSE(third.RewardOffered()) << c.what << ": taken once";
+            EXPECT_FLOAT_EQ(third.record().gold, gold) << c.what;
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(Contract, SignedInTheSecondBuildingItBringsTheTowerBackToTheFirstsGroundFloor) {
+    OfficeRun run;
+    run.record().BoughtBuildingMap(1);
+    run.gm().TurnToBuilding(2);
+    run.gm().BlockImageTurn(true);
+    ASSERT_EQ(run.gm().currentBuilding(), 2);
+    run.SignContract();
+    EXPECT_EQ(run.gm().currentBuilding(), 1);
+    EXPECT_FALSE(run.gm().BlockImage->activeSelf());
+    EXPECT_EQ(run.gm().scrollView->verticalNormalizedPosition, 0.0f);
+    for (std::size_t i = 0; i < 20; ++i) {
+        const FloorListEntry& entry = run.gm().panels[i];
+        const engine::Object& row = entry.isFloorRow() ? entry.slotPanel->object() : entry.buySlotPanel->object();
+        EXPECT_EQ(row.activeSelf(), i < 10) << i;
+    }
+    ASSERT_TRUE(run.gm().IsFloorRow(0));
+}
