@@ -161,8 +161,9 @@ std::string Slot::timeDisplayString() const { return DurationText(timer); }
 
 std::string Slot::cycleLengthDisplayString() const {
     const float cycle = timeToProduce();
-    if (!(cycle < 0.9995f) || cycle <= 0) return DurationText(cycle);
-    return engine::FloatToText(std::round(cycle * 100) / 100) + " s";
+    const float hundredths = std::round(cycle * 100) / 100;
+    if (!(hundredths < 1) || cycle <= 0) return DurationText(std::max(cycle, 1.0f));
+    return engine::FloatToText(hundredths) + " s";
 }
 
 void Slot::StartProducingOrSpeedUp() {

@@ -409,7 +409,7 @@ TEST(RowCycle, AnIdleFloorShowsHowLongItsCycleTakes) {
         const char* text;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {1, "00:00:01"}, {3725.4f, "01:02:05"}, {0.25f, "0.25 s"}, {0.134f, "0.13 s"}, {0.9996f, "00:00:01"}}) {
+             {1, "00:00:01"}, {3725.4f, "01:02:05"}, {0.25f, "0.25 s"}, {0.134f, "0.13 s"}, {0.995f, "00:00:01"}, {0.9996f, "00:00:01"}}) {
         run.SetCycle(0, c.seconds);
         run.gm().UpdateUI();
         run.Frames(1);
