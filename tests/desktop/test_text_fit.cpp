@@ -650,6 +650,8 @@ const std::map<std::string, StateWidget> kShownInAState = {
                                                     {hours + " " + engine::Filled(value, {"59"}), hours});
                           }}},
     // A run of the leaderboard: the contract that ended it and its day.
+    // Reduced motion switched on.
+    {"OptionsPanel_on", {[](GameRun& r) { return r.gm().optionsPopup->reducedMotionValue.get(); }}},
     {"Leaderboard_Contract", {[](GameRun& r) { return FirstOf(r, &LeaderoardPanel::nameText); },
                               [](const std::string& value) { return value + " 88, 28/12/2026"; }}},
 };
