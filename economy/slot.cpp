@@ -18,6 +18,7 @@
 #include "economy/ms.h"
 #include "economy/player_manager.h"
 #include "economy/screen_hooks.h"
+#include "platform/float_text.h"
 #include "platform/log.h"
 #include "platform/strings.h"
 #include "platform/time.h"
@@ -138,9 +139,12 @@ float Slot::unitCompletePercentage() const {
     return timer > 0 ? (timeToProduceThisUnit - timer) / timeToProduceThisUnit : 0.0f;
 }
 
-std::string Slot::timeDisplayString() const {
+namespace {
+
+// Hours, minutes and seconds, two digits each.
+std::string DurationText(float value) {
     // Seconds become a duration rounded to the nearest millisecond, halves away from zero.
-    const double seconds = std::isnan(timer) ? 0.0 : static_cast<double>(timer);
+    const double seconds = std::isnan(value) ? 0.0 : static_cast<double>(value);
     double millis = seconds * 1000.0 + (seconds >= 0 ? 0.5 : -0.5);
     constexpr double kLimit = 9.0e15;  // far beyond any cycle, well inside int64
     millis = millis > kLimit ? kLimit : (millis < -kLimit ? -kLimit : millis);
@@ -149,6 +153,17 @@ std::string Slot::timeDisplayString() const {
     const std::int64_t minutes = total / 60'000 % 60;
     const std::int64_t secs = total / 1000 % 60;
     return engine::TwoDigits(hours) + ":" + engine::TwoDigits(minutes) + ":" + engine::TwoDigits(secs);
+}
+
+}  // namespace
+
+std::string Slot::timeDisplayString() const { return DurationText(timer); }
+
+std::string Slot::cycleLengthDisplayString() const {
+    const float cycle = timeToProduce();
+    const float hundredths = std::round(cycle * 100) / 100;
+    if (!(hundredths < 1) || cycle <= 0) return DurationText(std::max(cycle, 1.0f));
+    return engine::FloatToText(hundredths) + " s";
 }
 
 void Slot::StartProducingOrSpeedUp() {

@@ -135,6 +135,9 @@ public:
     float timeSpeedAfterEachUpgrade() const;
     float unitCompletePercentage() const;
     std::string timeDisplayString() const;
+    // The length of one cycle as an idle floor shows it: hours, minutes and seconds as the
+    // running count, or the seconds with two decimals for a cycle under a second.
+    std::string cycleLengthDisplayString() const;
     // The tap on the floor's icon: starts a cycle when idle, cuts the timer when producing.
     void StartProducingOrSpeedUp();
     // One production cycle, as a timed task on MS. For the manager, the cycles go on back

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/strings.h"
+#include "popups/missing_cash.h"
 #include "popups/repair_finish_popup.h"
 #include "popups/tasks_popup.h"
 #include "services/analytics.h"
@@ -49,6 +50,20 @@ void BuySlotPanel::RefreshLanguageBuySlotPanel() {
     if (auto* label = PressToSpeedUpRenovationText.get()) label->SetText(StringLookup::Lookup("Renovation_pressToSpeedUp"));
     if (auto* label = FloorRenovationText.get()) label->SetText(StringLookup::Lookup("Renovation_floorRenovation"));
     if (auto* label = unlockButtonText.get()) label->SetText(StringLookup::Lookup("BuySlotPanel_unlockButtonText"));
+}
+
+void BuySlotPanel::ShowPrice(bool nextToBuild, float cash) {
+    const std::string missing = nextToBuild ? MissingCashText(cost, cash) : std::string();
+    if (missing.empty() && !showsMissingCash_) return;  // the price stands as written
+    showsMissingCash_ = !missing.empty();
+    SetText(costText, showsMissingCash_ ? missing : NumberFormatter::ToString(cost, false, true, true));
+    if (auto* lock = priceLock.get()) lock->SetActive(!showsMissingCash_);
+    if (auto* label = costText.get()) {
+        if (auto* rect = label->object().GetComponent<engine::RectTransform>()) {
+            const engine::Rect& r = showsMissingCash_ ? kMissingCashRect : kPriceRect;
+            rect->PlaceTopLeft(r.x, r.y, r.w, r.h);
+        }
+    }
 }
 
 bool BuySlotPanel::interactable() const { return buyButton && buyButton->interactable; }

@@ -79,6 +79,15 @@ public:
     // The goal line of the next floor to build (the floor below is open, no renovation):
     // "2 of 3 tasks" and the first task not met in words; empty for any other row.
     void ShowGoal(bool nextToBuild);
+    // The price on the buy button, or, on the next floor to build while the cash falls
+    // short, how much is missing ("$360 more").
+    void ShowPrice(bool nextToBuild, float cash);
+    // The lock beside the price; the words for missing cash take its room.
+    engine::Ref<engine::Object> priceLock;
+    // Where the price stands on the buy button, and the words for missing cash once the
+    // lock has made way.
+    static constexpr engine::Rect kPriceRect{112, 10, 290, 110};
+    static constexpr engine::Rect kMissingCashRect{20, 10, 382, 110};
     // A task in the goal sign's words, "Produce 5 on Jazz Club"; empty for a kind it never names.
     static std::string GoalWords(const TaskToBildFloor& task, const PlayerManager& record);
     // The goal sign's text: "2 of 3 tasks" and, below, the first task not met (`next`, when any).
@@ -103,6 +112,7 @@ public:
 
 private:
     BuyButtonParamsToUnlock* params() const;
+    bool showsMissingCash_ = false;
     void ShowRenovationBoard(bool shown);
     void OnBuyButtonPressed();
     void OnAdsButtonPressed();

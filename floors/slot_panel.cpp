@@ -235,7 +235,8 @@ void SlotPanel::RefreshProgress() {
     const bool drawn = slot->shouldShowCashPerSecond ? cycle >= kShortestDrawnCycleForCashPerSecond
                                                      : !managed() || cycle >= kShortestCycleShownPerCycle;
     if (drawn) SetFill(progressBarFill, slot->unitCompletePercentage());
-    SetText(timeText, slot->timeDisplayString());
+    // An idle floor shows how long its cycle takes, not a count at zero.
+    SetText(timeText, slot->isProducing ? slot->timeDisplayString() : slot->cycleLengthDisplayString());
 }
 
 void SlotPanel::RefreshLanguage() {

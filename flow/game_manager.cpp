@@ -306,10 +306,12 @@ void GameManager::OnApplicationPause(bool paused) {
 void GameManager::OfferOfflineEarning(PlayerManager& record) {
     // While a contract's reward waits the record keeps its reset date; the floors have no
     // manager then, so nothing is earned meanwhile.
+    const double away = engine::DateTime::UtcNow().SecondsSince(record.dateLastPlayed);
     if (!record.contractRewardOwed) record.OweOfflineEarning(record.DetermineEarningSinceLastPlay());
     const float owed = record.owedOfflineEarning();
     OfflineEarning* popup = offlineEarningPopup.get();
     if (owed <= 0 || popup == nullptr) return;
+    popup->awaySeconds = away;
     // Owed amounts add up: an offer while the popup is open (or waits) shows the new total.
     popup->Initialize(owed);
     if (offlineOfferQueued_ || OfflineOfferOnScreen()) return;

@@ -125,6 +125,7 @@ void GameManager::RefreshRows(bool cashOnly) {
             const bool floorBelowOpen = i > 0 && panels[i - 1].isFloorRow();
             const bool renovating = record.buyButtonParamsToUnlock[i].unlockingIsActive;
             buy->SetInteractable(record.cash >= slot.costToUnlock() && floorBelowOpen && !renovating);
+            buy->ShowPrice(floorBelowOpen && !renovating, record.cash);
             buy->ShowGoal(floorBelowOpen);
         }
     }

@@ -257,17 +257,55 @@ void HitWalk(const Object& o, const Rect& parentRect, Vec2 point, const Object*&
 
 }  // namespace
 
-Button* HitTestButton(Vec2 point) {
+const Object* HitTestTop(Vec2 point) {
     Engine& engine = Engine::Get();
     const Object* top = nullptr;
     const Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
     for (const auto& root : engine.sceneRoot().children()) HitWalk(*root, canvas, point, top);
     for (const auto& root : engine.persistentRoot().children()) HitWalk(*root, canvas, point, top);
+    return top;
+}
+
+Button* HitTestButton(Vec2 point) {
     // A press on a button's label or icon belongs to the button.
-    for (const Object* o = top; o != nullptr; o = o->parent()) {
+    for (const Object* o = HitTestTop(point); o != nullptr; o = o->parent()) {
         if (auto* b = o->GetComponent<Button>(); b && b->enabled()) return b->IsInteractable() ? b : nullptr;
     }
     return nullptr;
+}
+
+std::string WhyNotPressable(const Object& object) {
+    auto quoted = [](const Object& o) { return "'" + o.Path() + "'"; };
+    for (const Object* o = &object; o != nullptr; o = o->parent()) {
+        if (!o->activeSelf()) return o == &object ? "inactive" : "inactive (" + quoted(*o) + " is inactive)";
+    }
+    const auto* button = object.GetComponent<Button>();
+    if (button == nullptr) return "not a button";
+    for (const Object* o = &object; o != nullptr; o = o->parent()) {
+        const auto* g = o->GetComponent<FadeGroup>();
+        if (g == nullptr || !g->enabled()) continue;
+        if (g->alpha <= 0) return "hidden (alpha 0 at " + quoted(*o) + ")";
+        if (!g->interactable) return "not interactable (fade group at " + quoted(*o) + ")";
+        if (!g->blocksRaycasts) return "hidden (" + quoted(*o) + " lets taps through)";
+    }
+    if (!button->enabled() || !button->interactable) return "not interactable";
+    const Rect box = WorldRectOf(object);
+    const Vec2 middle{box.x + box.w / 2, box.y + box.h / 2};
+    for (const Object* o = object.parent(); o != nullptr; o = o->parent()) {
+        const auto* scroll = o->GetComponent<ScrollView>();
+        if (scroll != nullptr && scroll->viewport && !scroll->viewport->WorldRect().Contains(middle)) {
+            return "out of sight (scrolled outside " + quoted(*o) + ")";
+        }
+    }
+    if (!Rect{0, 0, kCanvasWidth, kCanvasHeight}.Contains(middle)) return "off the screen";
+    const Object* top = HitTestTop(middle);
+    for (const Object* o = top; o != nullptr; o = o->parent()) {
+        if (const auto* b = o->GetComponent<Button>(); b && b->enabled()) {
+            if (b == button) return {};
+            break;
+        }
+    }
+    return top != nullptr ? "covered by " + quoted(*top) : "covered: nothing there takes the tap";
 }
 
 // ---- scroll view and list layout ------------------------------------------------------

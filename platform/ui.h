@@ -175,6 +175,14 @@ class DisabledMark : public Component {};
 // The topmost button under a canvas point, or null when something else (an image that is a
 // raycast target, inside a blocking group) lies on top there.
 Button* HitTestButton(Vec2 point);
+// The topmost object that takes a tap at a canvas point (a button, or an image that is a
+// raycast target), or null when nothing does.
+const Object* HitTestTop(Vec2 point);
+
+// Why a finger could not press the button on `object` now, or empty when it could: the
+// object is inactive, hidden (alpha 0, here or through a fade group above), not
+// interactable, lets taps through, or something else takes the tap at its middle.
+std::string WhyNotPressable(const Object& object);
 
 class ScrollView : public Component, public FrameHook {
 public:

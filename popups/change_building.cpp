@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "economy/player_manager.h"
 #include "platform/object.h"
+#include "popups/map_popup.h"
 #include "popups/screen_requests.h"
 
 namespace {
@@ -19,9 +21,10 @@ void ChangeBuilding::Update() {
     // in which the player completes it.
     BuildingSwitch* main = screen();
     if (main == nullptr) return;
-    if (!started_) {
-        started_ = true;
-        const int current = main->currentBuilding();
+    // The number follows the building on screen, however the player got there (the map
+    // moves too).
+    if (const int current = main->currentBuilding(); current != shownBuilding_) {
+        shownBuilding_ = current;
         engine::SetText(num_building, std::to_string(current));
         SetArrows(current);
     }
@@ -50,10 +53,18 @@ void ChangeBuilding::Step(int by) {
     const int next = main->currentBuilding() + by;
     if (next >= 1 && next <= main->lastBuilding()) {
         main->TurnToBuilding(next);
+        shownBuilding_ = next;
         engine::SetText(num_building, std::to_string(next));
         SetArrows(next);
     }
-    main->BlockImageTurn(main->currentBuilding() > 1);
+    // An owned building that opens looks as it does when entered from the map; one not
+    // owned, or not open yet, is covered.
+    const int current = main->currentBuilding();
+    const PlayerManager* record = PlayerManager::instance();
+    const bool owned = record != nullptr && current >= 1 &&
+                       static_cast<std::size_t>(current) <= record->buildingMapIsBought.size() &&
+                       record->HasBoughtBuildingMap(current - 1);
+    main->BlockImageTurn(!owned || current > MapPopup::kLastPlayableBuilding);
 }
 
 void ChangeBuilding::SetArrows(int building) {

@@ -1,6 +1,7 @@
 // The building arrows: step to the previous or next building number, owned or not. They
 // appear once the first building is complete (all ten floors open, the top one at level 5 or
-// more); every building but the first is covered when reached this way.
+// more). Their number is the building on screen however it was reached; a building reached
+// with them is covered unless it is owned and open, as on the map.
 #pragma once
 
 #include "platform/component.h"
@@ -34,5 +35,5 @@ private:
     void SetArrows(int building);
     void Step(int by);
 
-    bool started_ = false;
+    int shownBuilding_ = 0;  // the building the number and the arrows were last set for
 };

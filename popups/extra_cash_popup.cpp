@@ -3,10 +3,10 @@
 
 #include "platform/object.h"
 
+// Also while the button is hidden: the last payout's animation ends after its counter has
+// made way for the gold offer, and the button must take the payout bought next.
 void ExtraCashPopup::SetButtonActivity(bool value) {
-    auto* b = triggerButton.get();
-    if (b == nullptr || !b->object().activeInHierarchy()) return;
-    b->interactable = value;
+    if (auto* b = triggerButton.get()) b->interactable = value;
 }
 
 bool ExtraCashPopup::OnAnimationEvent(std::string_view name) {

@@ -6,6 +6,7 @@
 #include "economy/string_lookup.h"
 #include "persistence/settings_game.h"
 #include "platform/prefs.h"
+#include "popups/missing_cash.h"
 #include "popups/sound.h"
 #include "popups/tutorial_manager.h"
 #include "text/game_colors.h"
@@ -44,6 +45,7 @@ void ListPopupRow::Fill(int offerIndex, const Offer& offer) {
 
 void ListPopupRow::SetLanguageTexts(const std::string& description, const std::string& buttonCaptionKey) {
     SetText(descriptionText, description);
+    captionKey_ = buttonCaptionKey;
     SetText(buyButton_text, StringLookup::Lookup(bought_ ? std::string(boughtCaptionKey()) : buttonCaptionKey));
 }
 
@@ -54,6 +56,10 @@ void ListPopupRow::RefreshBuyButtonStatus(bool canBuy) {
     const bool floorOpen = rows != nullptr && rows->IsFloorRow(floor_);
     const bool available = canBuy && floorOpen;
     if (available) AddListenerToBuyButton();
+    // A grey button of an open floor says how much cash is missing.
+    const PlayerManager* player = record();
+    const std::string missing = floorOpen && !available && player != nullptr ? MissingCashText(cost, player->cash) : "";
+    SetText(buyButton_text, missing.empty() ? StringLookup::Lookup(captionKey_) : missing);
     // The refresh runs every frame over every row: the widgets change only with the state.
     if (drawn_ && available == available_ && floorOpen == floorOpenDrawn_) return;
     available_ = available;

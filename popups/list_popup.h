@@ -105,6 +105,7 @@ private:
     bool available_ = false;
     bool bought_ = false;
     bool floorOpenDrawn_ = false;  // the floor's state the widgets show
+    std::string captionKey_;       // the buy button's word while the cash covers the price
     bool drawn_ = false;           // the widgets show the state above
     engine::Event::Handle cashHandler_ = 0, goldHandler_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "popups/confirmation_popup.h"
+#include "popups/missing_cash.h"
 #include "popups/screen_requests.h"
 #include "popups/sound.h"
 #include "popups/tutorial_manager.h"
@@ -24,12 +25,20 @@ bool ValidPosition(const PlayerManager& record, int position) {
 
 // ---- one building ----
 
+bool BuildingMap::onSale() const {
+    const PlayerManager* record = PlayerManager::instance();
+    return record != nullptr && ValidPosition(*record, index) && !record->HasBoughtBuildingMap(index) &&
+           index + 1 <= kLastBuildingOnSale;
+}
+
 void BuildingMap::RefreshUI() {
     PlayerManager* record = PlayerManager::instance();
     const bool owned = record != nullptr && ValidPosition(*record, index) && record->HasBoughtBuildingMap(index);
     engine::SetGroupShown(activeInfoPanel.get(), owned);
     engine::SetGroupShown(toBuyInfoPanel.get(), !owned);
     if (auto* image = buildingImage.get()) image->sprite = owned ? availableBuilding : disableBuilding;
+    // A building that does not open yet is not offered: no price, no button.
+    if (auto* button = buyButton.get()) button->object().SetActive(owned || onSale());
     RefreshBuyButton(owned);
 }
 
@@ -39,6 +48,10 @@ void BuildingMap::RefreshBuyButton(bool isActive) {
             image->sprite = isActive ? availableBuyButton : disableBuyButton;
         }
     }
+    const PlayerManager* record = PlayerManager::instance();
+    if (record == nullptr || !onSale()) return;
+    const std::string missing = isActive ? std::string() : MissingCashText(record->GetBuildingMapCost(index), record->cash);
+    engine::SetText(buyText, missing.empty() ? StringLookup::Lookup("MapPopup_Buy") : missing);
 }
 
 void BuildingMap::SetBuildingTitleTextValue() {
@@ -50,8 +63,12 @@ void BuildingMap::SetBuildingTitleTextValue() {
 void BuildingMap::SetCostOfBuilding() {
     PlayerManager* record = PlayerManager::instance();
     if (record == nullptr || !ValidPosition(*record, index)) return;
+    if (!record->HasBoughtBuildingMap(index) && !onSale()) {
+        engine::SetText(buildingCostText, StringLookup::Lookup("MapPopup_OpensSoon"));
+        return;
+    }
     engine::SetText(buildingCostText, NumberFormatter::ToString(record->GetBuildingMapCost(index), true, true, true));
-    engine::SetText(buyText, StringLookup::Lookup("MapPopup_Buy"));
+    RefreshBuyButton(record->cash >= record->GetBuildingMapCost(index));
 }
 
 void BuildingMap::SetNumberOfFloorsAndCashPerSecondTextValue(int position) {
@@ -77,7 +94,7 @@ void BuildingMap::OnBuyButton_Pressed() {
     PlayerManager* record = PlayerManager::instance();
     ConfirmationPopup* question = confirmationPopup.get();
     if (record == nullptr || question == nullptr || !ValidPosition(*record, index)) return;
-    if (record->HasBoughtBuildingMap(index) || !(record->cash >= record->GetBuildingMapCost(index))) return;
+    if (!onSale() || !(record->cash >= record->GetBuildingMapCost(index))) return;
     if (question->isAsking()) return;  // the slot belongs to the question on screen
     const engine::Ref<BuildingMap> self(this);
     ConfirmationPopup::afterConfirmationDelegate = [self] {
@@ -88,7 +105,7 @@ void BuildingMap::OnBuyButton_Pressed() {
 
 void BuildingMap::DelegateAfterConfirmation_BuyNewBuilding() {
     PlayerManager* record = PlayerManager::instance();
-    if (record == nullptr || !record->BuyBuildingMap(index)) return;
+    if (record == nullptr || !onSale() || !record->BuyBuildingMap(index)) return;
     RefreshUI();
 }
 

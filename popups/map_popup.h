@@ -19,13 +19,16 @@ class OpenCloseAudioSource;
 // for sale (name, price, buy button); exactly one of the two is shown.
 class BuildingMap : public engine::Component {
 public:
+    // Buildings past this one do not open yet: the map does not sell them.
+    static constexpr int kLastBuildingOnSale = 2;
+
     // ---- set by the layout ----
     int index = 0;        // the building's position, 0 to 9 (its number minus one)
     std::string nameTag;  // the key of its name
     engine::Ref<engine::Label> buildingAvailableTitle, buildingDisableTitle;
     engine::Ref<engine::Label> buildingNumberOfAvailableFloors;
     engine::Ref<engine::Label> buildingCashPerSeconds;  // per minute, despite its name
-    engine::Ref<engine::Label> buildingCostText;
+    engine::Ref<engine::Label> buildingCostText;  // the price, or "opens soon" for one not on sale
     engine::Ref<engine::FadeGroup> activeInfoPanel, toBuyInfoPanel;
     engine::Ref<engine::Image> buildingImage;  // shows one of the two pictures below
     std::string disableBuilding, availableBuilding;
@@ -40,9 +43,12 @@ public:
     engine::Ref<ConfirmationPopup> confirmationPopup;
     const FloorRows* floorRows = nullptr;  // none in a bare popup: the floors' own flags count
 
+    // Whether the map sells this building: not owned yet, and one that opens.
+    bool onSale() const;
     // The face that fits the ownership, with its picture and the buy button's look.
     void RefreshUI();
-    // Only the buy button's look: available when `isActive`, else disabled.
+    // The buy button's look: available when `isActive`, else disabled with the cash
+    // still missing on it.
     void RefreshBuyButton(bool isActive);
     void SetBuildingTitleTextValue();
     void SetCostOfBuilding();
@@ -60,8 +66,8 @@ class MapPopup : public engine::Component {
 public:
     static constexpr const char* kFirstOpeningKey = "MapPopup";
     static constexpr int kTutorialStep = 5;
-    // From building 3 on, a building moved to from the map is covered.
-    static constexpr int kLastPlayableBuilding = 2;
+    // From building 3 on, a building on screen is covered.
+    static constexpr int kLastPlayableBuilding = BuildingMap::kLastBuildingOnSale;
 
     // ---- wired by the layout and the scene ----
     engine::Ref<engine::Label> title;

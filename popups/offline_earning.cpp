@@ -1,9 +1,13 @@
 // The welcome-back popup.
 #include "popups/offline_earning.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "economy/player_manager.h"
 #include "economy/string_lookup.h"
 #include "platform/object.h"
+#include "platform/strings.h"
 #include "popups/screen_requests.h"
 #include "text/number_formatter.h"
 
@@ -18,6 +22,26 @@ void OfflineEarning::Initialize(float amount) {
     SetText(description_two, StringLookup::Lookup("OfflineEarning_away"));
     SetText(collectText_one, StringLookup::Lookup("OfflineEarning_collect"));
     SetText(collectText_two, StringLookup::Lookup("OfflineEarning_doubleUp"));
+    if (const PlayerManager* record = PlayerManager::instance()) {
+        SetText(absenceText, engine::Filled(StringLookup::Lookup("OfflineEarning_absence"),
+                                            {DurationText(awaySeconds), DurationText(record->maxTimeOfflineEarning)}));
+    }
+}
+
+std::string OfflineEarning::DurationText(double seconds) {
+    auto part = [](const char* key, long long count) {
+        return engine::Filled(StringLookup::Lookup(key), {std::to_string(count)});
+    };
+    const long long minutes = seconds > 0 && std::isfinite(seconds) ? static_cast<long long>(std::min(seconds, 1e15) / 60) : 0;
+    if (minutes < 60) return part("Duration_minutes", std::max(minutes, 1LL));
+    const long long hours = minutes / 60;
+    if (hours < 48) {
+        // Minutes only while they matter next to the hours.
+        return hours < 10 && minutes % 60 != 0 ? part("Duration_hours", hours) + " " + part("Duration_minutes", minutes % 60)
+                                               : part("Duration_hours", hours);
+    }
+    return hours % 24 != 0 ? part("Duration_days", hours / 24) + " " + part("Duration_hours", hours % 24)
+                           : part("Duration_days", hours / 24);
 }
 
 void OfflineEarning::ExitButtonPressed() {

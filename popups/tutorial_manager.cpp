@@ -158,7 +158,7 @@ void TutorialManager::DetachPressHandler() {
 }
 
 bool TutorialManager::blocksOtherTaps() const {
-    if (!tutorialIsActive || tutorialStep == nullptr || !tutorialStep->holdsOtherTaps ||
+    if (!tutorialIsActive || waiting_ || tutorialStep == nullptr || !tutorialStep->holdsOtherTaps ||
         tutorialStep->wayToPass != TutorialStepWayToPass::CLICK_IN_CLICKABLE_ELEMENT) {
         return false;
     }
@@ -168,9 +168,41 @@ bool TutorialManager::blocksOtherTaps() const {
     return button != nullptr && button->IsInteractable();
 }
 
+bool TutorialManager::PopupOverStep() const {
+    const engine::Object* layer = popups.get();
+    if (layer == nullptr) return false;
+    const engine::Object* element = element_.get();
+    for (const auto& child : layer->children()) {
+        const auto* group = child->GetComponent<engine::FadeGroup>();
+        if (group == nullptr || !child->activeInHierarchy() || !group->blocksRaycasts || !(group->alpha > 0)) continue;
+        bool holdsElement = false;
+        for (const engine::Object* o = element; o != nullptr && !holdsElement; o = o->parent()) {
+            holdsElement = o == child.get();
+        }
+        if (!holdsElement) return true;
+    }
+    return false;
+}
+
+void TutorialManager::Wait(bool wait) {
+    if (wait == waiting_) return;
+    waiting_ = wait;
+    engine::SetGroupShown(layerGroup.get(), !wait);
+}
+
 void TutorialManager::Update() {
-    if (!tutorialIsActive || tutorialStep == nullptr) return;
+    if (!tutorialIsActive || tutorialStep == nullptr) {
+        Wait(false);
+        return;
+    }
     ResolveElement();
+    // A popup the player opened over the step: the step waits until it closes, and a tap
+    // meant for the popup does not pass it.
+    Wait(PopupOverStep());
+    if (waiting_) {
+        shownFrame_ = engine::Time::frameCount();
+        return;
+    }
     if (engine::Object* element = element_.get()) {
         const bool onScreen = element->activeInHierarchy() && !element->destroyPending() &&
                               engine::EffectiveAlpha(*element) > 0.05f;

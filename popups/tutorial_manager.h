@@ -46,6 +46,11 @@ public:
     engine::Ref<engine::RectTransform> bubble;  // the text bubble
     engine::Ref<engine::Label> continueHint;    // "tap to continue", for steps passed by any tap
     engine::ScopedConnection languageChange;    // the bubble's text follows the language
+    // The layer of popups, and the tutorial's own fade group: while a popup that does not
+    // hold the pointed element is open there, the tutorial waits out of sight and out of
+    // the way of taps.
+    engine::Ref<engine::Object> popups;
+    engine::Ref<engine::FadeGroup> layerGroup;
 
     // How far the hand hangs below the middle of the element it points at.
     static constexpr float kHandSize = 120;
@@ -77,12 +82,16 @@ public:
     // Whether taps outside the pointed element are held back now (a press step that holds
     // them, while its button can be pressed).
     bool blocksOtherTaps() const;
+    // Whether the current step waits for a popup over it to close.
+    bool waitsForPopup() const { return waiting_; }
 
 private:
     void ResolveElement();
     void AttachPressHandler();
     void DetachPressHandler();
     void Layout();
+    bool PopupOverStep() const;
+    void Wait(bool wait);
 
     engine::Ref<engine::Object> element_;
     engine::Ref<engine::Object> clearOf_;  // what the bubble leaves in sight besides the element
@@ -90,5 +99,6 @@ private:
     engine::Event::Handle pressHandle_ = 0;
     int shownFrame_ = -1;
     bool elementSeen_ = false;  // the element has been on screen during this step
+    bool waiting_ = false;
     static inline std::string lastRefusal_;
 };

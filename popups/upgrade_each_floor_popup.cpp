@@ -17,6 +17,7 @@
 #include "platform/strings.h"
 #include "popups/interior_piece.h"
 #include "popups/item_of_list_elements_to_unlock.h"
+#include "popups/missing_cash.h"
 #include "popups/screen_requests.h"
 #include "popups/tutorial_manager.h"
 #include "text/number_formatter.h"
@@ -179,6 +180,9 @@ void UpgradeEachFloorPopup::SetUpButton() {
     if (button == nullptr) return;
     // At the top level the stored price is -1, which any cash would "cover".
     button->interactable = slot->upgreadeLevelExists() && Cash() >= slot->currentCostValue;
+    // A grey button says how much cash the levels still need.
+    const std::string missing = slot->upgreadeLevelExists() ? MissingCashText(slot->currentCostValue, Cash()) : "";
+    SetText(upgradeButton_Text, missing.empty() ? StringLookup::Lookup("UpgradeEachFloor_UpgradeButtonText") : missing);
 }
 
 void UpgradeEachFloorPopup::SetUpButtons(int index) {

@@ -58,9 +58,11 @@ Object* BuildBuySlotPanelRow(Object* parent) {
 
     Button* button = MakeButton(row, "BuyButton", "button_primary", 330, 168, 420, 130);
     button->interactable = false;
-    MakeImage(&button->object(), "Lock", "icon_lock", 26, 22, 84, 84);
-    buy->costText = MakeLabel(&button->object(), "Cost", "", 112, 10, 290, 110, 46, palette::kWhite,
+    buy->priceLock = &MakeImage(&button->object(), "Lock", "icon_lock", 26, 22, 84, 84)->object();
+    constexpr Rect price = BuySlotPanel::kPriceRect;
+    buy->costText = MakeLabel(&button->object(), "Cost", "", price.x, price.y, price.w, price.h, 46, palette::kWhite,
                               TextAlign::Center, true);
+    buy->costText->SetWrap(false);  // the price, or "$12,400 more", on one line
     buy->buyButton = button;
     // The next goal, beside the price: how many tasks are met and the next one in words. It
     // hangs from the scaffold's plank down over the tape, tall enough for the count and a task

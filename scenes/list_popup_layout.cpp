@@ -53,8 +53,9 @@ Object* LayOutListPopupRow(ListPopupRow& row, const std::string& pictureSprite) 
 
     Button* buy = MakeButton(o, "BuyButton", "button_primary", 660, 18, 280, 136);
     AddCannotAffordMark(buy, -32, -14, 64);  // where the floor's padlock sits
-    row.buyButton_text = MakeLabel(&buy->object(), "Caption", "", 10, 10, 260, 50, 36, palette::kWhite,
+    row.buyButton_text = MakeLabel(&buy->object(), "Caption", "", 10, 10, 260, 50, 32, palette::kWhite,
                                    TextAlign::Center, true);
+    row.buyButton_text->SetWrap(false);  // "$12,400 more" on one line, a little smaller
     row.costText = MakeLabel(&buy->object(), "Cost", "", 10, 58, 260, 64, 44, palette::kWhite, TextAlign::Center, true);
     row.costText->SetWrap(false);
     row.buyButton = buy;

@@ -13,7 +13,7 @@ void BuildLoadingScene() {
     canvas->AddComponent<Image>()->color = palette::kBar;
     MakeImage(canvas, "Roof", "roof", 0, 420, kCanvasWidth, 360);
     // The game's name lit up on the roof's sign.
-    MakeLabel(canvas, "Title", "Storeys", 310, 466, 460, 110, 84, palette::kGold, TextAlign::Center, true);
+    MakeLabel(canvas, "Title", kGameName, 310, 466, 460, 110, 84, palette::kGold, TextAlign::Center, true);
     MakeImage(canvas, "Track", "progress_track", 190, 1200, 700, 64);
     Image* fill = MakeImage(canvas, "Fill", "progress_fill", 190, 1200, 700, 64);
     fill->fillMethod = FillMethod::Horizontal;

@@ -294,6 +294,8 @@ void BuildFloorList(Object* canvas, GameManager* gm) {
         roof->AddComponent<Image>()->sprite = "roof";
         roof->GetComponent<Image>()->raycastTarget = false;
         roof->AddComponent<StaticMemberOfList>();
+        // The game's name on the roof's sign, as on the loading screen.
+        MakeLabel(roof, "Sign", kGameName, 310, 46, 460, 110, 84, palette::kGold, TextAlign::Center, true);
         return roof;
     };
     gm->bottomOfListTemplate = [](Object* parent) {
@@ -600,6 +602,7 @@ void BuildMainScene() {
     gm->officePopup->contractPanel->confirmationPopup = question;
     gm->mapPopup->confirmationPopup = question;
     TutorialManager* tutorial = BuildTutorialLayer();
+    tutorial->popups = popups;
     if (Event* language = LanguageChanged()) {
         tutorial->languageChange = language->Connect([tutorial] { tutorial->UpdateTextInfo(); });
     }

@@ -93,8 +93,9 @@ BuildingMap* MakeLot(Object* city, MapPopup* map, int position) {
     price->SetWrap(false);
     building->buildingCostText = price;
     Button* buy = MakeButton(saleFace, "Buy", building->disableBuyButton, kFaceX, kFaceY + 120, kFaceWidth, 84);
-    building->buyText = MakeLabel(&buy->object(), "Text", "", 6, 0, kFaceWidth - 12, 84, 38, palette::kInk,
+    building->buyText = MakeLabel(&buy->object(), "Text", "", 4, 0, kFaceWidth - 8, 84, 30, palette::kInk,
                                   TextAlign::Center, true);
+    building->buyText->SetWrap(false);  // "$12,400 more" on one line, a little smaller
     building->buyButton = buy;
     buy->onClick += [building] { building->OnBuyButton_Pressed(); };
     engine::SetGroupShown(owned, false);

@@ -300,14 +300,21 @@ void BuildLeftColumn(Object* row, SlotPanel* panel) {
     panel->tapToGainMoney = hint;
 }
 
+// The speed-up bubble takes the band between the wall pieces' markers and the floor pieces'
+// (bobbing included), left of the payouts, so it never hides a milestone or a payout.
+constexpr float kBubbleX = 214, kBubbleY = 139, kBubbleWidth = 352, kBubbleHeight = 62;
+constexpr float kWallMarkerBottom = 112 + kMarkerHeight / 2;
+static_assert(kBubbleY >= kWallMarkerBottom, "the bubble stays below the wall pieces' markers");
+
 void BuildHints(Object* row, SlotPanel* panel) {
-    Image* bubble = MakeImage(row, "SpeedUpBubble", "speech_bubble", 214, 96, 230, 124,
-                              Color{1, 1, 1, 0});
+    Image* bubble = MakeImage(row, "SpeedUpBubble", "speech_bubble_wide", kBubbleX, kBubbleY, kBubbleWidth,
+                              kBubbleHeight, Color{1, 1, 1, 0});
+    bubble->raycastTarget = false;
     panel->tapToSpeedUpDialog = bubble;
-    Object* words = MakeBox(&bubble->object(), "TapToSpeedUp", 14, 8, 202, 90);
+    Object* words = MakeBox(&bubble->object(), "TapToSpeedUp", 12, 4, kBubbleWidth - 24, 40);
     auto* wordsGroup = AddGroup(words, 0);
-    Label* label = MakeLabel(words, "Text", "", 0, 0, 202, 90, 28, palette::kInk, TextAlign::Center, true);
-    (void)label;
+    Label* label = MakeLabel(words, "Text", "", 0, 0, kBubbleWidth - 24, 40, 28, palette::kInk, TextAlign::Center, true);
+    label->SetWrap(false);
     panel->tapToSpeedUpText = wordsGroup;
     auto* follow = row->AddComponent<FollowImageAlpha>();
     follow->source = bubble;
@@ -372,12 +379,13 @@ Object* BuildSlotPanelRow(Object* parent) {
 
     // The payout floating up from the floor: gold on a dark tag, readable on every wall; right
     // of the speed-up bubble, which shows while a manager's payouts float up.
-    Object* tag = MakeBox(row, "Payout", 470, 150, 300, 64);
+    Object* tag = MakeBox(row, "Payout", kBubbleX + kBubbleWidth, 150, kRoomRight - kBubbleX - kBubbleWidth, 64);
     panel->payoutTag = AddGroup(tag, 0);
     auto* tagImage = tag->AddComponent<Image>();
     tagImage->sprite = "row_time_pill";
     tagImage->raycastTarget = false;
-    panel->payoutText = MakeLabel(tag, "Text", "", 10, 4, 280, 56, 40, palette::kGold, TextAlign::Center, true);
+    panel->payoutText = MakeLabel(tag, "Text", "", 10, 4, kRoomRight - kBubbleX - kBubbleWidth - 20, 56, 40,
+                                  palette::kGold, TextAlign::Center, true);
     auto* coin = tag->AddComponent<AudioSource>();
     coin->clip = "coin";
     coin->volume = 0.4f;

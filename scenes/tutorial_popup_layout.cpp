@@ -67,6 +67,7 @@ constexpr int kPanels = 7;
 TutorialManager* BuildTutorialLayer(Object* parent) {
     Object* layer = Object::Create("Tutorial", parent);
     layer->AddComponent<RectTransform>()->Stretch();
+    auto* layerGroup = layer->AddComponent<FadeGroup>();
     auto* targets = layer->AddComponent<SceneTargets>();
 
     Object* background = MakeFill(layer, "Background");
@@ -108,6 +109,7 @@ TutorialManager* BuildTutorialLayer(Object* parent) {
     manager->hand = hand->object().GetComponent<RectTransform>();
     manager->bubble = bubble->GetComponent<RectTransform>();
     manager->continueHint = hint;
+    manager->layerGroup = layerGroup;
     if (TutorialLoad load = TutorialManager::LoadSteps(TutorialManager::StepsPath()); load.ok()) {
         manager->tutorialSteps = std::move(*load.steps);
     }

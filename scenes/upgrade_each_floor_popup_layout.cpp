@@ -200,6 +200,7 @@ UpgradeEachFloorPopup* BuildUpgradeEachFloorPopup(Object* parent) {
     popup->upgradeButton = upgrade;
     popup->upgradeButton_Text =
         MakeLabel(&upgrade->object(), "Text", "", 0, 0, 540, 136, 60, palette::kWhite, TextAlign::Center, true);
+    popup->upgradeButton_Text->SetWrap(false);  // "$12,400 more" on one line, a little smaller
     auto* levelUpSound = upgrade->object().AddComponent<AudioSource>();
     levelUpSound->clip = "levelup";
     levelUpSound->volume = 0.5f;

@@ -12,6 +12,9 @@
 
 namespace scenes {
 
+// The game's name, on the loading screen and on the roof's sign.
+inline constexpr const char* kGameName = "Storeys";
+
 // The palette of the art set.
 namespace palette {
 inline constexpr engine::Color kInk{0.13f, 0.15f, 0.20f, 1};         // dark text

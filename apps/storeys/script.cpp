@@ -96,6 +96,11 @@ std::string ParseLine(std::string_view command, std::string_view args, ScriptSte
         step.point = {static_cast<float>(x), static_cast<float>(y)};
         return {};
     }
+    if (command == "scroll-to") {
+        step.kind = StepKind::ScrollTo;
+        step.text = std::string(Trim(args));
+        return step.text.empty() ? "expected \"scroll-to OBJECT/PATH\"" : "";
+    }
     if (command == "key") {
         step.kind = StepKind::Key;
         if (words.size() == 3 && words[1] == "until") {
@@ -189,9 +194,12 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
 }
 
 namespace {
-// About three seconds at the window's frame rate: longer than the random bonus takes to
-// pass over a button.
-constexpr int kCoveredFramesWaited = 180;
+// About three seconds at the window's frame rate: longer than a popup takes to open or the
+// random bonus to pass over a button.
+constexpr int kBlockedFramesWaited = 180;
+// A drag of up to 40 canvas units a frame, for at most ten seconds.
+constexpr float kDragPerFrame = 40;
+constexpr int kScrollFramesAllowed = 600;
 // Frames a pad step waits for the pad to be plugged in.
 constexpr int kPadFramesWaited = 60;
 // Presses a "key ... until" step makes before it gives up.
@@ -229,39 +237,61 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
                 if (framesLeft_-- > 0) return Status::NeedsFrame;
                 waiting_ = false;
                 break;
-            case StepKind::Press: {
+            case StepKind::Press:
+            case StepKind::TapObject: {
+                const bool tap = step.kind == StepKind::TapObject;
+                const std::string verb = tap ? "tap" : "press";
                 engine::Object* target = engine.Find(step.text);
-                if (target == nullptr) return Fail(step, "press: no object at '" + step.text + "'");
+                if (target == nullptr) return Fail(step, verb + ": no object at '" + step.text + "'");
                 auto* button = target->GetComponent<engine::Button>();
-                if (button == nullptr) return Fail(step, "press: the object at '" + step.text + "' is not a button");
-                if (!button->Press()) return Fail(step, "press: the button at '" + step.text + "' is not interactable");
-                break;
+                if (button == nullptr) return Fail(step, verb + ": the object at '" + step.text + "' is not a button");
+                // Only where a finger could press it. A popup still fading in, or the random
+                // bonus passing over, is waited for as a player would; what stays fails.
+                if (const std::string why = engine::WhyNotPressable(*target); !why.empty()) {
+                    if (blockedFrames_++ < kBlockedFramesWaited) return Status::NeedsFrame;
+                    blockedFrames_ = 0;
+                    return Fail(step, verb + ": '" + step.text + "' is " + why);
+                }
+                blockedFrames_ = 0;
+                if (!tap) {
+                    if (!button->Press()) return Fail(step, "press: '" + step.text + "' is not interactable");
+                    break;
+                }
+                const engine::Rect box = engine::WorldRectOf(*target);
+                host_.QueueTap({box.x + box.w / 2, box.y + box.h / 2});
+                ++next_;
+                return Status::NeedsFrame;
             }
             case StepKind::Tap:
                 host_.QueueTap(step.point);
                 ++next_;
                 return Status::NeedsFrame;  // the tap lands in the next frame
-            case StepKind::TapObject: {
+            case StepKind::ScrollTo: {
                 engine::Object* target = engine.Find(step.text);
-                if (target == nullptr) return Fail(step, "tap: no object at '" + step.text + "'");
-                const engine::Rect box = engine::WorldRectOf(*target);
-                const engine::Vec2 middle{box.x + box.w / 2, box.y + box.h / 2};
-                // What a finger there would hit: the button itself, or something over it.
-                const engine::Button* hit = engine::HitTestButton(middle);
-                // A button that cannot be pressed now takes the tap and does nothing.
-                const auto* own = target->GetComponent<engine::Button>();
-                const bool idle = hit == nullptr && own != nullptr && !own->IsInteractable();
-                if (!idle && (hit == nullptr || &hit->object() != target)) {
-                    // Something passing over it (the random bonus) is waited for, as a
-                    // finger would; what stays on top fails the tap.
-                    if (coveredFrames_++ < kCoveredFramesWaited) return Status::NeedsFrame;
-                    coveredFrames_ = 0;
-                    return Fail(step, "tap: '" + step.text + "' is covered or cannot be tapped there (hit: " +
-                                          (hit ? hit->object().Path() : std::string("nothing")) + ")");
+                if (target == nullptr) return Fail(step, "scroll-to: no object at '" + step.text + "'");
+                engine::ScrollView* view = nullptr;
+                for (engine::Object* o = target->parent(); o != nullptr && view == nullptr; o = o->parent()) {
+                    view = o->GetComponent<engine::ScrollView>();
                 }
-                coveredFrames_ = 0;
-                host_.QueueTap(middle);
-                ++next_;
+                if (view == nullptr || !view->viewport) {
+                    return Fail(step, "scroll-to: '" + step.text + "' is not in a scrolling list");
+                }
+                const engine::Rect box = engine::WorldRectOf(*target);
+                const engine::Rect port = view->viewport->WorldRect();
+                const bool inView = box.y >= port.y && box.y + box.h <= port.y + port.h;
+                if (inView) {
+                    view->velocity = 0;
+                    scrollFrames_ = 0;
+                    break;
+                }
+                if (scrollFrames_++ >= kScrollFramesAllowed || view->scrollRange() <= 0) {
+                    scrollFrames_ = 0;
+                    return Fail(step, "scroll-to: dragging its list does not bring '" + step.text + "' into view");
+                }
+                // A finger's drag, a little each frame, towards the object.
+                const float off = (box.y + box.h / 2) - (port.y + port.h / 2);
+                view->velocity = 0;
+                view->ScrollBy(std::clamp(off, -kDragPerFrame, kDragPerFrame));
                 return Status::NeedsFrame;
             }
             case StepKind::Key:

@@ -5,7 +5,10 @@
 //   wait 2.5                  seconds of game time, whatever its scale
 //   frames 10                 frames
 //   press Gallery/BottomBar/Managers   presses the button at an object path
+//   tap Gallery/BottomBar/Managers     a tap on the middle of that button
 //   tap 540 960               a tap at a canvas point (1080 x 1920 units)
+//   scroll-to Popups/ManagersPopup/Panel/List/Viewport/Content/ManagerPanel_100
+//                             drags its list, as a finger would, until the object is in view
 //   key Tab                   Escape, Space, Z, X, Enter, Up, Down, Left, Right, Tab,
 //                             Shift+Tab, PageUp, PageDown, Home or End, through the window's
 //                             event queue as the keyboard's would go
@@ -26,7 +29,10 @@
 //                             system that reclaims a backgrounded game does
 //
 // An unknown step, a bad argument or a path that names no button stops the script with an
-// error that names the file and the line.
+// error that names the file and the line. So does a press or a tap of a button that a finger
+// could not press: inactive, hidden (alpha 0, also through a fade group above), not
+// interactable, or covered by whatever would take the tap at its middle; the step waits
+// about three seconds for that to pass first.
 #pragma once
 
 #include <optional>
@@ -44,8 +50,8 @@ class Engine;
 namespace desktop {
 
 enum class StepKind {
-    Wait, Frames, Press, Tap, TapObject, Key, KeyUntil, Pad, PadStick, ExpectFocus, Shot, ClockAdvance, Pause, Resume,
-    Quit, Kill
+    Wait, Frames, Press, Tap, TapObject, ScrollTo, Key, KeyUntil, Pad, PadStick, ExpectFocus, Shot, ClockAdvance,
+    Pause, Resume, Quit, Kill
 };
 
 struct ScriptStep {
@@ -109,7 +115,8 @@ private:
     bool waiting_ = false;  // the current wait or frames step has begun
     double waitUntil_ = 0;
     int framesLeft_ = 0;
-    int coveredFrames_ = 0;  // frames the current tap step has waited for its button to clear
+    int scrollFrames_ = 0;   // frames the current scroll-to has dragged its list
+    int blockedFrames_ = 0;  // frames the current press or tap has waited for its button to clear
     int padFrames_ = 0;      // frames the current pad step has waited for the pad
     int keyPresses_ = 0;     // presses the current "key ... until" step has made
     std::string error_;

@@ -1,6 +1,9 @@
 // Script mode: parsing of step files and the runner that plays them against the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "apps/storeys/script.h"
 #include "platform/harness.h"
 #include "platform/headless/headless_backend.h"
@@ -25,6 +28,7 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
         "press Gallery/Popup/Panel/Hire Now\n"
         "tap 540 960.5\n"
         "tap Gallery/Popup/Panel/Hire Now\n"
+        "scroll-to Gallery/List/Viewport/Content/Row 9\n"
         "key escape\n"
         "key shift+tab\n"
         "key PageDown until Panel/Ok\n"
@@ -38,19 +42,21 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
         "   quit   \n",
         "s.txt", error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->steps.size(), 16u);
+    ASSERT_EQ(script->steps.size(), 17u);
     auto s = script->steps;
-    EXPECT_EQ(s[6].key, Key::BackTab);
-    EXPECT_EQ(s[7].kind, StepKind::KeyUntil);
-    EXPECT_EQ(s[7].key, Key::PageDown);
-    EXPECT_EQ(s[7].text, "Panel/Ok");
-    EXPECT_EQ(s[8].pad, engine::PadButton::DpadLeft);
-    EXPECT_TRUE(s[9].viaPad && s[9].kind == StepKind::KeyUntil && s[9].pad == engine::PadButton::A);
-    EXPECT_TRUE(s[10].kind == StepKind::PadStick && s[10].rightStick);
-    EXPECT_FLOAT_EQ(s[10].point.x, -0.5f);
-    EXPECT_DOUBLE_EQ(s[10].number, 1.5);
-    EXPECT_EQ(s[11].kind, StepKind::ExpectFocus);
-    s.erase(s.begin() + 6, s.begin() + 12);
+    EXPECT_EQ(s[5].kind, StepKind::ScrollTo);
+    EXPECT_EQ(s[5].text, "Gallery/List/Viewport/Content/Row 9");
+    EXPECT_EQ(s[7].key, Key::BackTab);
+    EXPECT_EQ(s[8].kind, StepKind::KeyUntil);
+    EXPECT_EQ(s[8].key, Key::PageDown);
+    EXPECT_EQ(s[8].text, "Panel/Ok");
+    EXPECT_EQ(s[9].pad, engine::PadButton::DpadLeft);
+    EXPECT_TRUE(s[10].viaPad && s[10].kind == StepKind::KeyUntil && s[10].pad == engine::PadButton::A);
+    EXPECT_TRUE(s[11].kind == StepKind::PadStick && s[11].rightStick);
+    EXPECT_FLOAT_EQ(s[11].point.x, -0.5f);
+    EXPECT_DOUBLE_EQ(s[11].number, 1.5);
+    EXPECT_EQ(s[12].kind, StepKind::ExpectFocus);
+    s.erase(s.begin() + 7, s.begin() + 13);
     EXPECT_EQ(s[0].kind, StepKind::Wait);
     EXPECT_DOUBLE_EQ(s[0].number, 2.5);
     EXPECT_EQ(s[0].line, 3);
@@ -59,12 +65,12 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
     EXPECT_FLOAT_EQ(s[3].point.y, 960.5f);
     EXPECT_EQ(s[4].kind, StepKind::TapObject) << "a tap on a button by its path";
     EXPECT_EQ(s[4].text, "Gallery/Popup/Panel/Hire Now");
-    EXPECT_EQ(s[5].key, Key::Escape) << "key names in any case";
-    EXPECT_EQ(s[6].text, "popup-open_1");
-    EXPECT_DOUBLE_EQ(s[7].number, -60) << "the clock may go back";
-    EXPECT_EQ(s[8].kind, StepKind::ClockAdvance);
-    EXPECT_EQ(s[9].kind, StepKind::Quit);
-    EXPECT_EQ(s[9].line, 18);
+    EXPECT_EQ(s[6].key, Key::Escape) << "key names in any case";
+    EXPECT_EQ(s[7].text, "popup-open_1");
+    EXPECT_DOUBLE_EQ(s[8].number, -60) << "the clock may go back";
+    EXPECT_EQ(s[9].kind, StepKind::ClockAdvance);
+    EXPECT_EQ(s[10].kind, StepKind::Quit);
+    EXPECT_EQ(s[10].line, 19);
 }
 
 TEST(ScriptParse, AnErrorNamesTheFileTheLineAndWhatIsWrong) {
@@ -135,10 +141,17 @@ class ScriptRun : public ::testing::Test {
 protected:
     ScriptRun() {
         Object* panel = Object::Create("Panel");
-        auto* ok = Object::Create("Ok", panel)->AddComponent<engine::Button>();
-        ok->onClick += [this] { ++okPresses; };
-        Object::Create("Locked", panel)->AddComponent<engine::Button>()->interactable = false;
+        Object* ok = Button("Ok", panel, 0);
+        ok->GetComponent<engine::Button>()->onClick += [this] { ++okPresses; };
+        Button("Locked", panel, 200)->GetComponent<engine::Button>()->interactable = false;
         Object::Create("Plain", panel);
+    }
+    // A button 100 units tall in a row of its own, at `top`.
+    static Object* Button(const char* name, Object* parent, float top) {
+        Object* o = Object::Create(name, parent);
+        o->AddComponent<engine::RectTransform>()->PlaceTopLeft(0, top, 300, 100);
+        o->AddComponent<engine::Button>();
+        return o;
     }
     // Plays the script to its end; the frames it ran, or -1 when it failed.
     int Play(const std::string& text) {
@@ -185,12 +198,109 @@ TEST_F(ScriptRun, APressThatCannotHappenStopsTheScriptNamingTheLine) {
     for (const Case& c : std::initializer_list<Case>{
              {"Panel/Missing", "t.script:2: press: no object at 'Panel/Missing'"},
              {"Panel/Plain", "t.script:2: press: the object at 'Panel/Plain' is not a button"},
-             {"Panel/Locked", "t.script:2: press: the button at 'Panel/Locked' is not interactable"},
+             {"Panel/Locked", "t.script:2: press: 'Panel/Locked' is not interactable"},
          }) {
         EXPECT_EQ(Play(std::string("frames 1\npress ") + c.path + "\npress Panel/Ok\n"), -1) << c.path;
         EXPECT_EQ(error_, c.want);
     }
     EXPECT_EQ(okPresses, 0) << "nothing after the failing step runs";
+}
+
+// A press or a tap lands only where a finger could press the button: what stays hidden,
+// dead or covered fails the script with the path and the reason, after a wait a player
+// would give it.
+TEST_F(ScriptRun, APressOrTapOfAButtonAFingerCannotReachFails) {
+    // Below the closed popup lies another button: a tap where the popup's button used to be
+    // would land on it.
+    Button("Under", nullptr, 400)->GetComponent<engine::Button>()->onClick += [this] { ++okPresses; };
+    Object* popup = Object::Create("Popup");
+    auto* popupGroup = popup->AddComponent<engine::FadeGroup>();
+    Object* inner = Object::Create("Inner", popup);
+    Button("Close", inner, 400);
+    Object* list = Object::Create("List");
+    Button("Row", list, 600);
+    Object* cover = Object::Create("Cover");
+    cover->AddComponent<engine::RectTransform>()->PlaceTopLeft(0, 590, 1080, 200);
+    cover->AddComponent<engine::Image>();
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* path;
+        const char* want;
+    };
+    const std::vector<Case> cases = {
+        {"a popup faded out that still blocks", [&] { popupGroup->alpha = 0; }, "Popup/Inner/Close",
+         "'Popup/Inner/Close' is hidden (alpha 0 at 'Popup')"},
+        {"a popup closed, letting taps through", [&] { engine::SetGroupShown(popupGroup, false); },
+         "Popup/Inner/Close", "'Popup/Inner/Close' is hidden (alpha 0 at 'Popup')"},
+        {"a popup that ignores taps", [&] { popupGroup->interactable = false; }, "Popup/Inner/Close",
+         "'Popup/Inner/Close' is not interactable (fade group at 'Popup')"},
+        {"a parent made inactive", [&] { inner->SetActive(false); }, "Popup/Inner/Close",
+         "'Popup/Inner/Close' is inactive ('Popup/Inner' is inactive)"},
+        {"a dimmed button", [] {}, "Panel/Locked", "'Panel/Locked' is not interactable"},
+        {"an image lying over it", [] {}, "List/Row", "'List/Row' is covered by 'Cover'"},
+    };
+    for (const Case& c : cases) {
+        for (const char* verb : {"press", "tap"}) {
+            popupGroup->alpha = 1;
+            popupGroup->interactable = true;
+            popupGroup->blocksRaycasts = true;
+            inner->SetActive(true);
+            c.arrange();
+            EXPECT_EQ(Play(std::string(verb) + " " + c.path + "\npress Panel/Ok\n"), -1) << c.what;
+            EXPECT_EQ(error_, std::string("t.script:1: ") + verb + ": " + c.want) << c.what;
+        }
+    }
+    EXPECT_TRUE(host.taps.empty()) << "no tap went out for a button a finger cannot reach";
+    EXPECT_EQ(okPresses, 0);
+}
+
+TEST_F(ScriptRun, APressWaitsForAPopupStillFadingIn) {
+    Object* popup = Object::Create("Popup");
+    auto* group = popup->AddComponent<engine::FadeGroup>();
+    group->alpha = 0;
+    int presses = 0;
+    Button("Close", popup, 400)->GetComponent<engine::Button>()->onClick += [&] { ++presses; };
+    struct FadeIn : engine::Component {
+        engine::FadeGroup* group = nullptr;
+        void Update() override { group->alpha = std::min(1.0f, group->alpha + 0.1f); }
+    };
+    popup->AddComponent<FadeIn>()->group = group;
+    EXPECT_GT(Play("press Popup/Close\ntap Popup/Close\n"), 0) << error_;
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(host.taps.size(), 1u);
+}
+
+// A list of 20 rows of 200 in a view 600 high: the last row's button lies out of sight
+// until the list is dragged to it.
+TEST_F(ScriptRun, ScrollToDragsTheListUntilTheObjectIsInSight) {
+    Object* view = Object::Create("List");
+    view->AddComponent<engine::RectTransform>()->PlaceTopLeft(0, 1000, 1080, 600);
+    auto* scroll = view->AddComponent<engine::ScrollView>();
+    Object* viewport = Object::Create("Viewport", view);
+    viewport->AddComponent<engine::RectTransform>()->Stretch();
+    viewport->AddComponent<engine::Image>();
+    Object* content = Object::Create("Content", viewport);
+    auto* rect = content->AddComponent<engine::RectTransform>();
+    rect->StretchWidth(0, 0);
+    auto* layout = content->AddComponent<engine::VerticalLayout>();
+    scroll->viewport = viewport->GetComponent<engine::RectTransform>();
+    scroll->content = rect;
+    int presses = 0;
+    for (int i = 0; i < 20; ++i) {
+        Object* row = Object::Create("Row" + std::to_string(i), content);
+        row->AddComponent<engine::RectTransform>()->sizeDelta = {0, 200};
+        if (i == 19) row->AddComponent<engine::Button>()->onClick += [&] { ++presses; };
+    }
+    layout->Apply();
+    harness.Step();
+    const char* last = "List/Viewport/Content/Row19";
+    EXPECT_EQ(Play(std::string("press ") + last + "\n"), -1);
+    EXPECT_EQ(error_, std::string("t.script:1: press: '") + last + "' is out of sight (scrolled outside 'List')");
+    EXPECT_GT(Play(std::string("scroll-to ") + last + "\npress " + last + "\n"), 0) << error_;
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(Play("scroll-to Panel/Ok\n"), -1);
+    EXPECT_EQ(error_, "t.script:1: scroll-to: 'Panel/Ok' is not in a scrolling list");
 }
 
 TEST_F(ScriptRun, TapsAndKeysTakeAFrameToArrive) {

@@ -38,6 +38,7 @@
 #include "popups/leaderboard_popup.h"
 #include "popups/managers_popup.h"
 #include "popups/map_popup.h"
+#include "popups/missing_cash.h"
 #include "popups/office_popup.h"
 #include "popups/no_advert_message.h"
 #include "popups/offline_earning.h"
@@ -318,6 +319,7 @@ struct Screens {
         g.upgradeEachFloorPopup->Show(*bar.slot, bar.interior.get());
         g.tasksPopup->Show(g.panels[3].buySlotPanel->object().GetComponent<TasksManager>());  // cash, units, level
         g.repairFinishPopup->ShowPopup(&renovating, 100);
+        g.offlineEarningPopup->awaySeconds = 2 * 86400 + 3 * 3600;  // "away 2 d 3 h"
         g.offlineEarningPopup->Initialize(123456.0f);
         g.optionsPopup->ShowPopup();
         g.managersPopup->Display(1);
@@ -376,6 +378,33 @@ TEST(TextFit, EveryTextOfEveryLanguageFitsItsLabel) {
                 fit.CheckWith(*label, StringLookup::Lookup("Tutorial_" + std::to_string(step)),
                               languages[i].jsonDatabase.string());
             }
+        }
+        // Every grey buy button's words for the cash still missing, at a long amount.
+        {
+            GameManager& g = screens.gm();
+            const std::string missing = MissingCashText(888.88e9f, 0);
+            std::vector<engine::Label*> buttons = {g.upgradeEachFloorPopup->upgradeButton_Text.get(),
+                                                   g.mapPopup->buildingMap[1]->buyText.get()};
+            for (ListPopup* list : {static_cast<ListPopup*>(g.managersPopup.get()), static_cast<ListPopup*>(g.upgreadePopup.get())}) {
+                ASSERT_FALSE(list->panels.empty());
+                buttons.push_back(list->panels.front()->buyButton_text.get());
+            }
+            for (engine::Label* label : buttons) {
+                ASSERT_NE(label, nullptr);
+                fit.CheckWith(*label, missing, languages[i].jsonDatabase.string());
+            }
+            // The next floor's buy button gives the words the lock's room too.
+            BuySlotPanel& next = *g.panels[1].buySlotPanel;
+            next.ShowPrice(true, 0);
+            fit.CheckWith(*next.costText, missing, languages[i].jsonDatabase.string());
+            next.ShowPrice(false, 0);
+        }
+        // The speed-up words in their one-line bubble, which shows only on a managed floor.
+        {
+            engine::Object* o = screens.run.h.Find("Canvas/FloorList/Viewport/Content/SlotPanel_Bar/SpeedUpBubble/TapToSpeedUp/Text");
+            ASSERT_NE(o, nullptr);
+            auto* label = o->GetComponent<engine::Label>();
+            fit.CheckWith(*label, StringLookup::Lookup("Slot_TapToSpeedUp"), languages[i].jsonDatabase.string());
         }
         fit.EndFrame();
         screens.Close();
@@ -629,6 +658,13 @@ const std::map<std::string, StateWidget> kShownInAState = {
                        [](const std::string& value) { return value + "Ada" + StringLookup::Lookup("button3text_2"); }}},
     {"button3text_2", {[](GameRun& r) { return FirstOf(r, &AfterContractPopup::button_3_text); },
                        [](const std::string& value) { return StringLookup::Lookup("button3text_1") + "Ada" + value; }}},
+    // A time away in minutes, in the welcome-back popup's sentence.
+    {"Duration_minutes", {[](GameRun& r) { return r.gm().offlineEarningPopup->absenceText.get(); },
+                          [](const std::string& value) {
+                              const std::string hours = engine::Filled(StringLookup::Lookup("Duration_hours"), {"8"});
+                              return engine::Filled(StringLookup::Lookup("OfflineEarning_absence"),
+                                                    {hours + " " + engine::Filled(value, {"59"}), hours});
+                          }}},
     // A run of the leaderboard: the contract that ended it and its day.
     // Reduced motion switched on.
     {"OptionsPanel_on", {[](GameRun& r) { return r.gm().optionsPopup->reducedMotionValue.get(); }}},

@@ -46,13 +46,18 @@ TEST(BuyRow, ShowsNameAndPriceAndLightsWhenTheFloorBelowIsOpenAndCashCovers) {
     BuyRun run;
     BuySlotPanel* row = run.row(1);
     EXPECT_EQ(run.h.Text(run.rowPath(1) + "/NameBoard"), "Shop");
-    EXPECT_EQ(row->costText->text(), "$40 ");
+    EXPECT_EQ(row->costText->text(), "$40 more") << "the next floor's grey button says what is missing";
+    EXPECT_EQ(run.row(2)->costText->text(), "$400 ") << "the floors above show their price";
     EXPECT_FALSE(row->interactable());
     EXPECT_EQ(row->availableRectangle->alpha, 0.0f);
+    run.record().cash = 27.5f;
+    run.h.Step();
+    EXPECT_EQ(row->costText->text(), "$12.50 more");
 
     run.record().cash = 40;
     run.h.Step();
     EXPECT_TRUE(row->interactable());
+    EXPECT_EQ(row->costText->text(), "$40 ");
     EXPECT_EQ(row->availableRectangle->alpha, 1.0f);
     EXPECT_FALSE(run.row(2)->interactable()) << "floor 1 below it is still a buy row";
 }

@@ -331,6 +331,29 @@ TEST(RowPayout, FloatsClearOfTheSpeedUpBubble) {
     EXPECT_GT(shown, 0) << "the manager paid no unit while the bubble showed";
 }
 
+// The speed-up bubble hides no milestone marker of any floor kind, a marker's bob included.
+TEST(RowSpeedUpHint, CoversNoMilestoneMarkerOfAnyFloor) {
+    RowRun run;
+    for (int f = 1; f < 10; ++f) run.floor(f).SetUnlocked();
+    run.gm().DestroySlotPanels();
+    run.gm().CreateSlotPanels();
+    run.Frames(2);
+    constexpr float kBob = 8;
+    for (int f = 0; f < 10; ++f) {
+        SlotPanel& row = run.row(f);
+        const engine::Rect bubble = engine::WorldRectOf(row.tapToSpeedUpDialog->object());
+        const auto& pieces = row.interior->interiorObjects;
+        ASSERT_FALSE(pieces.empty()) << f;
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            engine::Rect tag = engine::WorldRectOf(pieces[p]->interiorElementUI->object());
+            tag = {tag.x, tag.y - kBob, tag.w, tag.h + kBob};
+            const bool overlaps = tag.x < bubble.x + bubble.w && bubble.x < tag.x + tag.w &&
+                                  tag.y < bubble.y + bubble.h && bubble.y < tag.y + tag.h;
+            EXPECT_FALSE(overlaps) << run.floor(f).name() << " piece " << p;
+        }
+    }
+}
+
 TEST(RowSpeedUpHint, ShowsOnAManagedFloorUntilItIsTappedOrHasStoodAFewSeconds) {
     for (const bool tap : {false, true}) {
         RowRun run;
@@ -373,7 +396,23 @@ TEST(RowCycle, MovesOnItsOwnAndItsEndIsShown) {
     ASSERT_GT(run.record().cash, cashBefore);
     EXPECT_EQ(run.gm().cashText->text(), NumberFormatter::ToString(run.record().cash, true, true, true));
     EXPECT_EQ(row.counter->text(), StringLookup::Lookup("SlotPanel_counterText") + " 1");
-    EXPECT_EQ(row.timeText->text(), "00:00:00");
+    EXPECT_EQ(row.timeText->text(), "00:00:03") << "idle again: the length of a cycle";
     EXPECT_EQ(row.progressBarFill->fillAmount, 0.0f);
     EXPECT_TRUE(row.tapToGainMoney->GetBool("isShowing"));
+}
+
+// An idle floor's time pill says how long a cycle takes, never a count standing at zero.
+TEST(RowCycle, AnIdleFloorShowsHowLongItsCycleTakes) {
+    RowRun run;
+    struct Case {
+        float seconds;
+        const char* text;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {1, "00:00:01"}, {3725.4f, "01:02:05"}, {0.25f, "0.25 s"}, {0.134f, "0.13 s"}, {0.995f, "00:00:01"}, {0.9996f, "00:00:01"}}) {
+        run.SetCycle(0, c.seconds);
+        run.gm().UpdateUI();
+        run.Frames(1);
+        EXPECT_EQ(run.row(0).timeText->text(), c.text) << c.seconds;
+    }
 }

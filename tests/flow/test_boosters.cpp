@@ -251,6 +251,24 @@ TEST(ExtraCash, TheGoldOfferNeedsThirtyGoldAndPutsTheCounterBackWithOnePayout) {
     EXPECT_EQ(b.run.gm().adBoosterExtraCashCounter->text(), "1");
 }
 
+TEST(ExtraCash, APayoutBoughtWithGoldAfterTheLastWasSpentCanBeSpentAtOnce) {
+    BoosterRun b;
+    PlayerManager& record = b.run.record();
+    const char* pay = "Canvas/BottomBar/ExtraCash/Button";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(b.run.h.Press(pay)) << i;
+        b.run.h.StepSeconds(1.3f);
+    }
+    record.gold = 30;
+    ASSERT_TRUE(b.run.h.Press("Canvas/BottomBar/ExtraCashOffer/Button"));
+    b.run.h.StepSeconds(0.5f);
+    ASSERT_EQ(record.extraCashBoosterCounter, 1);
+    const float before = record.cash;
+    EXPECT_TRUE(b.run.h.Press(pay)) << "the refilled payout's button takes the tap";
+    EXPECT_EQ(record.extraCashBoosterCounter, 0);
+    EXPECT_GT(record.cash, before);
+}
+
 TEST(OfflineDoubleUp, TheBreaksRewardShowsTwiceTheAmountAndItsButtonPaysItOnce) {
     BoosterRun b;
     b.OfferOffline(1234.5f);

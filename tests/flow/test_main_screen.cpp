@@ -160,6 +160,8 @@ TEST_F(MainScreen, ANewGameListsRoofEveryFloorFromTheTopDownAndGroundShowingOnly
     const int floors = static_cast<int>(run.record().slots.size());
     ASSERT_EQ(static_cast<int>(content().childCount()), floors + 2);
     EXPECT_EQ(content().child(0)->name(), "TopOfList");
+    EXPECT_EQ(run.h.Text("Canvas/FloorList/Viewport/Content/TopOfList/Sign"), "Storeys")
+        << "the roof's sign carries the game's name";
     EXPECT_EQ(content().child(content().childCount() - 1)->name(), "BottomOfList");
     for (int index = 0; index < floors; ++index) {
         EXPECT_EQ(content().child(static_cast<std::size_t>(floors - index)), rowObject(index)) << index;

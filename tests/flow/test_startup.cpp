@@ -2,6 +2,8 @@
 // main scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -76,13 +78,33 @@ TEST(StartUp, ALaterRunOffersTheIncomeOfSelfRunningFloorsFromTheirTimeAway) {
         second.h.Step();
         // The daily reward comes first; the income while away waits for its claim.
         second.h.StepSeconds(0.3f);
+        second.record().OnSaveToDisk();  // a save while the daily reward waits moves the last-played date on
         ASSERT_TRUE(second.gm().dailyRewardPopup->claimButton->Press());
         second.h.StepSeconds(0.5f);
         ASSERT_TRUE(OfflinePopupShown(second));
         EXPECT_FLOAT_EQ(second.gm().offlineEarningPopup->GetCalculatedOfflineEarningValue(), expected);
+        EXPECT_EQ(second.h.Text("Popups/OfflineEarningPopup/Panel/Absence"),
+                  "Away 2 h: earnings count for up to 1 h. A contract's reward can add an hour.")
+            << "how long, how much of it counts, and how that grows";
         EXPECT_FALSE(OverlayShowing(second));
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(StartUp, TheTimeAwayReadsInMinutesHoursOrDays) {
+    GameRun run;
+    run.h.Step();
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    for (const Case& c : std::initializer_list<Case>{{-5, "1 min"}, {59, "1 min"}, {25 * 60 + 59, "25 min"},
+                                                      {3600, "1 h"}, {9 * 3600 + 12 * 60, "9 h 12 min"},
+                                                      {12 * 3600 + 30 * 60, "12 h"}, {49 * 3600, "2 d 1 h"},
+                                                      {72 * 3600, "3 d"}, {1e300, "11574074074 d 1 h"},
+                                                      {std::nan(""), "1 min"}}) {
+        EXPECT_EQ(OfflineEarning::DurationText(c.seconds), c.text) << c.seconds;
+    }
 }
 
 TEST(StartUp, FloorsOfOtherBuildingsWaitForNothingAndTheirRowsAreThereWhenTurnedTo) {

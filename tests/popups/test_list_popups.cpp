@@ -226,6 +226,8 @@ TEST(ListPopups, CashSpentElsewhereWhileOpenDisablesTheButtonAndItsPressDoesNoth
     EXPECT_FALSE(bar->buyButtonAvailable());
     EXPECT_FALSE(bar->buyButton->interactable);
     EXPECT_EQ(bar->buyButton->object().GetComponent<engine::Image>()->sprite, bar->dissableButtonSprite);
+    EXPECT_EQ(bar->buyButton_text->text(), "$1 more") << "the grey button says what is missing";
+    EXPECT_EQ(run.managerRow(1)->buyButton_text->text(), "Hire") << "a floor still to buy is not about cash";
     bar->buyButton->onClick.Invoke();
     EXPECT_FALSE(run.record().HasBoughtManager(0));
     EXPECT_EQ(run.record().cash, price - 1);
@@ -233,6 +235,7 @@ TEST(ListPopups, CashSpentElsewhereWhileOpenDisablesTheButtonAndItsPressDoesNoth
     run.record().cash = price;
     run.h.Step();
     EXPECT_TRUE(bar->buyButtonAvailable()) << "the refresh turns it back on";
+    EXPECT_EQ(bar->buyButton_text->text(), "Hire");
 }
 
 TEST(ListPopups, ACostCuttingManagerLowersTheLevelPriceAndLeavesTheRowWithoutTheRunnersPicture) {
@@ -346,6 +349,7 @@ TEST(ListPopups, ClosingHidesDestroysTheRowsPlaysTheClickAndHandsTheScreenBack) 
 
 TEST(ListPopups, ANewLanguageReachesTheOpenPopupAndItsRows) {
     PopupsRun run;
+    run.record().cash = 1e6f;
     run.Open("Managers");
     ASSERT_EQ(run.managerRow(0)->buyButton_text->text(), "Hire");
     run.gm().optionsPopup->SelectLanguagePressed(1);  // German

@@ -1,7 +1,7 @@
 // The buildings map and the building arrows in the real main scene: buying a building at its
-// price, moving between owned buildings after the question, the cover over the floor list
-// from building 3 on the map and from building 2 with the arrows, the floors and income each
-// building shows, and when the arrows come up.
+// price, no sale of a building that does not open yet, moving between owned buildings after
+// the question, the cover over the floor list reached by the map or the arrows, the floors
+// and income each building shows, and when the arrows come up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,10 +135,10 @@ TEST(MapPopup, TheCashFallingWhileTheQuestionIsOpenBuysNothing) {
     EXPECT_EQ(run.record().cash, 10);
 }
 
-TEST(MapPopup, MovingFromTheMapCoversFromBuildingThreeWhileTheArrowsCoverBuildingTwo) {
+TEST(MapPopup, MovingFromTheMapCoversFromBuildingThree) {
     MapRun run;
     run.record().BoughtBuildingMap(1);
-    run.record().BoughtBuildingMap(2);
+    run.record().BoughtBuildingMap(2);  // bought when the map still sold it
 
     run.MoveTo(2);
     EXPECT_FALSE(run.covered());
@@ -156,23 +156,80 @@ TEST(MapPopup, MovingFromTheMapCoversFromBuildingThreeWhileTheArrowsCoverBuildin
     EXPECT_TRUE(run.covered());
     run.MoveTo(1);
     EXPECT_FALSE(run.covered());
-    EXPECT_EQ(run.h.Text("Canvas/ChangeBuilding/Plate/Number"), "1");
-
-    run.arrows().OnArrowRightPressed();
-    EXPECT_EQ(run.gm().numberOfBuilding, 2);
-    EXPECT_TRUE(run.covered()) << "with the arrows, building 2 is covered already";
-    run.arrows().OnArrowLeftPressed();
-    EXPECT_EQ(run.gm().numberOfBuilding, 1);
-    EXPECT_FALSE(run.covered());
 }
 
-TEST(MapPopup, MovingFromTheMapLeavesTheArrowsNumberAsItWas) {
+// The arrows show the building on screen however the player reached it, and a building
+// looks the same reached either way: covered unless owned and open.
+TEST(BuildingArrows, ShowTheBuildingOnScreenHoweverItWasReached) {
+    {
     MapRun run;
+    const char* number = "Canvas/ChangeBuilding/Plate/Number";
     run.record().BoughtBuildingMap(1);
     run.MoveTo(2);
-    EXPECT_EQ(run.h.Text("Canvas/ChangeBuilding/Plate/Number"), "1");
+    run.h.Step();
+    EXPECT_EQ(run.h.Text(number), "2");
+    EXPECT_TRUE(run.arrows().leftArrow->interactable) << "building 1 lies to the left";
     run.arrows().OnArrowRightPressed();
-    EXPECT_EQ(run.h.Text("Canvas/ChangeBuilding/Plate/Number"), "3") << "the arrows step from the building on screen";
+    EXPECT_EQ(run.h.Text(number), "3");
+    run.arrows().OnArrowLeftPressed();
+    EXPECT_EQ(run.gm().numberOfBuilding, 2);
+    EXPECT_FALSE(run.covered()) << "owned building 2 with the arrows, as from the map";
+    run.MoveTo(1);
+    run.h.Step();
+    EXPECT_EQ(run.h.Text(number), "1");
+    EXPECT_FALSE(run.arrows().leftArrow->interactable);
+    }
+
+    struct Case {
+        int building;
+        bool owned, covered;
+    };
+    for (const Case& c : std::initializer_list<Case>{{2, false, true}, {2, true, false}, {3, true, true}}) {
+        MapRun fresh;
+        if (c.owned) fresh.record().BoughtBuildingMap(c.building - 1);
+        for (int n = 2; n <= c.building; ++n) fresh.arrows().OnArrowRightPressed();
+        ASSERT_EQ(fresh.gm().numberOfBuilding, c.building);
+        EXPECT_EQ(fresh.covered(), c.covered) << "building " << c.building << (c.owned ? " owned" : " not owned");
+        if (c.owned) {
+            fresh.MoveTo(1);
+            fresh.MoveTo(c.building);
+            EXPECT_EQ(fresh.covered(), c.covered) << "the same from the map, building " << c.building;
+        }
+    }
+}
+
+// Buildings past the second do not open yet: the map shows them as opening soon and takes
+// no cash for them, however rich the player is.
+TEST(MapPopup, SellsNoBuildingThatDoesNotOpenYet) {
+    MapRun run;
+    run.record().cash = 1e30f;
+    run.OpenMap();
+    for (int number = 3; number <= 10; ++number) {
+        EXPECT_EQ(run.h.Text(run.lot(number, "ForSale/Price")), StringLookup::Lookup("MapPopup_OpensSoon")) << number;
+        EXPECT_FALSE(run.h.IsActive(run.lot(number, "ForSale/Buy"))) << number;
+        run.building(number).OnBuyButton_Pressed();
+        run.h.StepSeconds(0.3f);
+        EXPECT_FALSE(run.question().isAsking()) << number;
+        run.building(number).DelegateAfterConfirmation_BuyNewBuilding();
+        EXPECT_FALSE(run.record().HasBoughtBuildingMap(number - 1)) << number;
+    }
+    EXPECT_EQ(run.record().cash, 1e30f);
+    EXPECT_TRUE(run.h.IsActive(run.lot(2, "ForSale/Buy"))) << "building 2 is still for sale";
+    EXPECT_EQ(run.h.Text(run.lot(2, "ForSale/Price")),
+              NumberFormatter::ToString(run.record().GetBuildingMapCost(1), true, true, true));
+}
+
+// A grey buy button says how much cash is missing.
+TEST(MapPopup, TheGreyBuyButtonSaysHowMuchCashIsMissing) {
+    MapRun run;
+    const float price = run.record().GetBuildingMapCost(1);
+    run.record().cash = price / 4;
+    run.OpenMap();
+    const std::string missing = run.h.Text(run.lot(2, "ForSale/Buy"));
+    EXPECT_EQ(missing, NumberFormatter::ToString(price - price / 4, true, true, true) + " more");
+    run.record().cash = price;
+    run.h.Step();
+    EXPECT_EQ(run.h.Text(run.lot(2, "ForSale/Buy")), StringLookup::Lookup("MapPopup_Buy"));
 }
 
 TEST(MapPopup, TheCurrentBuildingsEnterButtonClosesTheMapWithoutAQuestion) {

@@ -356,6 +356,43 @@ TEST(Introduction, ThenTheFirstStageGuidesTheFirstTapsAndTheFirstLevelUp) {
     EXPECT_TRUE(run.h.log().Contains("Tutorial 1", engine::LogLevel::Plain));
 }
 
+// A popup the player opens over a tip (the options, by the back key) is not drawn under the
+// tip: the tip waits out of sight, every button of the popup takes its tap, and the tip comes
+// back when the popup closes.
+TEST(Introduction, APopupOpenedOverATipIsDrawnAboveItAndTheTipWaitsForIt) {
+    FirstRun run;
+    run.PassTheIntroduction();
+    run.h.Step(2);
+    ASSERT_EQ(TutorialManager::playedSteps(), std::vector<int>{0});
+    TutorialManager& tutorial = *TutorialManager::instance;
+    EXPECT_GT(engine::EffectiveAlpha(tutorial.bubble->object()), 0);
+    run.h.PressKey(engine::Key::Escape);
+    run.h.StepSeconds(0.5f);
+    engine::Object& options = run.gm().optionsPopup->object();
+    ASSERT_TRUE(options.GetComponent<engine::FadeGroup>()->fullyOpen());
+    EXPECT_EQ(engine::EffectiveAlpha(tutorial.bubble->object()), 0) << "no tip over the popup";
+    int buttons = 0;
+    std::vector<engine::Object*> pending{&options};
+    while (!pending.empty()) {
+        engine::Object* o = pending.back();
+        pending.pop_back();
+        for (const auto& child : o->children()) pending.push_back(child.get());
+        const auto* button = o->GetComponent<engine::Button>();
+        if (button == nullptr || !button->IsInteractable()) continue;
+        ++buttons;
+        EXPECT_EQ(engine::WhyNotPressable(*o), "") << o->Path();
+    }
+    EXPECT_GT(buttons, 3);
+
+    run.h.PressKey(engine::Key::Escape);
+    run.h.StepSeconds(0.5f);
+    ASSERT_FALSE(options.GetComponent<engine::FadeGroup>()->alpha > 0);
+    EXPECT_TRUE(tutorial.tutorialIsActive);
+    EXPECT_GT(engine::EffectiveAlpha(tutorial.bubble->object()), 0) << "the tip is back";
+    run.TapOn(kBarIcon);
+    EXPECT_EQ(TutorialManager::playedSteps(), (std::vector<int>{0, 1})) << "and it goes on where it was";
+}
+
 // The first stage talks about the bar's sales and payouts: its bubbles leave the bar's row in sight.
 TEST(Introduction, TheFirstStagesBubblesLeaveTheBarsRowInSight) {
     FirstRun run;

@@ -149,6 +149,7 @@ TEST(UpgradePopupMax, TooLittleCashShowsPlusZeroAndDashesThenTheValuesOfOneLevel
         EXPECT_EQ(run.text(*value), "-");
     }
     EXPECT_FALSE(run.popup().upgradeButton->interactable);
+    EXPECT_EQ(run.text(run.popup().upgradeButton_Text), "$4.28 more") << "the grey button says what one level needs";
 
     // A little above one level's price (and far below two), so the logarithm cannot round
     // the count down to 0.
@@ -157,6 +158,7 @@ TEST(UpgradePopupMax, TooLittleCashShowsPlusZeroAndDashesThenTheValuesOfOneLevel
     run.h.Step();
     EXPECT_EQ(run.text(run.popup().levelValue), "1" + kGreen + "+1</color>");
     EXPECT_EQ(run.text(run.popup().costValue), NumberFormatter::ToString(oneLevel, true, true, true));
+    EXPECT_EQ(run.text(run.popup().upgradeButton_Text), StringLookup::Lookup("UpgradeEachFloor_UpgradeButtonText"));
     ASSERT_TRUE(run.PressUpgrade());
     EXPECT_EQ(bar.level, 2);
     EXPECT_FLOAT_EQ(run.record().cash, 0.5f);
