@@ -3,15 +3,16 @@
 
 Each candidate is the catalogue of make_catalogue.py with a few levers applied on top:
   ren    renovation timers, times this factor
-  ladder floor prices of buildings 1 and 2, times ladder**min(floor, 9): a steeper ladder in
-         building 1, carried over to building 2
-  cost   floor prices of buildings 1 and 2 (and the managers, upgrades and building 2's price
-         made from them), times this
+  ladder floor prices, times ladder**min(floor, 9): a steeper ladder in building 1, carried
+         over to the later buildings
+  cost   floor prices (and the managers, upgrades and buildings priced from them), times this
   growth level price growth: costMultiplier becomes 1 + (costMultiplier - 1) * growth
+  g2     the same for building 2 on, in place of growth (0 leaves it to growth)
+  p2     the profits of building 2 on, times this on top of profit
   profit every floor's profit per cycle, times this
   ms     milestone multipliers past the first, raised to this power (1 keeps them)
 
-  python3 apps/storeys-sim/tune_search.py ren=0.25,ladder=1.2 ren=0.5 ...
+  python3 apps/storeys-sim/tune_search.py ren=0.1,ladder=1.7,profit=4,cost=4,growth=0.15,g2=0.4 ...
 prints one line of figures per candidate; --write PATH keeps the last candidate's catalogue.
 """
 import argparse
@@ -19,7 +20,6 @@ import concurrent.futures
 import json
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
@@ -27,17 +27,18 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_catalogue as mc  # noqa: E402
 import pace_tables as pt  # noqa: E402
 
-DEFAULTS = {"ren": 1.0, "ladder": 1.0, "cost": 1.0, "growth": 1.0, "profit": 1.0, "ms": 1.0}
+DEFAULTS = {"ren": 1.0, "ladder": 1.0, "cost": 1.0, "growth": 1.0, "profit": 1.0, "ms": 1.0, "g2": 0.0, "p2": 1.0}
 
 
 def catalogue(levers):
     floors = [mc.floor_record(i) for i in range(100)]
     for i, f in enumerate(floors):
         f["timerToUnlock"] = mc.sig(max(1, f["timerToUnlock"] * levers["ren"]))
-        if i < 20:  # the buildings a player can open; the covered ones keep their prices
-            f["initialCost"] = mc.sig(f["initialCost"] * levers["cost"] * levers["ladder"] ** min(i, 9))
-        f["costMultiplier"] = round(1 + (f["costMultiplier"] - 1) * levers["growth"], 4)
-        f["initialProfit"] = mc.sig(f["initialProfit"] * levers["profit"])
+        # The covered buildings follow building 2, so prices keep rising along the floors.
+        f["initialCost"] = mc.sig(f["initialCost"] * levers["cost"] * levers["ladder"] ** min(i, 9))
+        growth = levers["g2"] if i >= 10 and levers["g2"] else levers["growth"]
+        f["costMultiplier"] = round(1 + (f["costMultiplier"] - 1) * growth, 4)
+        f["initialProfit"] = mc.sig(f["initialProfit"] * levers["profit"] * (levers["p2"] if i >= 10 else 1))
         for m in f["milestoneMultipliers"][1:]:
             m["multiplier"] = mc.sig(m["multiplier"] ** levers["ms"])
     return {
@@ -49,13 +50,35 @@ def catalogue(levers):
     }
 
 
+def checks(cat):
+    """The shipped catalogue's own checks on prices: rising along the floors, and no level's
+    price (all levels bought at once, or the last interior piece) past single precision."""
+    slots = cat["slots"]
+    for i, f in enumerate(slots):
+        if i and f["initialCost"] <= slots[i - 1]["initialCost"]:
+            return "price of floor %d not above floor %d" % (i, i - 1)
+        m = f["costMultiplier"]
+        if f["initialCost"] * m ** f["maxLevel"] / (m - 1) >= 3.4028234e38:
+            return "floor %d's levels overflow" % i
+        milestones = 1
+        for ms in f["milestoneMultipliers"]:
+            milestones *= ms["multiplier"]
+        last_piece = f["initialProfit"] * 2 * f["milestoneMultipliers"][-1]["level"] * milestones * 3 * 2
+        if last_piece >= 3.4028234e38:
+            return "floor %d's last interior piece overflows" % i
+    return "ok"
+
+
 def parse(text):
     levers = dict(DEFAULTS)
     for part in filter(None, text.split(",")):
         key, _, value = part.partition("=")
         if key not in levers:
             sys.exit("unknown lever %r (known: %s)" % (key, ", ".join(levers)))
-        levers[key] = float(value)
+        try:
+            levers[key] = float(value)
+        except ValueError:
+            sys.exit("lever %s=%r: must be a number" % (key, value))
     return levers
 
 
@@ -99,16 +122,20 @@ def main():
     ap.add_argument("candidates", nargs="+")
     a = ap.parse_args()
     tmp = tempfile.mkdtemp()
-    paths = []
+    paths, verdicts = [], []
     for n, text in enumerate(a.candidates):
         path = a.write if a.write and n == len(a.candidates) - 1 else os.path.join(tmp, "c%d.json" % n)
+        cat = catalogue(parse(text))
+        verdicts.append(checks(cat))
         with open(path, "w") as out:
-            json.dump(catalogue(parse(text)), out, indent=1)
+            json.dump(cat, out, indent=1)
             out.write("\n")
         paths.append(path)
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        for text, result in zip(a.candidates, pool.map(lambda p: measure(a.sim, p), paths)):
-            print(text or "today", " | ".join("%s %s" % kv for kv in result.items()), flush=True)
+        results = pool.map(lambda p: measure(a.sim, p), paths)
+        for text, verdict, result in zip(a.candidates, verdicts, results):
+            print(text or "today", "| checks", verdict, "|", " | ".join("%s %s" % kv for kv in result.items()),
+                  flush=True)
 
 
 if __name__ == "__main__":
