@@ -121,22 +121,21 @@ def main():
     ap.add_argument("--write", default="")
     ap.add_argument("candidates", nargs="+")
     a = ap.parse_args()
-    tmp = tempfile.mkdtemp()
-    paths, verdicts = [], []
-    for n, text in enumerate(a.candidates):
-        path = a.write if a.write and n == len(a.candidates) - 1 else os.path.join(tmp, "c%d.json" % n)
-        cat = catalogue(parse(text))
-        verdicts.append(checks(cat))
-        with open(path, "w") as out:
-            json.dump(cat, out, indent=1)
-            out.write("\n")
-        paths.append(path)
-    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        results = pool.map(lambda p: measure(a.sim, p), paths)
-        for text, verdict, result in zip(a.candidates, verdicts, results):
-            print(text or "today", "| checks", verdict, "|", " | ".join("%s %s" % kv for kv in result.items()),
-                  flush=True)
-
+    with tempfile.TemporaryDirectory() as tmp:
+        paths, verdicts = [], []
+        for n, text in enumerate(a.candidates):
+            path = a.write if a.write and n == len(a.candidates) - 1 else os.path.join(tmp, "c%d.json" % n)
+            cat = catalogue(parse(text))
+            verdicts.append(checks(cat))
+            with open(path, "w") as out:
+                json.dump(cat, out, indent=1)
+                out.write("\n")
+            paths.append(path)
+        with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+            results = pool.map(lambda p: measure(a.sim, p), paths)
+            for text, verdict, result in zip(a.candidates, verdicts, results):
+                print(text or "today", "| checks", verdict, "|", " | ".join("%s %s" % kv for kv in result.items()),
+                      flush=True)
 
 if __name__ == "__main__":
     main()
