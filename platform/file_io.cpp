@@ -166,6 +166,12 @@ FileWriter::~FileWriter() {
 
 void FileWriter::Write(std::filesystem::path path, std::string bytes) {
     LogFailures();
+#ifdef STOREYS_SINGLE_THREADED
+    // A build without threads writes here and now.
+    std::string error;
+    if (!WriteFileAtomically(path, bytes, &error)) Log::Warning("Cannot write " + path.string() + ": " + error);
+    return;
+#endif
     {
         std::lock_guard lock(mutex_);
         // The front job may be being written; any other one for this path has not begun.

@@ -1,8 +1,10 @@
 // Address validation and the default opener: posix_spawnp of xdg-open, reaped off-thread.
 #include "platform/url.h"
 
+#ifndef STOREYS_WEB
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -13,7 +15,9 @@
 
 #include "platform/log.h"
 
+#ifndef STOREYS_WEB
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -26,6 +30,12 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+#ifdef STOREYS_WEB
+bool SpawnXdgOpen(std::string_view) {
+    Log::Warning("OpenURL: opening links is not available in the web build yet");
+    return false;
+}
+#else
 bool SpawnXdgOpen(std::string_view url) {
     std::string program = "xdg-open";
     std::string argument(url);
@@ -45,6 +55,7 @@ bool SpawnXdgOpen(std::string_view url) {
     }).detach();
     return true;
 }
+#endif
 
 UrlOpener& CurrentOpener() {
     static UrlOpener opener;

@@ -2,7 +2,6 @@
 // to_chars' text on every value, since the save's JSON and the number formatter start from it.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/bit_cast.h"
 #include "platform/float_text.h"
 
 namespace {
@@ -50,7 +50,7 @@ std::vector<Bits> RandomPatterns(std::size_t count) {
 TEST(FloatChars, PortableShortestDoubleEqualsToChars) {
     std::vector<double> values = EdgeDoubles();
     for (const std::uint64_t bits : RandomPatterns<std::uint64_t>(20000)) {
-        const double d = std::bit_cast<double>(bits);
+        const double d = engine::BitCast<double>(bits);
         if (std::isfinite(d)) values.push_back(d);
     }
     // Short decimals and the amounts of a game: prices, rates, rounded gains.
@@ -75,7 +75,7 @@ TEST(FloatChars, PortableShortestFloatEqualsToChars) {
         values.push_back(-values[i]);
     }
     for (const std::uint32_t bits : RandomPatterns<std::uint32_t>(30000)) {
-        const float f = std::bit_cast<float>(bits);
+        const float f = engine::BitCast<float>(bits);
         if (std::isfinite(f)) values.push_back(f);
     }
     for (const float v : values) {
@@ -86,7 +86,7 @@ TEST(FloatChars, PortableShortestFloatEqualsToChars) {
 TEST(FloatChars, PortableFixedAndScientificEqualToChars) {
     std::vector<double> values = EdgeDoubles();
     for (const std::uint64_t bits : RandomPatterns<std::uint64_t>(3000)) {
-        const double d = std::bit_cast<double>(bits);
+        const double d = engine::BitCast<double>(bits);
         if (std::isfinite(d)) values.push_back(d);
     }
     for (const double v : values) {
