@@ -6,7 +6,7 @@ want=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohm
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev librsvg2-common
       fonts-dejavu-core fontconfig libcurl4-openssl-dev libnotify-bin)
 if [ "${1:-play}" = test ]; then
-  want+=(mono-mcs mono-runtime xvfb xauth clang libclang-rt-14-dev)
+  want+=(mono-mcs mono-runtime xvfb xauth clang libclang-rt-14-dev emscripten node-acorn googletest)
 fi
 missing=()
 for p in "${want[@]}"; do
