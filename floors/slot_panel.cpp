@@ -2,6 +2,7 @@
 // and the two buttons.
 #include "floors/slot_panel.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,10 @@ void SlotPanel::Refresh() {
     if (slot == nullptr) return;
     slotLevel = slot->level;
     SetFill(levelFill, slot->nextMilestonePercentage());
-    SetText(levelText, std::to_string(slot->level));
+    if (shown_.level != slot->level) {
+        shown_.level = slot->level;
+        SetText(levelText, std::to_string(slot->level));
+    }
     RefreshUpgradeButton();
     RefreshProfitAndProgress();
     if (record != nullptr) {
@@ -143,7 +147,10 @@ void SlotPanel::Refresh() {
         // A unit paid since the last redraw floats its payout up from the floor.
         if (unitsSeen_ >= 0 && units > unitsSeen_) OnUnitPaid();
         unitsSeen_ = units;
-        SetText(counter, StringLookup::Lookup("SlotPanel_counterText") + " " + std::to_string(units));
+        if (shown_.units != units) {
+            shown_.units = units;
+            SetText(counter, StringLookup::Lookup("SlotPanel_counterText") + " " + std::to_string(units));
+        }
     }
 }
 
@@ -152,6 +159,8 @@ void SlotPanel::RefreshUpgradeButton() {
     if (!slot->upgreadeLevelExists()) {
         SetAlpha(upgradeArrow, 0);
         SetText(upgreadeCostText, "---");
+        shown_.upgradeLevel = -1;
+        shown_.upgradeCost = -1;
         // Once when it gets there, not on every redraw.
         if (loggedTopLevel_ != slot->level) {
             engine::Log::Info("SlotPanel: " + slot->name() + " is at its maximum level " + std::to_string(slot->level));
@@ -172,18 +181,28 @@ void SlotPanel::RefreshUpgradeButton() {
     const bool interiorAffordable = !simple && SomeInteriorElementAffordable(cash);
     SetAlpha(upgradeArrow, interiorAffordable || cash >= cost ? 1.0f : 0.0f);
 
-    if (simple) SetText(upgreadeCostText, NumberFormatter::ToString(cost, cost < 100, true, false));
-    else SetText(upgreadeCostText, std::to_string(slot->level));
+    if (simple && (shown_.upgradeCost != cost || shown_.upgradeLevel != -1)) {
+        shown_.upgradeCost = cost;
+        shown_.upgradeLevel = -1;
+        SetText(upgreadeCostText, NumberFormatter::ToString(cost, cost < 100, true, false));
+    } else if (!simple && shown_.upgradeLevel != slot->level) {
+        shown_.upgradeLevel = slot->level;
+        shown_.upgradeCost = -1;
+        SetText(upgreadeCostText, std::to_string(slot->level));
+    }
 }
 
 bool SlotPanel::SomeInteriorElementAffordable(float cash) const {
-    if (!interior) return false;
-    const auto& elements = interior->interiorObjects;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
+    const InteriorPanel* panel = interior.get();
+    if (panel == nullptr) return false;
+    const auto& elements = panel->interiorObjects;
+    const auto& milestones = slot->data().milestoneMultipliers;
+    const std::size_t count = std::min(elements.size(), milestones.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (milestones[i].level >= slot->level) continue;
         const InteriorElement* element = elements[i].get();
         if (element == nullptr || element->status == InteriorElementStatus::BOUGHT) continue;
-        if (i >= slot->data().milestoneMultipliers.size()) break;
-        if (slot->GetMilestoneLevelTarget(static_cast<int>(i)) < slot->level && cash >= element->price) return true;
+        if (cash >= element->price) return true;
     }
     return false;
 }
@@ -192,14 +211,19 @@ void SlotPanel::RefreshProfitAndProgress() {
     const float cycle = slot->timeToProduce();
     const float profit = slot->profit();
     RefreshProgress();
-    if (slot->shouldShowCashPerSecond) {
+    const int mode = slot->shouldShowCashPerSecond ? 0 : (!managed() || cycle >= kShortestCycleShownPerCycle) ? 1 : 2;
+    // Cycles this short would only flicker: the income per second and a full bar.
+    if (mode == 2) SetFill(progressBarFill, 1);
+    if (mode == shown_.profitMode && profit == shown_.profit && cycle == shown_.cycle) return;
+    shown_.profitMode = mode;
+    shown_.profit = profit;
+    shown_.cycle = cycle;
+    if (mode == 0) {
         SetText(profitText, "$" + NumberFormatter::ToString(profit / cycle, true, false, true) + "/" + "s");
-    } else if (!managed() || cycle >= kShortestCycleShownPerCycle) {
+    } else if (mode == 1) {
         SetText(profitText, NumberFormatter::ToString(profit, true, true, true));
     } else {
-        // Cycles this short would only flicker: show the income per second and a full bar.
         SetText(profitText, NumberFormatter::ToString(profit / cycle, false, true, false) + " /s");
-        SetFill(progressBarFill, 1);
     }
 }
 
@@ -214,6 +238,7 @@ void SlotPanel::RefreshProgress() {
 }
 
 void SlotPanel::RefreshLanguage() {
+    shown_ = Shown{.tapToGain = shown_.tapToGain};  // the texts are made again in the new words
     if (slot == nullptr) return;
     SetText(nameText, StringLookup::Lookup(engine::UpperCase(slot->name())));
     if (tapToSpeedUpText) {
@@ -234,7 +259,11 @@ void SlotPanel::SetVisibleManagerIcon() {
 void SlotPanel::SlotIsBoosting(bool status) { SetAlpha(adBoosterImage, status ? 1.0f : 0.0f); }
 
 void SlotPanel::TapToGainMoney(bool status) {
-    if (tapToGainMoney) tapToGainMoney->SetBool("isShowing", status);
+    if (shown_.tapToGain == static_cast<int>(status)) return;
+    engine::Animator* hint = tapToGainMoney.get();
+    if (hint == nullptr) return;
+    hint->SetBool("isShowing", status);
+    shown_.tapToGain = static_cast<int>(status);
 }
 
 void SlotPanel::TapToSpeedUpDialogShow(bool status) {

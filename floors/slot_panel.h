@@ -114,6 +114,19 @@ private:
     double speedUpHintSince_ = -1;  // when the "Tap to speed up!" hint first showed; -1: not yet
     bool speedUpHintDone_ = false;  // tapped once, or shown long enough
     int unitsSeen_ = -1;            // the floor's unit count at the last redraw; -1: none yet
+    // What the row's texts and hint were last set from: a full refresh of a hundred rows
+    // comes with every change of the cash, and most of what a row shows has not moved. A
+    // text is made again only when its values change; a new language forgets them all.
+    struct Shown {
+        int level = -1;
+        int units = -1;
+        int upgradeLevel = -1;  // the advanced system's caption, or -1
+        float upgradeCost = -1; // the simple system's price, or -1
+        int profitMode = -1;    // which of the three forms, or -1
+        float profit = 0, cycle = 0;
+        int tapToGain = -1;     // the hint's last state, or -1
+    };
+    Shown shown_;
     float payoutAge_ = -1;          // seconds since the last payout started floating; -1: none
     float payoutRestY_ = 0;
     void OnUnitPaid();

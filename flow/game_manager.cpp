@@ -8,6 +8,7 @@
 #include "economy/game_data.h"
 #include "economy/ms.h"
 #include "economy/player_manager.h"
+#include "economy/player_store.h"
 #include "floors/slot_panel.h"
 #include "flow/main_ui.h"
 #include "persistence/data_manager.h"
@@ -149,6 +150,8 @@ void GameManager::Update() {
     } else if (shown == ShownChange::CashOnly) {
         RefreshForCash();
     }
+    // Saves are written on the store's thread and report in a later frame.
+    if (PlayerStore::current().SaveProblem() != saveProblemShown_) RefreshSaveProblem();
     ShowNextQueuedPopup();
     // While the app is paused (an advert covers it) its keys are the advert's, not the game's.
     if (appPaused_) return;

@@ -289,6 +289,7 @@ private:
     void SubscribeToPopupCloses();
     void UnsubscribeFromPopupCloses();
     void RefreshSaveProblem();
+    std::string saveProblemShown_;  // what the notice says, empty while it is hidden
 
     Hooks hooks_{*this};
     AdvertHooks adverts_{*this};

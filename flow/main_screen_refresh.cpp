@@ -76,6 +76,7 @@ void GameManager::RefreshSaveProblem() {
     if (notice == nullptr || label == nullptr) return;
     // Play goes on when saves fail, so the player must know that nothing is kept.
     const std::string problem = PlayerStore::current().SaveProblem();
+    saveProblemShown_ = problem;
     notice->SetActive(!problem.empty());
     if (problem.empty()) return;
     const std::string text = StringLookup::Lookup("MainScreen_CannotSave") + " " + problem;

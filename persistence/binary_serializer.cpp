@@ -59,11 +59,15 @@ std::unique_ptr<T> BinarySerializer::Load(const std::string& fileName) {
 }
 
 template <class T>
-bool BinarySerializer::Save(const std::string& filename, const T& data, std::string* reason) {
+std::string BinarySerializer::Bytes(const T& data) {
     const auto bytes = Encode(data);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+template <class T>
+bool BinarySerializer::Save(const std::string& filename, const T& data, std::string* reason) {
     std::string error;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (engine::WriteFileAtomically(PathForFilename(filename), text, &error)) return true;
+    if (engine::WriteFileAtomically(PathForFilename(filename), Bytes(data), &error)) return true;
     engine::Log::Error("Cannot save " + filename + ": " + error);
     // The message ends in the system's words for what went wrong, after the path.
     if (reason) *reason = error.substr(error.rfind(": ") == std::string::npos ? 0 : error.rfind(": ") + 2);
@@ -87,5 +91,7 @@ template BinarySerializer::Loaded<PlayerManager> BinarySerializer::TryLoad<Playe
 template BinarySerializer::Loaded<SettingsGame> BinarySerializer::TryLoad<SettingsGame>(const std::string&);
 template std::unique_ptr<PlayerManager> BinarySerializer::Load<PlayerManager>(const std::string&);
 template std::unique_ptr<SettingsGame> BinarySerializer::Load<SettingsGame>(const std::string&);
+template std::string BinarySerializer::Bytes<PlayerManager>(const PlayerManager&);
+template std::string BinarySerializer::Bytes<SettingsGame>(const SettingsGame&);
 template bool BinarySerializer::Save<PlayerManager>(const std::string&, const PlayerManager&, std::string*);
 template bool BinarySerializer::Save<SettingsGame>(const std::string&, const SettingsGame&, std::string*);

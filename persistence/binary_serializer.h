@@ -29,6 +29,10 @@ public:
     template <class T>
     static bool Save(const std::string& filename, const T& data, std::string* reason = nullptr);
 
+    // The bytes Save writes for `data`.
+    template <class T>
+    static std::string Bytes(const T& data);
+
     static bool FileExists(const std::string& filename);
 
     // The outcome of a load, for callers that act on an unreadable file.

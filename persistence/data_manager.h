@@ -24,6 +24,12 @@ public:
     FileStores(const FileStores&) = delete;
     FileStores& operator=(const FileStores&) = delete;
 
+    // Waits until the saves handed over to both stores are on disk.
+    void Finish() const {
+        player_.Finish();
+        settings_.Finish();
+    }
+
 private:
     save::PlayerFileStore player_;
     save::SettingsFileStore settings_;

@@ -29,6 +29,7 @@ std::string UtcStamp() {
 
 template <class T>
 bool RecordFile<T>::Exists() const {
+    writer_.Finish();
     return (!fileUnreadable_ && BinarySerializer::FileExists(name_)) ||
            (!backupUnreadable_ && BinarySerializer::FileExists(backupName()));
 }
@@ -48,6 +49,7 @@ std::unique_ptr<T> RecordFile<T>::LoadOne(const std::string& file, bool& unreada
 
 template <class T>
 std::unique_ptr<T> RecordFile<T>::Load() {
+    writer_.Finish();
     const bool hadFile = !fileUnreadable_ && BinarySerializer::FileExists(name_);
     if (auto record = LoadOne(name_, fileUnreadable_)) return record;
     auto record = LoadOne(backupName(), backupUnreadable_);
@@ -72,20 +74,25 @@ void RecordFile<T>::SetAside(const std::string& file, bool& unreadable) {
 }
 
 template <class T>
-bool RecordFile<T>::Save(const T& record) {
-    if (!fileUnreadable_ && BinarySerializer::FileExists(name_)) {
-        std::string error;
-        if (!engine::CopyFileAtomically(BinarySerializer::PathForFilename(name_),
-                                        BinarySerializer::PathForFilename(backupName()), &error)) {
-            engine::Log::Warning("Cannot keep a backup of " + name_ + ": " + error);
-        } else {
-            backupUnreadable_ = false;
-        }
+void RecordFile<T>::Save(const T& record) {
+    // An unreadable file that could not be kept aside is no backup.
+    const auto backup = fileUnreadable_ ? std::filesystem::path() : BinarySerializer::PathForFilename(backupName());
+    writer_.Write(BinarySerializer::PathForFilename(name_), BinarySerializer::Bytes(record), backup);
+}
+
+template <class T>
+void RecordFile<T>::Saved(const engine::FileWriter::Outcome& outcome) {
+    if (!outcome.written) {
+        engine::Log::Error("Cannot save " + name_ + ": " + outcome.error);
+        // The message ends in the system's words for what went wrong, after the path.
+        const auto cut = outcome.error.rfind(": ");
+        saveProblem_ = cut == std::string::npos ? outcome.error : outcome.error.substr(cut + 2);
+        return;
     }
-    if (!BinarySerializer::Save(name_, record, &saveProblem_)) return false;
+    if (!outcome.backupProblem.empty()) engine::Log::Warning("Cannot keep a backup of " + name_ + ": " + outcome.backupProblem);
+    if (outcome.backedUp) backupUnreadable_ = false;
     saveProblem_.clear();
     fileUnreadable_ = false;
-    return true;
 }
 
 template class RecordFile<PlayerManager>;

@@ -1,6 +1,9 @@
-// The files behind the two records, with their safety nets: every save first keeps the
-// previous one as "<name>.backup"; a file that cannot be read or used is kept aside as
+// The files behind the two records, with their safety nets: every save keeps the previous
+// file as "<name>.backup"; a file that cannot be read or used is kept aside as
 // "<name>.unreadable-<UTC time>" (never overwritten), and the backup is loaded in its place.
+// A save is encoded on the caller's thread and written on a thread of the file's own, so a
+// frame never waits for the disk; a load, and the end of the file's owner, wait for the
+// writes handed over before them.
 #pragma once
 
 #include <functional>
@@ -9,6 +12,7 @@
 
 #include "economy/player_store.h"
 #include "persistence/settings_game.h"
+#include "platform/file_io.h"
 
 class GameData;
 class PlayerManager;
@@ -22,7 +26,8 @@ public:
     // the file as damaged. Logs why itself.
     using Accept = std::function<bool(T& record, const std::string& file)>;
 
-    explicit RecordFile(std::string name, Accept accept = {}) : name_(std::move(name)), accept_(std::move(accept)) {}
+    explicit RecordFile(std::string name, Accept accept = {})
+        : name_(std::move(name)), accept_(std::move(accept)), writer_([this](const auto& outcome) { Saved(outcome); }) {}
 
     const std::string& name() const { return name_; }
     std::string backupName() const { return name_ + ".backup"; }
@@ -34,12 +39,18 @@ public:
     // accepted. An unreadable or refused file is set aside first, with a warning that names
     // where it went.
     std::unique_ptr<T> Load();
-    // Keeps the file as the backup, then replaces it. False (logged) when the write failed;
-    // saveProblem() then says why, until a save succeeds.
-    bool Save(const T& record);
-    const std::string& saveProblem() const { return saveProblem_; }
+    // Hands the record's bytes to the writer, which keeps the file as the backup and replaces
+    // it. A write that failed is logged, and saveProblem() says why until a save succeeds.
+    void Save(const T& record);
+    const std::string& saveProblem() {
+        writer_.Collect();
+        return saveProblem_;
+    }
+    // Waits for the saves handed over so far.
+    void Finish() const { writer_.Finish(); }
 
 private:
+    void Saved(const engine::FileWriter::Outcome& outcome);
     std::unique_ptr<T> LoadOne(const std::string& file, bool& unreadable);
     void SetAside(const std::string& file, bool& unreadable);
 
@@ -50,6 +61,9 @@ private:
     // save replaces it.
     bool fileUnreadable_ = false;
     bool backupUnreadable_ = false;
+    // Last, so it finishes (and reports) while the rest is still there. Waiting for it does
+    // not change the record file as its users see it.
+    mutable engine::FileWriter writer_;
 };
 
 // The player record's file. A loaded record is fitted to the catalogue in play (see
@@ -61,6 +75,7 @@ public:
     std::unique_ptr<PlayerManager> Load() override;
     void Save(const PlayerManager& record) override { file_.Save(record); }
     std::string SaveProblem() override { return file_.saveProblem(); }
+    void Finish() const { file_.Finish(); }
 
 private:
     static bool Accept(PlayerManager& record, const std::string& file);
@@ -72,6 +87,7 @@ public:
     bool Exists() override { return file_.Exists(); }
     std::unique_ptr<SettingsGame> Load() override { return file_.Load(); }
     void Save(const SettingsGame& record) override { file_.Save(record); }
+    void Finish() const { file_.Finish(); }
 
 private:
     RecordFile<SettingsGame> file_{"SettingsGame"};

@@ -2,6 +2,8 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,11 +117,15 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     return bytes;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+namespace {
+
+// The first half of a replacement: a temporary beside `path` holding `bytes`, flushed to disk
+// and noted as in flight while `noted` lives. On failure nothing is left behind.
+bool WriteTemporary(const std::filesystem::path& path, std::string_view bytes, std::string& temp,
+                    InFlightTemporary& noted, std::string* error) {
     if (path.filename().empty()) return Fail(error, "no file name in " + path.string());
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    InFlightTemporary noted;
+    temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
     int fd = -1;
     {
         std::lock_guard lock(InFlightLock());
@@ -145,13 +151,86 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         return abandon("cannot flush");
     }
     if (::close(fd) != 0) return abandon("cannot close");
+    return true;
+}
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// Makes the file now at `path` the backup, keeping it at `path` as well when the file system
+// links: a second name under a temporary is renamed over `backup`. Without links, the file
+// moves to `backup` (the rename of the new file follows at once) and `moved` says so. Empty
+// when it worked or there was nothing to keep.
+std::string KeepAsBackup(const std::filesystem::path& path, const std::filesystem::path& backup,
+                         const std::string& temp, bool& moved, bool& kept) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? std::string() : Describe("cannot look at", path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) return path.string() + " is not a regular file";
+    // The new file's temporary has a name no one else uses; its second name borrows the
+    // random part, so a clean-up after a crash finds it too.
+    const std::string suffix = temp.substr(temp.rfind(".tmp-"));
+    const std::string link = (DirectoryOf(backup) / ("." + backup.filename().string() + suffix)).string();
+    InFlightTemporary noted;
+    {
+        std::lock_guard lock(InFlightLock());
+        noted.name = std::filesystem::path(link).filename().string();
+        InFlight().insert(noted.name);
+    }
+    ::unlink(link.c_str());  // only a crashed save's leftover can be there
+    if (::link(path.c_str(), link.c_str()) == 0) {
+        if (::rename(link.c_str(), backup.c_str()) == 0) {
+            kept = true;
+            return {};
+        }
+        const int err = errno;
+        ::unlink(link.c_str());
+        return Describe("cannot replace", backup, err);
+    }
+    if (::rename(path.c_str(), backup.c_str()) == 0) {
+        moved = kept = true;
+        return {};
+    }
+    return Describe("cannot move the old file to", backup, errno);
+}
+
+bool Replace(const std::filesystem::path& path, const std::filesystem::path* backup, std::string_view bytes,
+             std::string* error, std::string* backupProblem, bool* backedUp) {
+    std::string temp;
+    InFlightTemporary noted;
+    if (!WriteTemporary(path, bytes, temp, noted, error)) return false;
+    bool moved = false, kept = false;
+    if (backup) {
+        std::string problem = KeepAsBackup(path, *backup, temp, moved, kept);
+        if (backupProblem) *backupProblem = std::move(problem);
+        if (backedUp) *backedUp = kept;
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
+        if (moved) ::rename(backup->c_str(), path.c_str());  // the old file back where it was
+        SyncDirectory(DirectoryOf(path));  // a backup may have moved
         return Fail(error, Describe("cannot replace", path, err));
     }
-    SyncDirectory(dir);
+    SyncDirectory(DirectoryOf(path));
+    if (backup && DirectoryOf(*backup) != DirectoryOf(path)) SyncDirectory(DirectoryOf(*backup));
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    return Replace(path, nullptr, bytes, error, nullptr, nullptr);
+}
+
+bool ReplaceKeepingBackup(const std::filesystem::path& path, const std::filesystem::path& backup,
+                          std::string_view bytes, std::string* error, std::string* backupProblem,
+                          bool* backedUp) {
+    if (backupProblem) backupProblem->clear();
+    if (backedUp) *backedUp = false;
+    return Replace(path, &backup, bytes, error, backupProblem, backedUp);
 }
 
 FileWriter::~FileWriter() {
@@ -161,26 +240,29 @@ FileWriter::~FileWriter() {
     }
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
-    LogFailures();
+    Collect();
 }
 
-void FileWriter::Write(std::filesystem::path path, std::string bytes) {
-    LogFailures();
+void FileWriter::Write(std::filesystem::path path, std::string bytes, std::filesystem::path backup) {
+    Collect();
 #ifdef STOREYS_SINGLE_THREADED
-    // A build without threads writes here and now.
-    std::string error;
-    if (!WriteFileAtomically(path, bytes, &error)) Log::Warning("Cannot write " + path.string() + ": " + error);
+    // A build without threads writes here and now; the outcome is handed over as usual, at
+    // the next Write, Collect or Finish.
+    Outcome outcome = Perform({std::move(path), std::move(bytes), std::move(backup)});
+    std::lock_guard lock(mutex_);
+    outcomes_.push_back(std::move(outcome));
     return;
 #endif
     {
         std::lock_guard lock(mutex_);
-        // The front job may be being written; any other one for this path has not begun.
+        // The front job may be being written; any other one for this path has not begun. A
+        // write that keeps a backup is never dropped: its file is the next one's backup.
         auto waiting = std::find_if(jobs_.begin() + (writing_ ? 1 : 0), jobs_.end(),
-                                    [&](const Job& job) { return job.path == path; });
-        if (waiting != jobs_.end()) {
+                                    [&](const Job& job) { return job.path == path && job.backup.empty(); });
+        if (waiting != jobs_.end() && backup.empty()) {
             waiting->bytes = std::move(bytes);
         } else {
-            jobs_.push_back({std::move(path), std::move(bytes)});
+            jobs_.push_back({std::move(path), std::move(bytes), std::move(backup)});
         }
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
@@ -192,10 +274,23 @@ void FileWriter::Finish() {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return jobs_.empty(); });
     }
-    LogFailures();
+    Collect();
+}
+
+FileWriter::Outcome FileWriter::Perform(const Job& job) {
+    Outcome outcome;
+    outcome.path = job.path;
+    outcome.written = job.backup.empty() ? WriteFileAtomically(job.path, job.bytes, &outcome.error)
+                                         : ReplaceKeepingBackup(job.path, job.backup, job.bytes, &outcome.error,
+                                                                &outcome.backupProblem, &outcome.backedUp);
+    return outcome;
 }
 
 void FileWriter::Run() {
+    // A batch thread does not take the processor from the thread that woke it: the frame that
+    // hands over a save goes on while the writer waits for its turn.
+    const sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -203,23 +298,28 @@ void FileWriter::Run() {
         writing_ = true;
         const Job& job = jobs_.front();
         lock.unlock();
-        std::string error;
-        const bool written = WriteFileAtomically(job.path, job.bytes, &error);
+        Outcome outcome = Perform(job);
         lock.lock();
-        if (!written) failures_.push_back("Cannot write " + job.path.string() + ": " + error);
+        outcomes_.push_back(std::move(outcome));
         jobs_.pop_front();
         writing_ = false;
         changed_.notify_all();
     }
 }
 
-void FileWriter::LogFailures() {
-    std::vector<std::string> failures;
+void FileWriter::Collect() {
+    std::vector<Outcome> outcomes;
     {
         std::lock_guard lock(mutex_);
-        failures.swap(failures_);
+        outcomes.swap(outcomes_);
     }
-    for (const std::string& failure : failures) Log::Warning(failure);
+    for (const Outcome& outcome : outcomes) {
+        if (done_) {
+            done_(outcome);
+        } else if (!outcome.written) {
+            Log::Warning("Cannot write " + outcome.path.string() + ": " + outcome.error);
+        }
+    }
 }
 
 bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {

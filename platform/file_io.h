@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,18 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
 // private). Logs nothing; the caller names the file in its own message.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
+// WriteFileAtomically that also keeps the file it replaces, when there is one, as `backup`:
+// the old file is hard-linked under a temporary name that is renamed over `backup` (so the
+// target never goes missing), or renamed to `backup` where the file system has no hard links.
+// The new bytes are flushed before either rename, and the directory once after both, so a
+// crash leaves the target old or new and the backup the one before. No backup is attempted
+// until the new bytes are safely on disk, so a failed write changes neither file. A backup
+// that cannot be kept does not stop the write: `backupProblem` (when given) says why.
+// `backedUp` (when given) says whether there was a file that became the backup.
+bool ReplaceKeepingBackup(const std::filesystem::path& path, const std::filesystem::path& backup,
+                          std::string_view bytes, std::string* error = nullptr, std::string* backupProblem = nullptr,
+                          bool* backedUp = nullptr);
+
 // Replaces files with WriteFileAtomically on a thread of its own, so a frame never waits for
 // the disk. Bytes handed over for a path whose write has not begun yet take the place of the
 // older ones (the newest win); either way the file is only ever its old bytes or one whole set
@@ -35,27 +48,45 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // naming the file. The destructor finishes, so everything handed over before it is written.
 class FileWriter {
 public:
-    FileWriter() = default;
+    // How one write ended, handed to the owner's thread.
+    struct Outcome {
+        std::filesystem::path path;
+        bool written = false;
+        std::string error;          // not written: what failed
+        std::string backupProblem;  // written without the backup asked for: why
+        bool backedUp = false;      // the file replaced is the backup now
+    };
+    using Done = std::function<void(const Outcome&)>;
+
+    // `done` hears of every write that ended, on the owner's thread, at its next Write, Collect
+    // or Finish; without one a failed write is logged as a warning naming the file.
+    explicit FileWriter(Done done = {}) : done_(std::move(done)) {}
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    void Write(std::filesystem::path path, std::string bytes);
-    // Waits until everything handed over is written (or has failed, logged).
+    // With a `backup`, the file replaced is kept there (ReplaceKeepingBackup); such writes
+    // are all made, in turn, so each file is the next one's backup.
+    void Write(std::filesystem::path path, std::string bytes, std::filesystem::path backup = {});
+    // Hands over the outcomes of the writes that ended so far, without waiting.
+    void Collect();
+    // Waits until everything handed over is written (or has failed), then collects.
     void Finish();
 
 private:
     struct Job {
         std::filesystem::path path;
         std::string bytes;
+        std::filesystem::path backup;
     };
+    static Outcome Perform(const Job& job);
     void Run();
-    void LogFailures();
 
+    Done done_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;
-    std::vector<std::string> failures_;
+    std::vector<Outcome> outcomes_;
     bool writing_ = false;
     bool stopping_ = false;
     std::thread thread_;  // started by the first Write

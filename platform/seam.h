@@ -24,6 +24,8 @@ public:
     void Uninstall(T* implementation) {
         auto it = std::find(installed_.rbegin(), installed_.rend(), implementation);
         if (it != installed_.rend()) installed_.erase(std::next(it).base());
+        // The seams live for the whole run; an empty one holds no memory at exit.
+        if (installed_.empty()) installed_.shrink_to_fit();
     }
 
 private:

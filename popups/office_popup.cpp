@@ -58,7 +58,12 @@ void OfficePopup::Display() {
         engine::SetText(profitText_leftSide, ProfitPercentText(level - 1));
         engine::SetText(profitText_rightSide, ProfitPercentText(level));
         record->shouldConsiderContract();  // brings the price up to date
-        engine::SetText(levelPriceText, "$" + NumberFormatter::ToString(record->contractPrice, true, false, true));
+        // Far along the contract ladder the price no longer fits a float: no contract can be
+        // signed any more, and the office says so instead of showing an endless price.
+        const bool offered = std::isfinite(record->contractPrice);
+        engine::SetText(levelPriceText, offered ? "$" + NumberFormatter::ToString(record->contractPrice, true, false, true)
+                                                : StringLookup::Lookup(kNoFurtherContractKey));
+        if (auto* label = levelPriceText.get()) label->SetFontSize(offered ? kPriceFontSize : kNoticeFontSize);
     }
     if (auto* panel = contractPanel.get()) panel->RefreshContractPanel();
     if (engine::PlayerPrefs::GetInt(kFirstOpeningKey) != 1) {

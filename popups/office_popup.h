@@ -20,6 +20,10 @@ class OfficePopup : public engine::Component {
 public:
     static constexpr const char* kFirstOpeningKey = "OfficePopup";
     static constexpr int kTutorialStep = 4;
+    // Shown in place of the price once the next contract's price is beyond a float.
+    static constexpr const char* kNoFurtherContractKey = "OfficePanel_NoFurtherContract";
+    // The price's text size, and the smaller one that fits the notice on two lines.
+    static constexpr float kPriceFontSize = 64, kNoticeFontSize = 36;
 
     engine::Event OnPopupClose;
 

@@ -17,6 +17,9 @@ public:
     GameWiring(const GameWiring&) = delete;
     GameWiring& operator=(const GameWiring&) = delete;
 
+    // Waits until the saves handed over so far are on disk.
+    void FinishSaves() const { stores_.Finish(); }
+
 private:
     // The texts of the scene's localisation manager while one lives; "" otherwise.
     class SceneTexts final : public StringLookup {

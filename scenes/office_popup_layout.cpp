@@ -255,7 +255,8 @@ OfficePopup* BuildOfficePopup(Object* parent) {
 
     // The price and the sign button: gold, tinted red while no contract may be signed.
     MakeImage(panel, "CashIcon", "cash", 180, 1030, 100, 100);
-    office->levelPriceText = MakeLabel(panel, "Price", "", 290, 1030, 460, 100, 64, palette::kInk, TextAlign::Left, true);
+    office->levelPriceText = MakeLabel(panel, "Price", "", 290, 1030, 460, 100, OfficePopup::kPriceFontSize, palette::kInk,
+                                       TextAlign::Left, true);
     Button* sign = MakeButton(panel, "ContractButton", "button_gold", 150, 1170, 600, 150);
     office->contractButton = sign;
     office->contractButtonText = MakeCaption(sign, 52, palette::kInk);

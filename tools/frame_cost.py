@@ -28,7 +28,14 @@ taken in turn). The order they are started in alternates from round to round.
 
 With --floor each round also measures a bare window at the same pace (tools/idle_window.c:
 polling events and sleeping to 60 Hz with the sound device open, drawing nothing): the part
-of every figure that this machine charges any window, shown as the row "floor".
+of every figure that this machine charges any window, shown as the row "floor". With
+--together the bare window runs beside the games, on a display of its own, over the same
+seconds.
+
+A game may carry settings of its own after '#': `--game PATH#size=1080x1920` opens its window
+at that size (540x960 otherwise), `--game PATH#renderer=default` leaves the renderer to the
+game and `#renderer=software` asks for the software one (the default for all is
+--default-renderer's). The same program may be given several times with other settings.
 
 Example:
   tools/frame_cost.py --game build/release/apps/storeys/storeys \
@@ -132,7 +139,7 @@ def sample(pid, warmup, seconds):
 class Run:
     """The game started on a case in a directory of its own, its output kept in a log."""
 
-    def __init__(self, game, case, data, env):
+    def __init__(self, game, case, data, env, size="540x960"):
         self.work = tempfile.mkdtemp(prefix="frame-cost-")
         if data is not None:
             shutil.copytree(data, os.path.join(self.work, "data"))
@@ -140,7 +147,7 @@ class Run:
         with open(script, "w") as f:
             f.write(SCRIPTS.get(case, "wait 1\n"))
         self.log = open(os.path.join(self.work, "log.txt"), "w")
-        cmd = [game, "--data-dir", os.path.join(self.work, "data"), "--window-size", "540x960", "--scene", "Main",
+        cmd = [game, "--data-dir", os.path.join(self.work, "data"), "--window-size", size, "--scene", "Main",
                "--clock-start", CLOCK, "--script", script]
         self.proc = subprocess.Popen(cmd, env=env, stdout=self.log, stderr=subprocess.STDOUT)
 
@@ -158,20 +165,47 @@ class Run:
         return next((line for line in text.splitlines() if "video:" in line), "?")
 
 
-def measure_together(games, case, data, envs, warmup, seconds):
+def parse_game(spec, default_renderer):
+    """A --game argument: the program and its own settings (see the notes at the top)."""
+    path, *settings = spec.split("#")
+    game = {"path": os.path.abspath(path), "size": "540x960", "renderer": "default" if default_renderer else "software"}
+    for setting in settings:
+        key, _, value = setting.partition("=")
+        if key not in ("size", "renderer") or not value:
+            sys.exit(f"unknown game setting {setting!r} in {spec!r}")
+        game[key] = value
+    return game
+
+
+def game_env(game, env):
+    e = dict(env)
+    e.pop("SDL_RENDER_DRIVER", None)
+    if game["renderer"] == "software":
+        e["SDL_RENDER_DRIVER"] = "software"
+    return e
+
+
+def measure_together(games, case, data, envs, warmup, seconds, floor=None, floor_env=None):
     """Each game on its own display (envs[i]), all at once, sampled over the same seconds: the
-    share of a core, resident memory, thread count and renderer line of each."""
-    runs = []
+    share of a core, resident memory, thread count and renderer line of each; with a `floor`
+    program, the bare window beside them (on floor_env's display) is the last entry."""
+    runs, bare = [], None
     try:
         for game, env in zip(games, envs):
-            runs.append(Run(game, case, data, env))
+            runs.append(Run(game["path"], case, data, game_env(game, env), game["size"]))
+        if floor is not None:
+            bare = subprocess.Popen([floor], env=floor_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pids = [r.proc.pid for r in runs] + ([bare.pid] if bare else [])
         time.sleep(warmup)
-        t0, w0 = [proc_times(r.proc.pid) for r in runs], time.monotonic()
+        t0, w0 = [proc_times(p) for p in pids], time.monotonic()
         time.sleep(seconds)
-        t1, w1 = [proc_times(r.proc.pid) for r in runs], time.monotonic()
-        status = [proc_status(r.proc.pid) for r in runs]
+        t1, w1 = [proc_times(p) for p in pids], time.monotonic()
+        status = [proc_status(p) for p in pids]
     finally:
-        renderers = [r.stop() for r in runs]
+        renderers = [r.stop() for r in runs] + [""] * (1 if bare else 0)
+        if bare is not None:
+            bare.terminate()
+            bare.wait(10)
     return [(100.0 * (b - a) / (w1 - w0), st[0], st[1], renderer)
             for a, b, st, renderer in zip(t0, t1, status, renderers)]
 
@@ -238,11 +272,13 @@ def main():
                     help="leave the renderer to the game (no SDL_RENDER_DRIVER=software)")
     args = ap.parse_args()
 
-    games = [os.path.abspath(g) for g in args.game]
-    tool = args.save_tool or os.path.join(os.path.dirname(games[0]), "..", "storeys-save", "storeys-save")
+    games = [parse_game(g, args.default_renderer) for g in args.game]
+    tool = args.save_tool or os.path.join(os.path.dirname(games[0]["path"]), "..", "storeys-save", "storeys-save")
     base = tempfile.mkdtemp(prefix="frame-cost-saves-")
     first_display = 90 + os.getpid() % 800
-    displays = [":%d" % (first_display + i * 1000) for i in range(len(games) if args.together else 1)]
+    floor_beside = args.together and args.floor
+    count = (len(games) + (1 if floor_beside else 0)) if args.together else 1
+    displays = [":%d" % (first_display + i * 1000) for i in range(count)]
     xvfbs = [subprocess.Popen(["Xvfb", d, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for d in displays]
     time.sleep(1.5)
@@ -254,27 +290,29 @@ def main():
             if not args.default_renderer:
                 e["SDL_RENDER_DRIVER"] = "software"
             envs.append(e)
+        floor_env = envs.pop() if floor_beside else None
         env = envs[0]
         shim = build_shim(base) if any(c.startswith("startup") for c in args.cases.split(",")) else None
         producing = os.path.join(base, "producing")
         idle = os.path.join(base, "idle")
-        make_save(games[0], tool, producing, args.floors, True)
+        make_save(games[0]["path"], tool, producing, args.floors, True)
         # Nothing to afford either: no price tag bobs, no goal pulses.
-        make_save(games[0], tool, idle, 1, False, cash=0)
+        make_save(games[0]["path"], tool, idle, 1, False, cash=0)
         results = {}
         floor = build_idle_window(base) if args.floor else None
         for r in range(args.rounds):
-            if floor is not None:
+            if floor is not None and not floor_beside:
                 res = measure_floor(floor, env, args.warmup, args.seconds)
                 results.setdefault("floor", []).append(res)
                 print(f"round {r + 1} floor     a bare window: {res[0]:.2f} % of a core, {res[1]} MiB, "
                       f"{res[2]} threads", flush=True)
             for case in args.cases.split(","):
                 if case.startswith("startup"):
-                    for g in games:
-                        first, longest = startup(g, env, shim, producing if case == "startup-save" else None)
-                        results.setdefault((case, g), []).append((first, longest, 0, ""))
-                        print(f"round {r + 1} {case:9s} {g}: first picture {first:.1f} ms after the start, "
+                    for i, g in enumerate(games):
+                        first, longest = startup(g["path"], game_env(g, env), shim,
+                                                 producing if case == "startup-save" else None)
+                        results.setdefault((case, i), []).append((first, longest, 0, ""))
+                        print(f"round {r + 1} {case:9s} game {i + 1}: first picture {first:.1f} ms after the start, "
                               f"longest main-thread step {longest:.1f} ms", flush=True)
                     continue
                 # Together: all at once, started in turn forwards and backwards; otherwise one by one.
@@ -284,18 +322,25 @@ def main():
                 groups = [order] if args.together else [[i] for i in order]
                 data = {"frozen": idle, "tutorial": None}.get(case, producing)
                 for group in groups:
-                    shares = measure_together([games[i] for i in group], case, data, envs, args.warmup, args.seconds)
+                    beside = floor if floor_beside else None
+                    shares = measure_together([games[i] for i in group], case, data, [envs[i if args.together else 0] for i in group],
+                                              args.warmup, args.seconds, beside, floor_env)
+                    if beside is not None:
+                        res = shares.pop()
+                        results.setdefault("floor", []).append(res)
+                        print(f"round {r + 1} {case:9s} a bare window beside them: {res[0]:.2f} % of a core, "
+                              f"{res[1]} MiB, {res[2]} threads", flush=True)
                     for i, res in sorted(zip(group, shares)):
-                        results.setdefault((case, games[i]), []).append(res)
-                        print(f"round {r + 1} {case:9s} {games[i]}: {res[0]:.2f} % of a core, {res[1]} MiB, "
+                        results.setdefault((case, i), []).append(res)
+                        print(f"round {r + 1} {case:9s} game {i + 1}: {res[0]:.2f} % of a core, {res[1]} MiB, "
                               f"{res[2]} threads{' (together)' if args.together else ''}; {res[3].strip()}",
                               flush=True)
         print()
         print("case       " + "  ".join(f"{'game ' + str(i + 1):>28s}" for i in range(len(games))))
         for case in args.cases.split(","):
             row = []
-            for g in games:
-                vals = results[(case, g)]
+            for i in range(len(games)):
+                vals = results[(case, i)]
                 med = statistics.median(v[0] for v in vals)
                 second = statistics.median(v[1] for v in vals)
                 if case.startswith("startup"):
@@ -307,7 +352,7 @@ def main():
             vals = results["floor"]
             print(f"{'floor':10s} {statistics.median(v[0] for v in vals):6.2f} %  (a bare window at the same pace)")
         for i, g in enumerate(games):
-            print(f"game {i + 1}: {g}")
+            print(f"game {i + 1}: {g['path']} (window {g['size']}, {g['renderer']} renderer)")
     finally:
         for xvfb in xvfbs:
             xvfb.terminate()

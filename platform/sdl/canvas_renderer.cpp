@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/sdl/text_layout.h"
@@ -200,8 +199,11 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
     const bool again = gathered > 0;
     if (again) {
         // Texts on one thread of their own (the fonts are not shared), sprites on several.
-        std::jthread words([this] { texts_.DrawGathered(); });
-        sprites_.DrawGathered();
+        drawingJobs_.clear();
+        if (texts_.gatheredCount() > 0) drawingJobs_.emplace_back([this] { texts_.DrawGathered(); });
+        const std::size_t makers = std::min(kSpriteMakers, sprites_.gatheredCount());
+        for (std::size_t i = 0; i < makers; ++i) drawingJobs_.emplace_back([this] { sprites_.DrawGathered(); });
+        crew_.Run(drawingJobs_);
     }
     sprites_.KeepGathered();
     texts_.KeepGathered();

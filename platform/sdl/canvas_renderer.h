@@ -31,10 +31,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/object.h"
 #include "platform/sdl/canvas_fit.h"
+#include "platform/sdl/drawing_crew.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/render_counters.h"
 #include "platform/sdl/sprite_cache.h"
@@ -176,6 +178,11 @@ private:
     FontSet fonts_;
     SpriteCache sprites_;
     TextCache texts_;
+    // A frame's gathered pictures are drawn together: the texts by one job, the sprites by up
+    // to four, on threads kept from frame to frame (the caller is one of them).
+    static constexpr std::size_t kSpriteMakers = 4;
+    DrawingCrew crew_{kSpriteMakers};
+    std::vector<std::function<void()>> drawingJobs_;
     CanvasFit fit_;
     std::vector<PixelRect> clips_;
 

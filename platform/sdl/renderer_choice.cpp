@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <system_error>
+#include <vector>
 
 
 namespace engine {
@@ -46,6 +49,44 @@ std::string CurrentGlRendererName() {
     std::string name = renderer != nullptr ? renderer : "";
     if (vendor != nullptr && *vendor != '\0') name += std::string(" (") + vendor + ")";
     return name;
+}
+
+namespace {
+
+// The names of the GPU devices under `dev`: /dev/dri's entries and NVIDIA's own.
+std::vector<std::string> GpuDevices(const std::filesystem::path& dev) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dev / "dri", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) names.push_back("dri/" + name);
+    }
+    if (std::filesystem::exists(dev / "nvidiactl", ec)) names.push_back("nvidiactl");
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::string WhyNoGpu(const std::filesystem::path& dev, const std::function<const char*(const char*)>& env) {
+    const char* software = env("LIBGL_ALWAYS_SOFTWARE");
+    if (software != nullptr && *software != '\0' && std::string_view(software) != "0") {
+        return "LIBGL_ALWAYS_SOFTWARE asks OpenGL to draw on the processor";
+    }
+    if (GpuDevices(dev).empty()) return "no GPU device in " + (dev / "dri").string();
+    return {};
+}
+
+int GpuFingerprint(const std::filesystem::path& dev, std::string_view videoDriver) {
+    // FNV-1a over the names, kept positive for the preferences' integers.
+    std::uint32_t hash = 2166136261u;
+    auto add = [&](std::string_view text) {
+        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        hash = (hash ^ 0xFFu) * 16777619u;
+    };
+    add(videoDriver);
+    for (const std::string& name : GpuDevices(dev)) add(name);
+    return static_cast<int>(hash & 0x7FFFFFFFu);
 }
 
 int RenderDriverIndex(std::string_view name) {

@@ -30,6 +30,9 @@ constexpr int kMinimumHeight = 320;
 constexpr int kIconSize = 128;
 // The preference keys of the window's place.
 constexpr const char* kPlaceKeys[] = {"WindowX", "WindowY", "WindowWidth", "WindowHeight"};
+// The GPU devices (GpuFingerprint) on which the accelerated renderer was last found to be a
+// software rasteriser.
+constexpr const char* kRasteriserKey = "RendererRasterisesOn";
 // Frame rate while minimised when the game asked for none: no busy loop in the background.
 constexpr int kBackgroundFrameRate = 30;
 
@@ -200,6 +203,21 @@ bool SdlBackend::CreateRenderer(const SdlOptions& options) {
         choice = RendererChoice::Software;
         rendererReason_ = "SDL_RENDER_DRIVER asks for it";
     }
+    // Where OpenGL would rasterise on the processor, making its renderer only to learn that
+    // costs the driver's memory and threads for the rest of the run: the software renderer is
+    // taken at once when no GPU is there to draw, or when the last try on the same devices
+    // found a rasteriser.
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    const int devices = GpuFingerprint("/dev", videoDriver != nullptr ? videoDriver : "");
+    if (choice == RendererChoice::Auto && !driverNamed) {
+        if (std::string why = WhyNoGpu(); !why.empty()) {
+            choice = RendererChoice::Software;
+            rendererReason_ = std::move(why);
+        } else if (PlayerPrefs::HasKey(kRasteriserKey) && PlayerPrefs::GetInt(kRasteriserKey) == devices) {
+            choice = RendererChoice::Software;
+            rendererReason_ = "the accelerated one was a software rasteriser when last tried";
+        }
+    }
     if (choice != RendererChoice::Software) {
         const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         if (choice == RendererChoice::Auto && driverNamed) {
@@ -215,6 +233,7 @@ bool SdlBackend::CreateRenderer(const SdlOptions& options) {
             // No GPU: the OpenGL renderer would rasterise on the processor at several times the
             // cost. A fresh window, without the OpenGL surface, for the software renderer.
             rendererReason_ = "the accelerated one is " + gl + ", a software rasteriser";
+            PlayerPrefs::SetInt(kRasteriserKey, devices);
             SDL_DestroyRenderer(renderer_);
             renderer_ = nullptr;
             SDL_DestroyWindow(window_);
@@ -229,6 +248,8 @@ bool SdlBackend::CreateRenderer(const SdlOptions& options) {
             choice = RendererChoice::Software;
         } else if (renderer_ == nullptr) {
             rendererReason_ = std::string("no accelerated renderer: ") + SDL_GetError();
+        } else if (!gl.empty() && PlayerPrefs::HasKey(kRasteriserKey)) {
+            PlayerPrefs::DeleteKey(kRasteriserKey);  // a GPU draws now
         }
     }
     if (renderer_ == nullptr) {

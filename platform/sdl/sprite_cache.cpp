@@ -22,7 +22,6 @@ constexpr std::uint64_t kKeepFrames = 600;
 constexpr int kMadeAtOnce = 1;
 // Threads that draw a gathered batch: enough to cut a screen's first drawing to a fraction,
 // few enough to leave the machine's other work its cores.
-constexpr std::size_t kMakers = 4;
 
 // The value of attribute `name` inside one tag, or empty.
 std::string Attribute(const std::string& tag, const std::string& name) {
@@ -315,20 +314,16 @@ const SpriteTexture* SpriteCache::Get(const std::string& name, int width, int he
 void SpriteCache::Gather() {
     gathering_ = true;
     madeWhileGathering_ = 0;
+    nextWanted_ = 0;
 }
 
 void SpriteCache::DrawGathered() {
     // The files' sources are only read meanwhile; each picture has a slot of its own.
-    std::atomic<std::size_t> next{0};
-    auto draw = [this, &next] {
-        for (std::size_t i; (i = next.fetch_add(1)) < wanted_.size();) {
-            Wanted& w = wanted_[i];
-            w.picture = Picture(*w.file, w.width, w.height, w.unitsToPixels, w.tint);
-            w.opaque = Opaque(w.picture);
-        }
-    };
-    std::vector<std::jthread> makers;
-    for (std::size_t i = 0; i < std::min(kMakers, wanted_.size()); ++i) makers.emplace_back(draw);
+    for (std::size_t i; (i = nextWanted_.fetch_add(1)) < wanted_.size();) {
+        Wanted& w = wanted_[i];
+        w.picture = Picture(*w.file, w.width, w.height, w.unitsToPixels, w.tint);
+        w.opaque = Opaque(w.picture);
+    }
 }
 
 void SpriteCache::KeepGathered() {

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -58,7 +59,8 @@ public:
     // While gathering, Get makes the first size it lacks at once, as usual, and from then
     // on notes each one instead and answers null for it: a frame that needs many (a screen's
     // first drawing needs dozens) has them drawn together. DrawGathered draws the noted
-    // pictures on worker threads and may run beside other work that leaves this cache alone;
+    // pictures; it may run on several threads at once (each takes the next picture), and
+    // beside other work that leaves this cache alone;
     // KeepGathered uploads them on the renderer's thread and stops gathering. The caller then
     // draws its frame again and finds every size made.
     void Gather();
@@ -129,6 +131,7 @@ private:
     bool gathering_ = false;
     int madeWhileGathering_ = 0;
     std::vector<Wanted> wanted_;
+    std::atomic<std::size_t> nextWanted_{0};  // the next of wanted_ to draw
 };
 
 }  // namespace engine

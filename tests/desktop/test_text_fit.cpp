@@ -594,6 +594,13 @@ const std::map<std::string, StateWidget> kShownInAState = {
     {"MainScreen_CannotSave", {[](GameRun& r) { return r.gm().saveProblemText.get(); }}},
     {"UpgradeEachFloor_Speed", {[](GameRun& r) { return r.gm().upgradeEachFloorPopup->profitValue.get(); }}},
     {"Goal_level", {[](GameRun& r) { return r.gm().panels[1].buySlotPanel->goalText.get(); }}},
+    // In place of the price once no further contract is offered, in its smaller size.
+    {"OfficePanel_NoFurtherContract", {[](GameRun& r) {
+                                           engine::Label* price = r.gm().officePopup->levelPriceText.get();
+                                           price->SetFontSize(OfficePopup::kNoticeFontSize);
+                                           return price;
+                                       },
+                                       [](const std::string& value) { return value; }}},
     {"ConfirmationPanel_Title", {[](GameRun& r) { return FirstOf(r, &ConfirmationPopup::bigTitle); }}},
     {"ConfirmationPanel_ContractText", {[](GameRun& r) { return FirstOf(r, &ConfirmationPopup::bigText_1); }}},
     {"YesButtonText", {[](GameRun& r) { return FirstOf(r, &ConfirmationPopup::big_yesButton_Text); }}},

@@ -51,7 +51,11 @@ struct GameRun {
     }
     GameManager& gm() { return *GameManager::instance; }
     PlayerManager& record() { return *PlayerManager::instance(); }
-    bool fileExists(const char* name) const { return std::filesystem::exists(h.dataDir() / name); }
+    // Whether the data directory holds the file once the saves handed over are written.
+    bool fileExists(const char* name) const {
+        wiring.FinishSaves();
+        return std::filesystem::exists(h.dataDir() / name);
+    }
 
     // A finger on the middle of the object at `path`, through the hit test, and one frame.
     void TapOn(std::string_view path) {

@@ -292,6 +292,8 @@ TEST_F(MainScreen, ALastingNoticeSaysWhileSavesFailAndGoesOnceOneSucceeds) {
     ASSERT_TRUE(engine::WriteFileAtomically(blocker, "x"));
     engine::Paths::SetDataDirectory(blocker);
     run.h.StepSeconds(16);  // the periodic save
+    run.wiring.FinishSaves();
+    run.h.Step();  // the frame after the write ended
     EXPECT_TRUE(run.h.log().Contains("Cannot save PlayerManager", engine::LogLevel::Error));
     EXPECT_TRUE(notice.activeSelf());
     EXPECT_EQ(run.gm().saveProblemText->text(), "Your progress cannot be saved: Not a directory");
@@ -300,6 +302,8 @@ TEST_F(MainScreen, ALastingNoticeSaysWhileSavesFailAndGoesOnceOneSucceeds) {
 
     engine::Paths::SetDataDirectory(run.h.dataDir());
     run.h.StepSeconds(16);
+    run.wiring.FinishSaves();
+    run.h.Step();
     EXPECT_FALSE(notice.activeSelf());
 }
 

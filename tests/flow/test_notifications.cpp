@@ -1,6 +1,8 @@
 // The reminders the main scene leaves at each start, through the desktop's schedule file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "services/daily_reward.h"
 #include "services/mobile_notification_manager.h"
 #include "services/notification_file.h"
@@ -28,7 +30,7 @@ struct ScheduleFile {
 }  // namespace
 
 TEST(Notifications, EachStartReplacesTheWholeScheduleWithFive) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "notifications-twice";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("notifications-twice-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ScheduleFile file(dir);
     engine::DateTime start;
@@ -66,7 +68,7 @@ TEST(Notifications, EachStartReplacesTheWholeScheduleWithFive) {
 }
 
 TEST(Notifications, NothingIsScheduledWhileTheSwitchIsOff) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "notifications-off";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("notifications-off-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ScheduleFile file(dir);
     {
@@ -76,9 +78,11 @@ TEST(Notifications, NothingIsScheduledWhileTheSwitchIsOff) {
         first.record().isNotification = false;
         first.record().Save();
     }
-    GameRun second({.dataDir = dir});
-    second.h.Step(3);
-    EXPECT_TRUE(file.entries().empty()) << "the earlier schedule is cancelled as well";
+    {
+        GameRun second({.dataDir = dir});
+        second.h.Step(3);
+        EXPECT_TRUE(file.entries().empty()) << "the earlier schedule is cancelled as well";
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -2,6 +2,8 @@
 // on 127.0.0.1, activates it and applies it ten seconds of game time after the scene starts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -83,7 +85,7 @@ TEST(RemoteConfig, WithoutNetworkTheBannerReadsFalseAndTheFailureIsLogged) {
 }
 
 TEST(RemoteConfig, FailedFetchesKeepTheValuesActivatedEarlier) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "remote-config-kept";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("remote-config-kept-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         LocalHttpServer server({.body = R"({"Banner": true})"});
@@ -111,16 +113,18 @@ TEST(RemoteConfig, FailedFetchesKeepTheValuesActivatedEarlier) {
         EXPECT_TRUE(run.banner()) << c.name;
     }
     // The throttle holds across a start: the next start sends nothing and says until when.
-    LocalHttpServer server({.body = R"({"Banner": false})"});
-    RemoteRun again(server.Url(), {.dataDir = dir});
-    again.StepUntilFetched();
-    EXPECT_TRUE(again.h.log().Contains("Fetch throttled until "));
-    EXPECT_EQ(server.requests(), 0);
-    std::filesystem::remove_all(dir);
+    {
+        LocalHttpServer server({.body = R"({"Banner": false})"});
+        RemoteRun again(server.Url(), {.dataDir = dir});
+        again.StepUntilFetched();
+        EXPECT_TRUE(again.h.log().Contains("Fetch throttled until "));
+        EXPECT_EQ(server.requests(), 0);
+    }
+    std::filesystem::remove_all(dir);  // once the run's last saves are written
 }
 
 TEST(RemoteConfig, AValueFetchedAfterTheBannerTaskWaitsForTheNextStart) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "remote-config-late";
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("remote-config-late-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         LocalHttpServer slow({.body = R"({"Banner": true})", .held = true});
@@ -134,8 +138,10 @@ TEST(RemoteConfig, AValueFetchedAfterTheBannerTaskWaitsForTheNextStart) {
         EXPECT_TRUE(RemoteConfig::GetBool("Banner"));
         EXPECT_FALSE(first.banner());
     }
-    RemoteRun second("", {.dataDir = dir});
-    second.h.StepSeconds(10.5f);
-    EXPECT_TRUE(second.banner());
+    {
+        RemoteRun second("", {.dataDir = dir});
+        second.h.StepSeconds(10.5f);
+        EXPECT_TRUE(second.banner());
+    }
     std::filesystem::remove_all(dir);
 }

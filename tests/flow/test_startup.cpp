@@ -99,17 +99,19 @@ TEST(StartUp, FloorsOfOtherBuildingsWaitForNothingAndTheirRowsAreThereWhenTurned
         first.record().GetSlot(kIdle).isProducing = true;  // a cycle cut off by the quit
         first.record().OnSaveToDisk();
     }
-    GameRun second({.dataDir = dir});
-    second.h.Step();
-    EXPECT_TRUE(second.record().GetSlot(kManaged).managerIsWorking());
-    EXPECT_FALSE(second.record().GetSlot(kIdle).isProducing);
-    second.gm().TurnSlotPanel(2);
-    for (int index = 10; index < 20; ++index) {
-        const FloorListEntry& entry = second.gm().panels[static_cast<std::size_t>(index)];
-        EXPECT_EQ(entry.isFloorRow(), index == kManaged || index == kIdle) << index;
-        ASSERT_FALSE(entry.empty()) << index;
-        const engine::Object& row = entry.isFloorRow() ? entry.slotPanel->object() : entry.buySlotPanel->object();
-        EXPECT_TRUE(row.activeSelf()) << index;
+    {
+        GameRun second({.dataDir = dir});
+        second.h.Step();
+        EXPECT_TRUE(second.record().GetSlot(kManaged).managerIsWorking());
+        EXPECT_FALSE(second.record().GetSlot(kIdle).isProducing);
+        second.gm().TurnSlotPanel(2);
+        for (int index = 10; index < 20; ++index) {
+            const FloorListEntry& entry = second.gm().panels[static_cast<std::size_t>(index)];
+            EXPECT_EQ(entry.isFloorRow(), index == kManaged || index == kIdle) << index;
+            ASSERT_FALSE(entry.empty()) << index;
+            const engine::Object& row = entry.isFloorRow() ? entry.slotPanel->object() : entry.buySlotPanel->object();
+            EXPECT_TRUE(row.activeSelf()) << index;
+        }
     }
     std::filesystem::remove_all(dir);
 }
@@ -128,7 +130,10 @@ TEST(Lifecycle, PauseSavesAtOnceAndThePeriodicSaveRestartsFifteenSecondsAfterRes
     GameRun run;
     run.h.Step();
     run.h.StepSeconds(5);
-    const auto saved = [&] { return engine::ReadWholeFile(run.h.dataDir() / "PlayerManager"); };
+    const auto saved = [&] {
+        run.wiring.FinishSaves();
+        return engine::ReadWholeFile(run.h.dataDir() / "PlayerManager");
+    };
     run.record().IncrementCashBy(123);
     run.h.engine().NotifyPause(true);
     const auto atPause = saved();

@@ -68,7 +68,11 @@ protected:
         PlayerManager::SetInstance(nullptr);
         SettingsGame::SetInstance(nullptr);
     }
-    fs::path File(const std::string& name) const { return h.dataDir() / name; }
+    // A file of the data directory once the saves handed over so far are written.
+    fs::path File(const std::string& name) const {
+        stores.Finish();
+        return h.dataDir() / name;
+    }
 
     FileStores stores;
     engine::Harness h;
@@ -115,6 +119,22 @@ TEST_F(RecordFiles, SaveToDiskStoresTheUtcTimeAndKeepsTheLastSaveAsBackup) {
     Restart();
     DataManager::Verify();
     EXPECT_EQ(PlayerManager::instance()->cash, 222.0f);
+}
+
+TEST_F(RecordFiles, TheStoresGoingAwayWaitForTheLastSave) {
+    DataManager::Verify();
+    stores.Finish();
+    {
+        FileStores quitting;  // as the game's own go when main returns
+        PlayerManager::instance()->cash = 4321;
+        PlayerManager::instance()->OnSaveToDisk();
+        SettingsGame::instance()->SetLocalizedLanguage(3);
+    }
+    auto main = save::DecodePlayer(FileBytes(h.dataDir() / "PlayerManager"));
+    auto settings = save::DecodeSettings(FileBytes(h.dataDir() / "SettingsGame"));
+    ASSERT_TRUE(main.ok() && settings.ok());
+    EXPECT_EQ((*main)->cash, 4321.0f);
+    EXPECT_EQ((*settings)->localizedLanguage, 3);
 }
 
 TEST_F(RecordFiles, AnUnreadableFileIsKeptAsideAndTheBackupLoaded) {

@@ -143,6 +143,30 @@ TEST(Office, ShowsContractsAndMultipliersBeforeAndAfterAContractAndTheGoldReward
     EXPECT_TRUE(run.office().isShow);
 }
 
+TEST(Office, PastTheLastPriceAFloatHoldsItSaysNoFurtherContractIsOfferedAndSignsNothing) {
+    OfficeRun run;
+    // Level 141 prices the next contract at F(142) x 1e9, still a float; level 142 at
+    // F(143) x 1e9, beyond the largest one.
+    run.record().level = 141;
+    run.OpenOffice();
+    const std::string finite = run.h.Text(std::string(kOffice) + "Price");
+    EXPECT_EQ(finite.front(), '$') << finite;
+    EXPECT_EQ(finite.find("Inf"), std::string::npos) << finite;
+    ASSERT_TRUE(run.h.Press(std::string(kOffice) + "Close"));
+    run.h.StepSeconds(0.3f);
+
+    run.record().level = 142;
+    run.record().cash = std::numeric_limits<float>::max();
+    run.OpenOffice();
+    EXPECT_EQ(run.h.Text(std::string(kOffice) + "Price"), StringLookup::Lookup(OfficePopup::kNoFurtherContractKey));
+    EXPECT_NE(StringLookup::Lookup(OfficePopup::kNoFurtherContractKey), OfficePopup::kNoFurtherContractKey)
+        << "the notice has a text";
+    EXPECT_EQ(run.signTint(), GameColors::disableColorForButtons);
+    run.Sign();
+    EXPECT_FALSE(run.question().isAsking()) << "no contract is offered, whatever the cash";
+    EXPECT_EQ(run.record().level, 142);
+}
+
 TEST(Office, TheMultiplierTextsRoundLikeTheNumberFormat) {
     for (const auto& [power, want] : std::initializer_list<std::pair<int, const char*>>{
              {0, "100%"}, {1, "120%"}, {2, "144%"}, {3, "173%"}}) {
