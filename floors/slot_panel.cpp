@@ -15,6 +15,7 @@
 #include "floors/interior_element_ui.h"
 #include "floors/row_requests.h"
 #include "persistence/settings_game.h"
+#include "platform/display_options.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/strings.h"
@@ -304,7 +305,7 @@ void SlotPanel::Update() {
     const float t = std::min(payoutAge_ / kFloatSeconds, 1.0f);
     if (auto* tag = payoutTag.get()) {
         tag->alpha = t >= 1.0f ? 0.0f : t < 0.6f ? 1.0f : 1.0f - (t - 0.6f) / 0.4f;
-        if (auto* rect = tag->object().GetComponent<engine::RectTransform>()) rect->anchoredPosition.SetY(payoutRestY_ - kRise * t);
+        if (auto* rect = tag->object().GetComponent<engine::RectTransform>()) rect->anchoredPosition.SetY(payoutRestY_ - (engine::DisplayOptions::reducedMotion() ? 0.0f : kRise * t));
     }
     if (t >= 1.0f) payoutAge_ = -1;
 }
@@ -312,6 +313,7 @@ void SlotPanel::Update() {
 void SlotPanel::Celebrate() {
     if (upgradeEffect) upgradeEffect->Play();
     if (speedUpEffect) speedUpEffect->Play();
+    engine::Rumble(0.4f, 0.25);  // a new floor opened: the pad feels it
     const SettingsGame* settings = SettingsGame::instance();
     if (settings != nullptr && settings->isSound) {
         if (auto* sound = openSound.get()) sound->Play();

@@ -156,6 +156,10 @@ void GameManager::Update() {
     // While the app is paused (an advert covers it) its keys are the advert's, not the game's.
     if (appPaused_) return;
     if (engine::Input::GetKeyDown(engine::Key::Escape)) OnBackKey();
+    // The pad's Start opens the options from the tower.
+    if (engine::Input::GetKeyDown(engine::Key::Menu) && !AnyPopupOpen()) {
+        if (auto* options = optionsPopup.get()) options->ShowPopup();
+    }
     PlayerManager* record = PlayerManager::instance();
     if (record == nullptr || !developerAids) return;
     if (engine::Input::GetKeyDown(engine::Key::Space)) record->IncrementCashBy(1e14f);

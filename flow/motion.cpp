@@ -1,6 +1,7 @@
 // The decorative mover.
 #include "flow/motion.h"
 
+#include "platform/display_options.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/random.h"
@@ -20,7 +21,8 @@ void Motion::Start() {
 }
 
 void Motion::Update() {
-    if (rect_ == nullptr) return;
+    // Scenery keeps still for a player who asked for less motion.
+    if (rect_ == nullptr || engine::DisplayOptions::reducedMotion()) return;
     float x = rect_->anchoredPosition->x;
     const float step = speed * kUnitsPerSpeed * engine::Time::deltaTime();
     if (leftSide && !rightSide) {

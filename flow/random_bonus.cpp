@@ -5,6 +5,7 @@
 
 #include "economy/player_manager.h"
 #include "flow/game_manager.h"
+#include "platform/display_options.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -69,7 +70,9 @@ void RandomBonus::Update() {
 void RandomBonus::StartCrossing() {
     rect_->anchoredPosition.SetY(static_cast<float>(engine::Random::Range(minHeight, maxHeight + 1)));
     rect_->anchoredPosition.SetX(leftSide ? leftBound : rightBound);
-    const float seconds = engine::Random::Range(minCrossingSeconds, maxCrossingSeconds);
+    float seconds = engine::Random::Range(minCrossingSeconds, maxCrossingSeconds);
+    // It still crosses with reduced motion, as part of the game, slowly enough to catch.
+    if (engine::DisplayOptions::reducedMotion()) seconds *= 2;
     speed = seconds > 0 ? (rightBound - leftBound) / seconds : 0;
     working = true;
     canBeClickable = true;

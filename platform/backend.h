@@ -37,6 +37,8 @@ public:
     // Waits out the rest of the frame for the target frame rate (-1: as fast as possible).
     virtual void PaceFrame(int /*targetFrameRate*/) {}
     virtual void SetKeepScreenAwake(bool /*awake*/) {}
+    // Shakes the pads that can, at 0..1 strength.
+    virtual void Rumble(float /*strength*/, double /*seconds*/) {}
     virtual AudioOut* audio() { return nullptr; }
 };
 

@@ -59,12 +59,14 @@ void Engine::Tick(double realSeconds) {
         backend_->PollEvents(*this, input_);
     }
     RouteButtons();
+    focus_.Route(input_);
     MainThreadQueue::Drain();
     RunStarts();
     RunUpdates();
     scheduler_.RunTaskPhase();
     RunHooks(FrameHook::kAnimates);
     RunHooks(FrameHook::kLaysOut);
+    focus_.PlaceRing();
     if (backend_) backend_->Draw(*sceneRoot_, *persistentRoot_);
     scheduler_.RunEndOfFramePhase();
     FlushDestroys();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/focus.h"
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -73,6 +74,7 @@ public:
 
     Scheduler& scheduler() { return scheduler_; }
     InputFrame& input() { return input_; }
+    FocusNavigator& focus() { return focus_; }
     Backend* backend() const { return backend_; }
 
     int targetFrameRate() const { return targetFrameRate_; }
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<Object> sceneRoot_;
     std::unique_ptr<Object> persistentRoot_;
     InputFrame input_;
+    FocusNavigator focus_;
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;

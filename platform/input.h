@@ -1,11 +1,26 @@
 // Input of the current frame: keys that went down, the primary pointer, the wheel.
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
-enum class Key { Escape, Space, Z, X, Enter, Up, Down, Left, Right };
+// Menu is the pad's Start; PreviousPage and NextPage its shoulder buttons. BackTab is
+// Shift+Tab.
+enum class Key {
+    Escape, Space, Z, X, Enter, Up, Down, Left, Right,
+    Tab, BackTab, PageUp, PageDown, Home, End, Menu, PreviousPage, NextPage
+};
+
+// The pad's buttons the game knows, as scripts name them: a, b, x, y, back, start,
+// left-shoulder, right-shoulder, dpad-up, dpad-down, dpad-left, dpad-right.
+enum class PadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight };
+std::optional<PadButton> PadButtonNamed(std::string_view name);
+// What a pad button does: the key it stands for (A presses, B goes back, Start is Menu, the
+// shoulders page, the D-pad moves the focus); none for those the game leaves alone.
+std::optional<Key> KeyOfPadButton(PadButton button);
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -21,6 +36,8 @@ struct InputFrame {
     Vec2 pointer;
     float wheel = 0;            // canvas units to scroll, positive = content moves up
     Vec2 drag;                  // pointer movement while held, canvas units
+    float scroll = 0;           // the pad's scrolling of the list in focus, canvas units
+    bool submit = false;        // Enter or Space: a press for screens that take a tap anywhere
 };
 
 class Input {
@@ -29,6 +46,9 @@ public:
     static bool GetPointerDown();
     static bool GetPointerUp();
     static Vec2 pointerPosition();
+    // The pointer went down, or Enter or Space was pressed: what a screen that is passed by a
+    // tap anywhere waits for.
+    static bool GetAnyPress();
     static const InputFrame& frame();
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display_options.h"
 #include "platform/object.h"
 #include "platform/time.h"
 
@@ -341,8 +342,10 @@ void VerticalLayout::Apply() {
 // ---- particles and audio --------------------------------------------------------------
 
 void ParticleEffect::Play() {
-    startTime_ = Time::time();
     ++playCount_;
+    // With reduced motion the moment still counts, but no sparks fly.
+    if (DisplayOptions::reducedMotion()) return;
+    startTime_ = Time::time();
     NoteDrawChange();
 }
 

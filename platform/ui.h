@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,12 +159,18 @@ public:
     Watched<bool> interactable{this, true};
     Event onClick;
     Watched<bool> pressedLook{this, false};  // the pointer is down on it (drawn darker)
+    // A key that presses it wherever the focus is, while a press could reach it.
+    std::optional<Key> shortcut;
 
     // Interactable, active, and not inside a fade group that refuses interaction.
     bool IsInteractable() const;
     // Runs the press listeners when interactable; returns whether it did.
     bool Press();
 };
+
+// On an object inside a button: the object and what is below it are drawn only while that
+// button cannot be pressed (a padlock that says "not yet" besides the grey).
+class DisabledMark : public Component {};
 
 // The topmost button under a canvas point, or null when something else (an image that is a
 // raycast target, inside a blocking group) lies on top there.

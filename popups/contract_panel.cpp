@@ -2,6 +2,7 @@
 #include "popups/contract_panel.h"
 
 #include "economy/player_manager.h"
+#include "platform/display_options.h"
 #include "platform/object.h"
 #include "platform/ui.h"
 #include "popups/confirmation_popup.h"
@@ -48,6 +49,7 @@ void ContractPanel::ContractFunctionBackend() {
     // across a restart too.
     record->contractRewardOwed = true;
     StartRoutine(record->Contract());
+    engine::Rumble(0.8f, 0.5);
     // The reset leaves every other building with nothing open: the tower starts again from
     // the first building's ground floor, wherever the contract was signed.
     if (BuildingSwitch* screen = buildingsOwner ? buildings : nullptr) {

@@ -1,9 +1,12 @@
 // The options popup.
 #include "popups/options_popup.h"
 
+#include <string>
+
 #include "economy/player_manager.h"
 #include "economy/string_lookup.h"
 #include "persistence/settings_game.h"
+#include "platform/display_options.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "popups/sound.h"
@@ -36,9 +39,38 @@ void OptionsPopup::FillTexts() {
     SetKey(selectLanguage_text, "OptionsPanel_selectLanguageText");
     SetKey(sounds_text, "OptionsPanel_soundsText");
     SetKey(notification_text, "OptionsPanel_notificationText");
+    SetKey(textSize_text, "OptionsPanel_textSizeText");
+    SetKey(reducedMotion_text, "OptionsPanel_reducedMotionText");
+    SetKey(highContrast_text, "OptionsPanel_highContrastText");
     SetKey(homePage_text, "OptionsPanel_homePageText");
     SetKey(privacy_text, "OptionsPanel_privacyText");
     MarkChosenLanguage();
+    ShowDisplayOptions();
+}
+
+void OptionsPopup::ShowDisplayOptions() {
+    engine::SetText(textSizeValue, std::to_string(engine::DisplayOptions::textSizePercent()) + " %");
+    auto onOff = [](bool on) { return StringLookup::Lookup(on ? "OptionsPanel_on" : "OptionsPanel_off"); };
+    engine::SetText(reducedMotionValue, onOff(engine::DisplayOptions::reducedMotion()));
+    engine::SetText(highContrastValue, onOff(engine::DisplayOptions::highContrast()));
+}
+
+void OptionsPopup::TextSizePressed() {
+    PlayClick();
+    engine::DisplayOptions::NextTextSize();
+    ShowDisplayOptions();
+}
+
+void OptionsPopup::HighContrastPressed() {
+    PlayClick();
+    engine::DisplayOptions::SetHighContrast(!engine::DisplayOptions::highContrast());
+    ShowDisplayOptions();
+}
+
+void OptionsPopup::ReducedMotionPressed() {
+    PlayClick();
+    engine::DisplayOptions::SetReducedMotion(!engine::DisplayOptions::reducedMotion());
+    ShowDisplayOptions();
 }
 
 void OptionsPopup::MarkChosenLanguage() {

@@ -1,5 +1,5 @@
-// The options popup: language, sound, notifications, the links, quit and the developer's
-// cash button.
+// The options popup: language, sound, notifications, text size, reduced motion, contrast, the
+// links, quit and the developer's cash button.
 #pragma once
 
 #include <string>
@@ -21,6 +21,9 @@ public:
     engine::ScopedConnection languageChange;        // FillTexts on a new language; set by the scene
     // Captions of the link buttons (the links themselves are Url components).
     engine::Ref<engine::Label> homePage_text, privacy_text;
+    // The text size, reduced motion and high contrast rows: their captions and the values on their buttons.
+    engine::Ref<engine::Label> textSize_text, textSizeValue, reducedMotion_text, reducedMotionValue, highContrast_text,
+        highContrastValue;
     // The notifications switch; its image shows whether the player wants notifications.
     engine::Ref<engine::Button> notificationButton;
     std::string notificationIsOn = "icon_notifications_on", notificationIsOff = "icon_notifications_off";
@@ -38,6 +41,11 @@ public:
     void AddExtraMoney();
     // The notifications switch: turns the player record's isNotification over and saves it.
     void NotificationButtonPressed();
+    // The next text size (100, 125, 150 %), reduced motion and high contrast on or off; kept in the
+    // preferences at once.
+    void TextSizePressed();
+    void ReducedMotionPressed();
+    void HighContrastPressed();
     // Writes the popup's captions in the current language.
     void FillTexts();
 
@@ -46,4 +54,5 @@ private:
     void PlayClick();
     void ShowNotificationSprite();
     void MarkChosenLanguage();
+    void ShowDisplayOptions();
 };

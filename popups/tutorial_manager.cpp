@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "economy/string_lookup.h"
+#include "platform/display_options.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -120,7 +122,12 @@ void TutorialManager::ResolveElement() {
     if (engine::Object* found = targets->FindTutorialTarget(tutorialStep->clickableElement)) {
         element_ = found;
         if (!tutorialStep->bubbleClearOf.empty()) clearOf_ = targets->FindTutorialTarget(tutorialStep->bubbleClearOf);
-        if (tutorialStep->wayToPass == TutorialStepWayToPass::CLICK_IN_CLICKABLE_ELEMENT) AttachPressHandler();
+        if (tutorialStep->wayToPass == TutorialStepWayToPass::CLICK_IN_CLICKABLE_ELEMENT) {
+            AttachPressHandler();
+        } else if (auto* button = found->GetComponent<engine::Button>(); button && engine::Engine::current()) {
+            // Played by keys, the focus goes to what the step shows.
+            engine::Engine::current()->focus().Suggest(button);
+        }
     }
 }
 
@@ -134,6 +141,8 @@ void TutorialManager::AttachPressHandler() {
         return;
     }
     pressButton_ = button;
+    // Played by keys, the focus goes to what the step points at.
+    if (auto* engine = engine::Engine::current()) engine->focus().Suggest(button);
     // Runs once, for one press, and goes: a later press on the same button starts nothing.
     pressHandle_ = button->onClick.Add([this] {
         DetachPressHandler();
@@ -145,6 +154,7 @@ void TutorialManager::DetachPressHandler() {
     if (auto* button = pressButton_.get(); button && pressHandle_ != 0) button->onClick.Remove(pressHandle_);
     pressButton_ = nullptr;
     pressHandle_ = 0;
+    if (auto* engine = engine::Engine::current()) engine->focus().Suggest(nullptr);
 }
 
 bool TutorialManager::blocksOtherTaps() const {
@@ -175,7 +185,7 @@ void TutorialManager::Update() {
         return;
     }
     // The tap that started the step (a press that opened a popup) does not also pass it.
-    if (tutorialStep->wayToPass == TutorialStepWayToPass::CLICK_TO_CONTINUE && engine::Input::GetPointerDown() &&
+    if (tutorialStep->wayToPass == TutorialStepWayToPass::CLICK_TO_CONTINUE && engine::Input::GetAnyPress() &&
         shownFrame_ != engine::Time::frameCount()) {
         HideTutorialStep();
         if (!tutorialIsActive) return;
@@ -207,7 +217,9 @@ void TutorialManager::Layout() {
     if (auto* h = hand.get()) {
         h->object().SetActive(pointing);
         // A slow pulse: the hand grows and shrinks about its fingertip.
-        const float pulse = 1.0f + 0.12f * std::sin(static_cast<float>(engine::Time::unscaledTime()) * 6.0f);
+        const float pulse = engine::DisplayOptions::reducedMotion()
+                                ? 1.0f
+                                : 1.0f + 0.12f * std::sin(static_cast<float>(engine::Time::unscaledTime()) * 6.0f);
         const float size = kHandSize * pulse;
         const float cx = hole.x + hole.w / 2, cy = hole.y + hole.h / 2;
         h->PlaceTopLeft(cx - size * 0.34f, cy - size * 0.08f, size, size);

@@ -19,7 +19,7 @@ void TutorialPopup::StartFirstTutorial() {
 }
 
 void TutorialPopup::Update() {
-    if (finished_ || !engine::Input::GetPointerDown()) return;
+    if (finished_ || !engine::Input::GetAnyPress()) return;
     ++currentSteps;
     if (auto* a = anim.get()) a->SetTrigger("NextAnim");
     if (currentSteps < targetSteps) return;

@@ -52,6 +52,7 @@ Object* LayOutListPopupRow(ListPopupRow& row, const std::string& pictureSprite) 
     row.descriptionText = MakeLabel(o, "Description", "", 260, 92, 380, 136, 36, palette::kInk, TextAlign::TopLeft);
 
     Button* buy = MakeButton(o, "BuyButton", "button_primary", 660, 18, 280, 136);
+    AddCannotAffordMark(buy, -32, -14, 64);  // where the floor's padlock sits
     row.buyButton_text = MakeLabel(&buy->object(), "Caption", "", 10, 10, 260, 50, 36, palette::kWhite,
                                    TextAlign::Center, true);
     row.costText = MakeLabel(&buy->object(), "Cost", "", 10, 58, 260, 64, 44, palette::kWhite, TextAlign::Center, true);

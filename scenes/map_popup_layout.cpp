@@ -147,6 +147,9 @@ ChangeBuilding* BuildChangeBuilding(Object* canvas, float listTop) {
                                      palette::kWhite, TextAlign::Center, true);
     arrows->leftArrow = left;
     arrows->rightArrow = right;
+    // The pad's shoulders step through the buildings as the arrows do.
+    left->shortcut = engine::Key::PreviousPage;
+    right->shortcut = engine::Key::NextPage;
     left->onClick += [arrows] { arrows->OnArrowLeftPressed(); };
     right->onClick += [arrows] { arrows->OnArrowRightPressed(); };
     return arrows;

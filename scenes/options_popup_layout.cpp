@@ -1,5 +1,5 @@
 // The options popup's layout: the language buttons, the sound and notifications switches,
-// the link buttons, quit and, only with --developer, the developer's cash button.
+// the text size, reduced motion and high contrast, the link buttons, quit and, only with --developer, the developer's cash button.
 #include <string>
 #include <vector>
 
@@ -34,8 +34,11 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     // The developer's cash button takes a band of its own; without it the popup closes up.
     const bool developer = DeveloperAids();
     constexpr float kDeveloperBand = 150;
-    const float bottomY = developer ? 1130 : 1130 - kDeveloperBand;
-    Object* panel = MakePopupFrame(parent, "OptionsPopup", 860, developer ? 1300 : 1300 - kDeveloperBand);
+    // The text size, reduced motion and high contrast rows take three more bands.
+    constexpr float kDisplayBands = 450;
+    const float bottomY = (developer ? 1130 : 1130 - kDeveloperBand) + kDisplayBands;
+    Object* panel =
+        MakePopupFrame(parent, "OptionsPopup", 860, (developer ? 1300 : 1300 - kDeveloperBand) + kDisplayBands);
     Object* popup = panel->parent();
     auto* options = popup->AddComponent<OptionsPopup>();
     options->animator = popup->GetComponent<Animator>();
@@ -67,10 +70,26 @@ OptionsPopup* BuildOptionsPopup(Object* parent) {
     Button* notifications = MakeButton(panel, "Notifications", "icon_notifications_on", 640, 610, 130, 130);
     notifications->onClick += [options] { options->NotificationButtonPressed(); };
     options->notificationButton = notifications;
-    options->homePage_text = MakeLinkButton(panel, "HomePage", kHomePageAddress, 60, 780);
-    options->privacy_text = MakeLinkButton(panel, "Privacy", kPrivacyNoticeAddress, 450, 780);
+    options->textSize_text =
+        MakeLabel(panel, "TextSizeCaption", "", 60, 770, 500, 110, 40, palette::kInk, TextAlign::Left);
+    Button* textSize = MakeButton(panel, "TextSize", "button_secondary", 580, 770, 250, 110);
+    options->textSizeValue = MakeCaption(textSize, 38);
+    textSize->onClick += [options] { options->TextSizePressed(); };
+    options->reducedMotion_text =
+        MakeLabel(panel, "ReducedMotionCaption", "", 60, 920, 500, 110, 40, palette::kInk, TextAlign::Left);
+    Button* motion = MakeButton(panel, "ReducedMotion", "button_secondary", 580, 920, 250, 110);
+    options->reducedMotionValue = MakeCaption(motion, 38);
+    motion->onClick += [options] { options->ReducedMotionPressed(); };
+    options->highContrast_text =
+        MakeLabel(panel, "HighContrastCaption", "", 60, 1070, 500, 110, 40, palette::kInk, TextAlign::Left);
+    Button* contrast = MakeButton(panel, "HighContrast", "button_secondary", 580, 1070, 250, 110);
+    options->highContrastValue = MakeCaption(contrast, 38);
+    contrast->onClick += [options] { options->HighContrastPressed(); };
+    options->homePage_text = MakeLinkButton(panel, "HomePage", kHomePageAddress, 60, 780 + kDisplayBands);
+    options->privacy_text = MakeLinkButton(panel, "Privacy", kPrivacyNoticeAddress, 450, 780 + kDisplayBands);
     if (developer) {
-        Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 940, 400, 110, "+$1.00Bi", 40, palette::kInk);
+        Button* cash = MakeButton(panel, "AddCash", "button_gold", 230, 940 + kDisplayBands, 400, 110, "+$1.00Bi", 40,
+                                  palette::kInk);
         cash->onClick += [options] { options->AddExtraMoney(); };
     }
     Button* back = MakeButton(panel, "Back", "button_primary", 60, bottomY, 350, 130);

@@ -327,6 +327,7 @@ void BuildRightColumn(Object* row, SlotPanel* panel) {
     panel->timeText->SetWrap(false);
 
     Button* upgrade = MakeButton(row, "UpgradeButton", "button_primary", 836, 172, 204, 96, " ", 34);
+    AddCannotAffordMark(upgrade, -18, -18, 52);
     panel->upgreadeButton = upgrade;
     panel->upgreadeCostText = upgrade->object().GetComponentInChildren<Label>(true);
     auto* effect = upgrade->object().AddComponent<ParticleEffect>();

@@ -196,6 +196,7 @@ UpgradeEachFloorPopup* BuildUpgradeEachFloorPopup(Object* parent) {
     popup->costValue = cost.value;
 
     Button* upgrade = MakeButton(panel, "UpgradeButton", "button_primary", 210, 815, 540, 150);
+    AddCannotAffordMark(upgrade, -24, -24, 72);
     popup->upgradeButton = upgrade;
     popup->upgradeButton_Text =
         MakeLabel(&upgrade->object(), "Text", "", 0, 0, 540, 136, 60, palette::kWhite, TextAlign::Center, true);

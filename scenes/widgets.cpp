@@ -38,6 +38,12 @@ Image* MakeImage(Object* parent, const std::string& name, const std::string& spr
     return image;
 }
 
+void AddCannotAffordMark(Button* button, float x, float y, float size) {
+    Image* lock = MakeImage(&button->object(), "CannotAfford", "icon_lock", x, y, size, size);
+    lock->raycastTarget = false;
+    lock->object().AddComponent<DisabledMark>();
+}
+
 Label* MakeLabel(Object* parent, const std::string& name, const std::string& text, float x, float y, float w,
                  float h, float size, Color color, TextAlign align, bool bold) {
     Object* o = MakeBox(parent, name, x, y, w, h);

@@ -34,6 +34,9 @@ engine::FadeGroup* AddHiddenGroup(engine::Object* o);
 
 engine::Image* MakeImage(engine::Object* parent, const std::string& name, const std::string& sprite,
                          float x, float y, float w, float h, engine::Color tint = palette::kWhite);
+// A padlock at (x, y) on the button, shown only while it cannot be pressed: what it costs
+// cannot be paid yet, told by a shape as well as by the grey.
+void AddCannotAffordMark(engine::Button* button, float x, float y, float size);
 engine::Label* MakeLabel(engine::Object* parent, const std::string& name, const std::string& text,
                          float x, float y, float w, float h, float size = 40,
                          engine::Color color = palette::kInk,

@@ -15,6 +15,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/random.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/time.h"
@@ -40,8 +41,26 @@ public:
     DesktopHost(desktop::ScriptedInput& input, SdlBackend* window, FakeClock* clock, std::filesystem::path shots)
         : input_(input), window_(window), clock_(clock), shots_(std::move(shots)) {}
 
-    void QueueKey(Key key) override { input_.QueueKey(key); }
+    void QueueKey(Key key) override {
+        // With a window the key goes through its event queue, as a real one would.
+        if (window_ == nullptr || !window_->PushKey(key)) input_.QueueKey(key);
+    }
     void QueueTap(Vec2 point) override { input_.QueueTap(point); }
+    bool PadReady(std::string& error) override {
+        if (window_ == nullptr) {
+            error = "there are no pads without a window (--headless)";
+            return false;
+        }
+        if (!window_->AttachVirtualPad()) {
+            error = "SDL cannot make a virtual pad";
+            return false;
+        }
+        return window_->virtualPadReady();
+    }
+    void PressPad(PadButton button) override { window_->PressVirtualPadButton(button); }
+    void TiltPad(bool rightStick, float value) override {
+        window_->TiltVirtualPad(rightStick, value);
+    }
     bool SaveShot(const std::string& name, std::string& error) override {
         if (window_ == nullptr) {
             error = "there is no window to take a picture of (--headless)";
@@ -122,6 +141,9 @@ int main(int argc, char** argv) {
 
     std::optional<desktop::Script> script;
     if (!options->script.empty() && !(script = LoadScript(options->script))) return 1;
+    // The same numbers each run too (where the random bonus flies, and when): a script that
+    // passed once passes again.
+    if (script) Random::Seed(20250101);
     // Scripts run on a fake device clock, so they can move it (renovations, time away).
     std::unique_ptr<FakeClock> clock;
     if (options->clockStartUtcTicks || script) {

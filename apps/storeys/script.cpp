@@ -22,9 +22,11 @@ struct KeyName {
     const char* name;
     Key key;
 };
-constexpr KeyName kKeys[] = {{"Escape", Key::Escape}, {"Space", Key::Space}, {"Z", Key::Z},
-                             {"X", Key::X},           {"Enter", Key::Enter}, {"Up", Key::Up},
-                             {"Down", Key::Down},     {"Left", Key::Left},   {"Right", Key::Right}};
+constexpr KeyName kKeys[] = {
+    {"Escape", Key::Escape},  {"Space", Key::Space},     {"Z", Key::Z},         {"X", Key::X},
+    {"Enter", Key::Enter},    {"Up", Key::Up},           {"Down", Key::Down},   {"Left", Key::Left},
+    {"Right", Key::Right},    {"Tab", Key::Tab},         {"Shift+Tab", Key::BackTab},
+    {"PageUp", Key::PageUp},  {"PageDown", Key::PageDown}, {"Home", Key::Home}, {"End", Key::End}};
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -96,14 +98,52 @@ std::string ParseLine(std::string_view command, std::string_view args, ScriptSte
     }
     if (command == "key") {
         step.kind = StepKind::Key;
-        if (auto e = count(1, "key NAME"); !e.empty()) return e;
+        if (words.size() == 3 && words[1] == "until") {
+            step.kind = StepKind::KeyUntil;
+            step.text = words[2];
+            words.resize(1);
+        }
+        if (auto e = count(1, "key NAME [until OBJECT/PATH]"); !e.empty()) return e;
         for (const KeyName& k : kKeys) {
             if (EqualsIgnoringCase(words[0], k.name)) {
                 step.key = k.key;
                 return {};
             }
         }
-        return "unknown key '" + words[0] + "' (Escape, Space, Z, X, Enter, Up, Down, Left, Right)";
+        return "unknown key '" + words[0] +
+               "' (Escape, Space, Z, X, Enter, Up, Down, Left, Right, Tab, Shift+Tab, PageUp, PageDown, Home, End)";
+    }
+    if (command == "pad") {
+        step.kind = StepKind::Pad;
+        if (!words.empty() && (words[0] == "left-stick" || words[0] == "right-stick")) {
+            step.kind = StepKind::PadStick;
+            step.rightStick = words[0] == "right-stick";
+            if (auto e = count(3, "pad left-stick|right-stick TILT SECONDS"); !e.empty()) return e;
+            double tilt = 0;
+            if (!ToNumber(words[1], tilt) || tilt < -1 || tilt > 1) return "'" + words[1] + "' is not a tilt from -1 to 1";
+            if (!ToNumber(words[2], step.number) || step.number <= 0) return "'" + words[2] + "' is not a time in seconds";
+            step.point = {static_cast<float>(tilt), 0};
+            return {};
+        }
+        if (words.size() == 3 && words[1] == "until") {
+            step.kind = StepKind::KeyUntil;
+            step.viaPad = true;
+            step.text = words[2];
+            words.resize(1);
+        }
+        if (auto e = count(1, "pad BUTTON [until OBJECT/PATH]"); !e.empty()) return e;
+        if (const auto button = engine::PadButtonNamed(words[0])) {
+            step.pad = *button;
+            return {};
+        }
+        return "unknown pad button '" + words[0] +
+               "' (a, b, x, y, back, start, left-shoulder, right-shoulder, dpad-up, dpad-down, dpad-left, "
+               "dpad-right, left-stick, right-stick)";
+    }
+    if (command == "expect-focus") {
+        step.kind = StepKind::ExpectFocus;
+        step.text = std::string(Trim(args));
+        return step.text.empty() ? "expected \"expect-focus OBJECT/PATH\"" : "";
     }
     if (command == "shot") {
         step.kind = StepKind::Shot;
@@ -152,6 +192,10 @@ namespace {
 // About three seconds at the window's frame rate: longer than the random bonus takes to
 // pass over a button.
 constexpr int kCoveredFramesWaited = 180;
+// Frames a pad step waits for the pad to be plugged in.
+constexpr int kPadFramesWaited = 60;
+// Presses a "key ... until" step makes before it gives up.
+constexpr int kKeyPressesTried = 40;
 }  // namespace
 
 ScriptRunner::ScriptRunner(Script script, ScriptHost& host) : script_(std::move(script)), host_(host) {}
@@ -224,6 +268,66 @@ ScriptRunner::Status ScriptRunner::Advance(engine::Engine& engine) {
                 host_.QueueKey(step.key);
                 ++next_;
                 return Status::NeedsFrame;
+            case StepKind::KeyUntil: {
+                const engine::Object* target = engine.Find(step.text);
+                if (target == nullptr) return Fail(step, "until: no object at '" + step.text + "'");
+                const engine::Button* focused = engine.focus().focused();
+                if (focused != nullptr && &focused->object() == target) {
+                    keyPresses_ = 0;
+                    break;
+                }
+                if (keyPresses_++ >= kKeyPressesTried) {
+                    keyPresses_ = 0;
+                    return Fail(step, "until: the focus never came to '" + step.text + "' (it is on " +
+                                          (focused ? "'" + focused->object().Path() + "'" : std::string("nothing")) + ")");
+                }
+                if (step.viaPad) {
+                    std::string why;
+                    if (!host_.PadReady(why)) return Fail(step, "pad: " + (why.empty() ? "no pad plugged in yet" : why));
+                    host_.PressPad(step.pad);
+                } else {
+                    host_.QueueKey(step.key);
+                }
+                return Status::NeedsFrame;
+            }
+            case StepKind::Pad:
+            case StepKind::PadStick: {
+                std::string why;
+                if (!host_.PadReady(why)) {
+                    // Plugging a pad in takes the event loop a frame or two to see.
+                    if (why.empty() && padFrames_++ < kPadFramesWaited) return Status::NeedsFrame;
+                    padFrames_ = 0;
+                    return Fail(step, "pad: " + (why.empty() ? std::string("the virtual pad never came") : why));
+                }
+                padFrames_ = 0;
+                if (step.kind == StepKind::Pad) {
+                    host_.PressPad(step.pad);
+                    ++next_;
+                    return Status::NeedsFrame;
+                }
+                // Held for the time given, then let go; the wait is the step's own.
+                if (!waiting_) {
+                    waiting_ = true;
+                    waitUntil_ = engine::Time::unscaledTime() + step.number;
+                    host_.TiltPad(step.rightStick, step.point.x);
+                }
+                if (engine::Time::unscaledTime() + 1e-6 < waitUntil_) return Status::NeedsFrame;
+                waiting_ = false;
+                host_.TiltPad(step.rightStick, 0);
+                ++next_;
+                return Status::NeedsFrame;
+            }
+            case StepKind::ExpectFocus: {
+                const engine::Button* focused = engine.focus().focused();
+                const engine::Object* target = engine.Find(step.text);
+                if (target == nullptr) return Fail(step, "expect-focus: no object at '" + step.text + "'");
+                if (focused == nullptr || &focused->object() != target) {
+                    return Fail(step, "expect-focus: the focus is on " +
+                                          (focused ? "'" + focused->object().Path() + "'" : std::string("nothing")) +
+                                          ", not on '" + step.text + "'");
+                }
+                break;
+            }
             case StepKind::Shot: {
                 std::string why;
                 if (!host_.SaveShot(step.text, why)) return Fail(step, "shot " + step.text + ": " + why);

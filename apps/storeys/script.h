@@ -6,7 +6,18 @@
 //   frames 10                 frames
 //   press Gallery/BottomBar/Managers   presses the button at an object path
 //   tap 540 960               a tap at a canvas point (1080 x 1920 units)
-//   key Escape                Escape, Space, Z, X, Enter, Up, Down, Left or Right
+//   key Tab                   Escape, Space, Z, X, Enter, Up, Down, Left, Right, Tab,
+//                             Shift+Tab, PageUp, PageDown, Home or End, through the window's
+//                             event queue as the keyboard's would go
+//   key Tab until OBJECT/PATH the key again and again (a frame apart, 40 at most) until the
+//                             focus is on the button at that path
+//   pad a                     a button of a virtual pad (a, b, x, y, back, start,
+//                             left-shoulder, right-shoulder, dpad-up, dpad-down, dpad-left,
+//                             dpad-right), through SDL's game controllers as a real pad's
+//   pad dpad-left until OBJECT/PATH   the same with a pad button
+//   pad right-stick 0.8 0.5   tilts a stick (left-stick or right-stick) that far down (-1..1,
+//                             up is negative) for that many seconds
+//   expect-focus OBJECT/PATH  fails unless the keys' focus is on the button at that path
 //   shot popup-open           writes popup-open.png into the screenshot folder
 //   clock-advance 3600        moves the device clock on by seconds
 //   pause / resume            the app goes to the background / comes back
@@ -32,7 +43,10 @@ class Engine;
 
 namespace desktop {
 
-enum class StepKind { Wait, Frames, Press, Tap, TapObject, Key, Shot, ClockAdvance, Pause, Resume, Quit, Kill };
+enum class StepKind {
+    Wait, Frames, Press, Tap, TapObject, Key, KeyUntil, Pad, PadStick, ExpectFocus, Shot, ClockAdvance, Pause, Resume,
+    Quit, Kill
+};
 
 struct ScriptStep {
     StepKind kind = StepKind::Quit;
@@ -41,6 +55,9 @@ struct ScriptStep {
     std::string text;   // object path (press) or shot name
     engine::Vec2 point;
     engine::Key key = engine::Key::Escape;
+    engine::PadButton pad = engine::PadButton::A;
+    bool rightStick = false;  // pad stick steps: which stick
+    bool viaPad = false;      // an "until" step pressing a pad button, not a key
 };
 
 struct Script {
@@ -58,6 +75,11 @@ public:
     // Input that reaches the game in the next frame.
     virtual void QueueKey(engine::Key key) = 0;
     virtual void QueueTap(engine::Vec2 point) = 0;
+    // The pad a script plays with: true once it is plugged in and can be used; false with
+    // `error` empty while it is being plugged in, with `error` set when there can be none.
+    virtual bool PadReady(std::string& error) = 0;
+    virtual void PressPad(engine::PadButton button) = 0;
+    virtual void TiltPad(bool rightStick, float value) = 0;
     // False with the reason when there is no picture to take (no window) or it cannot be written.
     virtual bool SaveShot(const std::string& name, std::string& error) = 0;
     virtual void AdvanceClock(double seconds) = 0;
@@ -88,6 +110,8 @@ private:
     double waitUntil_ = 0;
     int framesLeft_ = 0;
     int coveredFrames_ = 0;  // frames the current tap step has waited for its button to clear
+    int padFrames_ = 0;      // frames the current pad step has waited for the pad
+    int keyPresses_ = 0;     // presses the current "key ... until" step has made
     std::string error_;
 };
 

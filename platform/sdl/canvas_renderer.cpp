@@ -10,6 +10,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "platform/display_options.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -20,6 +21,17 @@ namespace {
 constexpr SDL_Color kLetterbox{0x1B, 0x1D, 0x24, 0xFF};
 // How a button shows that it cannot be used, and that the finger is on it.
 constexpr float kDimmedShade = 0.55f;
+// How opaque the plate under a text is in high contrast: enough that what lies below shows
+// through faintly, never enough to weaken the text against it.
+constexpr float kContrastPlateAlpha = 0.88f;
+// The luminance as far in contrast from white as from black: sqrt(1.05 * 0.05) - 0.05.
+constexpr float kContrastMiddle = 0.179f;
+
+// The relative luminance of a colour, as contrast ratios take it.
+float RelativeLuminance(Color c) {
+    auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
 constexpr float kPressedShade = 0.82f;
 constexpr float kPressedDrop = 5;
 constexpr float kParticleSize = 56;
@@ -99,13 +111,14 @@ float Hash01(int n, int i) {
 
 // The widget kinds the drawing walk looks for, a bit each, in the order it takes them.
 constexpr unsigned kRectKind = 1, kImageKind = 2, kLabelKind = 4, kGroupKind = 8, kButtonKind = 16, kTintKind = 32,
-                   kEffectKind = 64, kScrollKind = 128;
+                   kEffectKind = 64, kScrollKind = 128, kMarkKind = 256;
 
 unsigned KindsByCasting(Component* c) {
     return (Component::As<RectTransform>(c) ? kRectKind : 0) | (Component::As<Image>(c) ? kImageKind : 0) |
            (Component::As<Label>(c) ? kLabelKind : 0) | (Component::As<FadeGroup>(c) ? kGroupKind : 0) |
            (Component::As<Button>(c) ? kButtonKind : 0) | (Component::As<SpriteTint>(c) ? kTintKind : 0) |
-           (Component::As<ParticleEffect>(c) ? kEffectKind : 0) | (Component::As<ScrollView>(c) ? kScrollKind : 0);
+           (Component::As<ParticleEffect>(c) ? kEffectKind : 0) | (Component::As<ScrollView>(c) ? kScrollKind : 0) |
+           (Component::As<DisabledMark>(c) ? kMarkKind : 0);
 }
 
 // Which of those kinds a component is, learnt once per class (drawing runs on one thread).
@@ -113,8 +126,9 @@ unsigned WidgetKinds(Component* c) {
     static std::array<std::uint16_t, component_detail::kMaxTypeIds> known{};  // 0: not yet learnt
     const ComponentTypeId id = c->typeId();
     if (id == 0 || id >= known.size()) return KindsByCasting(c);
-    if (known[id] == 0) known[id] = static_cast<std::uint16_t>(0x100 | KindsByCasting(c));
-    return known[id] & 0xFF;
+    constexpr std::uint16_t kLearnt = 0x8000;
+    if (known[id] == 0) known[id] = static_cast<std::uint16_t>(kLearnt | KindsByCasting(c));
+    return known[id] & ~kLearnt;
 }
 
 struct OwnerKey {
@@ -182,6 +196,12 @@ bool CanvasRenderer::Draw(const Object& sceneRoot, const Object& persistentRoot)
         invalidated_ = true;
     }
     fit_ = fit;
+    // Another text size or contrast changes every label: drawn whole again.
+    if (const std::uint64_t v = DisplayOptions::version(); v != displayVersion_) {
+        displayVersion_ = v;
+        highContrast_ = DisplayOptions::highContrast();
+        Refresh();
+    }
     const bool toTarget = UseTarget(w, h);
     const PixelRect canvasPixels = fit_.canvasPixels();
 
@@ -367,6 +387,7 @@ bool CanvasRenderer::DrawContent(const Object& o, const Rect& parentRect, Style 
     const Label* label = nullptr;
     const ParticleEffect* effect = nullptr;
     const ScrollView* scroll = nullptr;
+    const DisabledMark* mark = nullptr;
     for (const auto& owned : o.components()) {
         Component* c = owned.get();
         if (c->destroyPending()) continue;
@@ -388,6 +409,8 @@ bool CanvasRenderer::DrawContent(const Object& o, const Rect& parentRect, Style 
             effect = static_cast<const ParticleEffect*>(c);
         } else if (!scroll && (kinds & kScrollKind)) {
             scroll = static_cast<const ScrollView*>(c);
+        } else if (!mark && (kinds & kMarkKind)) {
+            mark = static_cast<const DisabledMark*>(c);
         }
     }
     const Rect rect = rt ? rt->RectIn(parentRect) : parentRect;
@@ -396,6 +419,7 @@ bool CanvasRenderer::DrawContent(const Object& o, const Rect& parentRect, Style 
         if (!group->interactable) s.interactable = false;
     }
     if (s.alpha <= 1.0f / 512) return true;  // a faded-out group draws nothing
+    if (mark && mark->enabled() && !s.disabledAbove) return true;
     // Inside a scroll view, rows out of sight are skipped whole (and their texts not made).
     if (s.clipped && !Visible(Pixels(rect, s))) return true;
     if (button && button->enabled()) {
@@ -403,6 +427,7 @@ bool CanvasRenderer::DrawContent(const Object& o, const Rect& parentRect, Style 
         // is active in the hierarchy, or it would not be drawn.
         if (!button->interactable || !s.interactable) {
             s.shade *= kDimmedShade;
+            s.disabledAbove = true;
         } else if (button->pressedLook) {
             s.shade *= kPressedShade;
             s.offsetY += kPressedDrop;
@@ -965,7 +990,7 @@ void CanvasRenderer::DrawLabel(const Label& label, const Rect& rect, const Style
     if (label.text().empty()) return;
     const PixelRect px = Pixels(rect, s);
     if (!Visible(px)) return;
-    const int size = std::clamp(RoundToInt(label.fontSize() * fit_.scale), 1, 512);
+    const int size = std::clamp(RoundToInt(label.fontSize() * fit_.scale * DisplayOptions::textScale()), 1, 512);
     const TextTexture& text = texts_.Get(label, size, label.wrap() ? std::max(px.w, 1) : 0);
     if (text.texture == nullptr) return;
     // Text longer than its rectangle (a long word in another language) is drawn smaller to
@@ -986,6 +1011,22 @@ void CanvasRenderer::DrawLabel(const Label& label, const Rect& rect, const Style
     copy.r = copy.g = copy.b = Channel(s.shade);
     copy.a = Channel(s.alpha);
     copy.blend = SDL_BLENDMODE_BLEND;
+    if (highContrast_) {
+        // A plate under the text: light under dark text (drawn black), dark under light text.
+        // Dark is what stands out more against white than against black; a colour on the
+        // dark plate then reaches at least 4.5 : 1 against it.
+        const bool dark = RelativeLuminance(label.color()) < kContrastMiddle;
+        const int pad = std::max(2, size / 8);
+        Command plate;
+        plate.owner = &label;
+        plate.part = 1;
+        plate.dst = PixelRect{copy.dst.x - pad, copy.dst.y - pad / 2, copy.dst.w + 2 * pad, copy.dst.h + pad};
+        plate.r = plate.g = plate.b = dark ? 255 : 0;
+        plate.a = Channel(kContrastPlateAlpha * s.alpha);
+        plate.blend = SDL_BLENDMODE_BLEND;
+        Emit(plate);
+        if (dark) copy.r = copy.g = copy.b = 0;
+    }
     Emit(copy);
 }
 

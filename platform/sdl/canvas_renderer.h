@@ -91,6 +91,9 @@ private:
         float offsetY = 0;   // canvas units a pressed button's subtree moves down
         bool clipped = false;
         bool interactable = true;  // no fade group above refuses interaction
+        // A button above cannot be pressed. Its shade is dimmed then, so a drawing memo that
+        // matches on the shade also matches on this.
+        bool disabledAbove = false;
     };
     // One fill (texture null) or texture copy. `owner` and `part` name what it draws, to
     // match it with the last frame's command for the same thing.
@@ -178,6 +181,8 @@ private:
     FontSet fonts_;
     SpriteCache sprites_;
     TextCache texts_;
+    bool highContrast_ = false;       // the player's choice
+    std::uint64_t displayVersion_ = 0;  // of the text size and contrast drawn
     // A frame's gathered pictures are drawn together: the texts by one job, the sprites by up
     // to four, on threads kept from frame to frame (the caller is one of them).
     static constexpr std::size_t kSpriteMakers = 4;

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <thread>
 
+#include "platform/display_options.h"
 #include "platform/engine.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
@@ -39,8 +41,13 @@ constexpr int kBackgroundFrameRate = 30;
 // Set by the event filter, which may run on another thread; acted on by the next poll.
 std::atomic<bool> g_lowMemory{false};
 
-std::optional<Key> MapKey(SDL_Keycode key) {
+std::optional<Key> MapKey(SDL_Keycode key, Uint16 mods) {
     switch (key) {
+        case SDLK_TAB: return (mods & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
         case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;  // the phone's back button
         case SDLK_SPACE: return Key::Space;
         case SDLK_z: return Key::Z;
@@ -54,10 +61,89 @@ std::optional<Key> MapKey(SDL_Keycode key) {
     }
 }
 
-// 540 x 960, or the largest 9:16 window that fits the usable part of the screen.
+// The keyboard's key for one of the game's keys, with the modifiers it needs.
+bool KeyboardKeyOf(Key key, SDL_Keycode& code, Uint16& mods) {
+    mods = KMOD_NONE;
+    switch (key) {
+        case Key::Escape: code = SDLK_ESCAPE; return true;
+        case Key::Space: code = SDLK_SPACE; return true;
+        case Key::Z: code = SDLK_z; return true;
+        case Key::X: code = SDLK_x; return true;
+        case Key::Enter: code = SDLK_RETURN; return true;
+        case Key::Up: code = SDLK_UP; return true;
+        case Key::Down: code = SDLK_DOWN; return true;
+        case Key::Left: code = SDLK_LEFT; return true;
+        case Key::Right: code = SDLK_RIGHT; return true;
+        case Key::Tab: code = SDLK_TAB; return true;
+        case Key::BackTab: code = SDLK_TAB; mods = KMOD_LSHIFT; return true;
+        case Key::PageUp: code = SDLK_PAGEUP; return true;
+        case Key::PageDown: code = SDLK_PAGEDOWN; return true;
+        case Key::Home: code = SDLK_HOME; return true;
+        case Key::End: code = SDLK_END; return true;
+        default: return false;
+    }
+}
+
+SDL_GameControllerButton SdlButtonOf(PadButton button) {
+    switch (button) {
+        case PadButton::A: return SDL_CONTROLLER_BUTTON_A;
+        case PadButton::B: return SDL_CONTROLLER_BUTTON_B;
+        case PadButton::X: return SDL_CONTROLLER_BUTTON_X;
+        case PadButton::Y: return SDL_CONTROLLER_BUTTON_Y;
+        case PadButton::Back: return SDL_CONTROLLER_BUTTON_BACK;
+        case PadButton::Start: return SDL_CONTROLLER_BUTTON_START;
+        case PadButton::LeftShoulder: return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+        case PadButton::RightShoulder: return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+        case PadButton::DpadUp: return SDL_CONTROLLER_BUTTON_DPAD_UP;
+        case PadButton::DpadDown: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        case PadButton::DpadLeft: return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+        case PadButton::DpadRight: return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+    }
+    return SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+std::optional<PadButton> PadButtonOf(Uint8 button) {
+    for (int i = 0; i <= static_cast<int>(PadButton::DpadRight); ++i) {
+        const auto b = static_cast<PadButton>(i);
+        if (SdlButtonOf(b) == button) return b;
+    }
+    return std::nullopt;
+}
+
+// Stick travel (of 1) past which it counts as pushed, and the key repeat while it is held.
+constexpr float kStickPushed = 0.5f;
+constexpr float kStickFirstRepeat = 0.4f;
+constexpr float kStickRepeat = 0.15f;
+// Canvas units a second the right stick scrolls at full tilt.
+constexpr float kStickScrollSpeed = 2400;
+constexpr float kStickDeadZone = 0.2f;
+
+// Held down, these keep moving the focus or the list.
+bool Repeats(Key key) {
+    switch (key) {
+        case Key::Tab: case Key::BackTab: case Key::Up: case Key::Down: case Key::Left: case Key::Right:
+        case Key::PageUp: case Key::PageDown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The dots per inch past which a display counts as dense: text one size up, a larger window.
+constexpr float kDenseDpi = 144;
+
+float DisplayDpi() {
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0) return 0;
+    return dpi;
+}
+
+// 540 x 960 (half as large again on a dense display), or the largest 9:16 window that fits
+// the usable part of the screen.
 void DefaultWindowSize(int& w, int& h) {
-    w = kDefaultWidth;
-    h = kDefaultHeight;
+    const bool dense = DisplayDpi() >= kDenseDpi;
+    w = dense ? kDefaultWidth * 3 / 2 : kDefaultWidth;
+    h = dense ? kDefaultHeight * 3 / 2 : kDefaultHeight;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
     const int room = usable.h - 64;  // leave space for the title bar
@@ -109,6 +195,8 @@ SdlBackend::~SdlBackend() {
     SDL_SetEventFilter(nullptr, nullptr);
     canvas_.reset();
     audio_.reset();
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    if (virtualIndex_ >= 0) SDL_JoystickDetachVirtual(virtualIndex_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     IMG_Quit();
@@ -136,9 +224,16 @@ bool SdlBackend::Open(const SdlOptions& options) {
         return false;
     }
     initialised_ = true;
+    // Pads are a bonus: without the subsystem the keyboard and the mouse still play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("pads: cannot start SDL's game controllers: ") + SDL_GetError());
+    }
     if (TTF_Init() != 0) Log::Error(std::string("fonts: cannot start SDL_ttf: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
 
+    // The desktop tells how dense its display is: a player who chose no text size gets the
+    // larger one there.
+    if (DisplayDpi() >= kDenseDpi) DisplayOptions::SetDefaultTextSizePercent(125);
     int w = options.windowWidth, h = options.windowHeight;
     windowX_ = windowY_ = SDL_WINDOWPOS_CENTERED;
     if (w <= 0 || h <= 0) {
@@ -423,6 +518,7 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
         releaseWaiting_ = false;
         PointerUp(input, releaseAt_);
     }
+    if (virtualPad_ != nullptr) PlayVirtualPad();
     // Events after a release wait for the next frame, so a second tap is a frame of its own.
     bool released = input.pointerUp;
     SDL_Event e;
@@ -437,8 +533,8 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
             case SDL_KEYDOWN:
                 if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_F11) {
                     ToggleFullscreen();
-                } else if (e.key.repeat == 0) {
-                    if (auto key = MapKey(e.key.keysym.sym)) input.keysDown.push_back(*key);
+                } else if (auto key = MapKey(e.key.keysym.sym, e.key.keysym.mod); key && (e.key.repeat == 0 || Repeats(*key))) {
+                    input.keysDown.push_back(*key);
                 }
                 break;
             // Touches arrive as finger events; SDL's mouse copies of them are left out.
@@ -484,6 +580,12 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
                     released = PointerUp(input, WindowPointToCanvas(e.tfinger.x * ww, e.tfinger.y * wh));
                 }
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERAXISMOTION:
+                HandlePadEvent(input, e);
+                break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 canvas_->DropTextures();
@@ -496,10 +598,147 @@ void SdlBackend::PollEvents(Engine& engine, InputFrame& input) {
         Log::Warning("the system is low on memory: textures dropped, made again when drawn");
         canvas_->DropTextures();
     }
+    ReadSticks(input, Time::unscaledDeltaTime());
     input.pointer = pointer_;
     input.pointerHeld = pointerHeld_;
     scroll_.Route(input, Time::unscaledDeltaTime());
     if (audio_) audio_->Update();
+}
+
+void SdlBackend::HandlePadEvent(InputFrame& input, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (pad == nullptr) {
+                Log::Warning(std::string("pads: cannot open a pad: ") + SDL_GetError());
+                break;
+            }
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) pads_.push_back(pad);
+            if (virtualIndex_ >= 0 && id == virtualId_) virtualPad_ = pad;
+            const char* name = SDL_GameControllerName(pad);
+            Log::Info(std::string("pads: ") + (name ? name : "a pad") + " connected");
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which) continue;
+                if (*it == virtualPad_) virtualPad_ = nullptr;
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                Log::Info("pads: a pad was unplugged");
+                break;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (const auto button = PadButtonOf(e.cbutton.button)) {
+                if (const auto key = KeyOfPadButton(*button)) input.keysDown.push_back(*key);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) leftX_ = v;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) leftY_ = v;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) rightY_ = v;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlBackend::ReadSticks(InputFrame& input, float frameSeconds) {
+    int direction = -1;
+    if (std::max(std::fabs(leftX_), std::fabs(leftY_)) >= kStickPushed) {
+        const Key key = std::fabs(leftX_) > std::fabs(leftY_) ? (leftX_ > 0 ? Key::Right : Key::Left)
+                                                                : (leftY_ > 0 ? Key::Down : Key::Up);
+        direction = static_cast<int>(key);
+    }
+    if (direction < 0) {
+        stickDirection_ = -1;
+    } else if (direction != stickDirection_) {
+        stickDirection_ = direction;
+        stickRepeatIn_ = kStickFirstRepeat;
+        input.keysDown.push_back(static_cast<Key>(direction));
+    } else if ((stickRepeatIn_ -= frameSeconds) <= 0) {
+        stickRepeatIn_ = kStickRepeat;
+        input.keysDown.push_back(static_cast<Key>(direction));
+    }
+    if (std::fabs(rightY_) > kStickDeadZone) input.scroll += rightY_ * kStickScrollSpeed * frameSeconds;
+}
+
+bool SdlBackend::PushKey(Key key) {
+    SDL_Keycode code = SDLK_UNKNOWN;
+    Uint16 mods = KMOD_NONE;
+    if (!KeyboardKeyOf(key, code, mods)) return false;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    e.key.keysym.sym = code;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    e.key.keysym.mod = mods;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    return true;
+}
+
+int SdlBackend::OnVirtualRumble(void* self, Uint16 /*low*/, Uint16 /*high*/) {
+    ++static_cast<SdlBackend*>(self)->virtualRumbles_;
+    return 0;
+}
+
+bool SdlBackend::AttachVirtualPad() {
+    if (virtualIndex_ >= 0) return true;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Storeys virtual pad";
+    desc.userdata = this;
+    desc.Rumble = &SdlBackend::OnVirtualRumble;
+    virtualIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+    if (virtualIndex_ < 0) {
+        Log::Warning(std::string("pads: cannot make a virtual pad: ") + SDL_GetError());
+        return false;
+    }
+    virtualId_ = SDL_JoystickGetDeviceInstanceID(virtualIndex_);
+    return true;
+}
+
+void SdlBackend::PressVirtualPadButton(PadButton button) {
+    if (virtualPad_ != nullptr) virtualPresses_.push_back(SdlButtonOf(button));
+}
+
+void SdlBackend::PlayVirtualPad() {
+    // SDL reports a button's state as it finds it when it looks: last frame's presses go up
+    // and this frame's go down with a look after each, so a button pressed frame after frame
+    // is seen each time.
+    SDL_Joystick* stick = SDL_GameControllerGetJoystick(virtualPad_);
+    for (int b : virtualReleases_) SDL_JoystickSetVirtualButton(stick, b, 0);
+    if (!virtualReleases_.empty()) SDL_PumpEvents();
+    virtualReleases_ = std::move(virtualPresses_);
+    virtualPresses_.clear();
+    for (int b : virtualReleases_) SDL_JoystickSetVirtualButton(stick, b, 1);
+    if (!virtualReleases_.empty()) SDL_PumpEvents();
+}
+
+void SdlBackend::TiltVirtualPad(bool rightStick, float down) {
+    if (virtualPad_ == nullptr) return;
+    const auto v = static_cast<Sint16>(std::clamp(down, -1.0f, 1.0f) * 32767.0f);
+    const int axis = rightStick ? SDL_CONTROLLER_AXIS_RIGHTY : SDL_CONTROLLER_AXIS_LEFTY;
+    SDL_JoystickSetVirtualAxis(SDL_GameControllerGetJoystick(virtualPad_), axis, v);
+}
+
+void SdlBackend::Rumble(float strength, double seconds) {
+    const auto power = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0, 2.0) * 1000);
+    for (SDL_GameController* pad : pads_) {
+        if (SDL_GameControllerHasRumble(pad) || pad == virtualPad_) SDL_GameControllerRumble(pad, power, power, ms);
+    }
 }
 
 void SdlBackend::Draw(const Object& sceneRoot, const Object& persistentRoot) {

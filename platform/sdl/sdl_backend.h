@@ -1,7 +1,7 @@
 // The desktop backend: a window titled "Storeys" with the game's icon, showing the portrait
 // canvas scaled to fit (resizable, high-DPI aware, F11 for full screen, its size and place
 // remembered in the preference store), mouse and touch as the pointer, wheel, touchpad and
-// drag scrolling, keys, sound, the window's and the app's lifecycle, frame pacing and
+// drag scrolling, keys, game controllers (plugged in at any time), sound, the window's and the app's lifecycle, frame pacing and
 // screenshots.
 //
 // Implements for the engine: real time, input, drawing, audio, frame pacing, keeping the
@@ -62,6 +62,23 @@ public:
     void PaceFrame(int targetFrameRate) override;
     void SetKeepScreenAwake(bool awake) override;
     AudioOut* audio() override { return audio_.get(); }
+    void Rumble(float strength, double seconds) override;
+
+    // Sends a key press through the window's event queue, as the keyboard would. False for
+    // a key the keyboard has not got (the pad's).
+    bool PushKey(Key key);
+    // Game controllers open now.
+    std::size_t padCount() const { return pads_.size(); }
+    // A pad of SDL's own, for scripts and tests, attached on the first call; it is ready once
+    // the event loop has opened it like any pad plugged in. False when SDL cannot make one.
+    bool AttachVirtualPad();
+    bool virtualPadReady() const { return virtualPad_ != nullptr; }
+    // Presses the virtual pad's button for the next frame's events; it goes up in the one after.
+    void PressVirtualPadButton(PadButton button);
+    // Tilts the virtual pad's left or right stick down (up when negative, -1..1) until it is
+    // tilted again.
+    void TiltVirtualPad(bool rightStick, float down);
+    int virtualPadRumbles() const { return virtualRumbles_; }
 
     // Draws the running engine's trees again and writes the canvas part of the picture as
     // a PNG. False (logged) when it cannot.
@@ -96,6 +113,12 @@ private:
     void PointerMove(InputFrame& input, Vec2 at);
     // False when the release must wait for the next frame (see PollEvents).
     bool PointerUp(InputFrame& input, Vec2 at);
+    void HandlePadEvent(InputFrame& input, const SDL_Event& e);
+    // The sticks: the left one moves the focus (again and again while held), the right one
+    // scrolls.
+    void ReadSticks(InputFrame& input, float frameSeconds);
+    static int OnVirtualRumble(void* self, Uint16 low, Uint16 high);
+    void PlayVirtualPad();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -123,6 +146,16 @@ private:
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     std::optional<WindowPlace> place_;
+    std::vector<SDL_GameController*> pads_;
+    float leftX_ = 0, leftY_ = 0, rightY_ = 0;
+    int stickDirection_ = -1;  // the left stick's last direction (a Key), -1 = at rest
+    float stickRepeatIn_ = 0;
+    int virtualIndex_ = -1;
+    SDL_JoystickID virtualId_ = -1;
+    SDL_GameController* virtualPad_ = nullptr;
+    std::vector<int> virtualPresses_;   // to go down in the next frame
+    std::vector<int> virtualReleases_;  // down in this frame, to go up in the next
+    int virtualRumbles_ = 0;
 };
 
 }  // namespace engine

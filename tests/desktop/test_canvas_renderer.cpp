@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "platform/display_options.h"
 #include "platform/harness.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -242,6 +244,76 @@ TEST_F(Drawing, ButtonsLookDimmedWhenNotInteractableAndDarkerWhenPressed) {
     EXPECT_LT(pressedShade, 230);
     EXPECT_GT(pressedShade, dimmedShade);
     EXPECT_EQ(screen.AtCanvas(150, 401).r, 0) << "a pressed button sinks a little";
+}
+
+TEST_F(Drawing, AMarkOfNotYetShowsOnlyWhileItsButtonCannotBePressed) {
+    Image* face = Flat(root, "Buy", 0, 0, 400, 200, kWhite);
+    auto* button = face->object().AddComponent<Button>();
+    Image* lock = Flat(&face->object(), "Lock", 20, 20, 60, 60, kRed);
+    lock->object().AddComponent<DisabledMark>();
+    EXPECT_EQ(DrawAndRead(50, 50).g, 255) << "affordable: the white face, no mark";
+    button->interactable = false;
+    const auto marked = DrawAndRead(50, 50);
+    EXPECT_GT(marked.r, 100);
+    EXPECT_LT(marked.g, 20) << "the mark is drawn (dimmed with its button)";
+    button->interactable = true;
+    EXPECT_EQ(DrawAndRead(50, 50).g, 255) << "and goes again";
+}
+
+// The contrast ratio of the lightest and the darkest pixel in a canvas rectangle of the
+// picture: a text's letters against what is around them.
+double ContrastIn(const Offscreen& screen, Rect r) {
+    auto luminance = [](const desktop_test::Rgba& p) {
+        auto linear = [](int v) {
+            const double c = v / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+    };
+    double lo = 1, hi = 0;
+    for (float y = r.y; y < r.y + r.h; y += 2) {
+        for (float x = r.x; x < r.x + r.w; x += 2) {
+            const double l = luminance(screen.AtCanvas(x, y));
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    }
+    return (hi + 0.05) / (lo + 0.05);
+}
+
+TEST_F(Drawing, HighContrastSetsEveryTextOnAPlateOfAtLeastFourAndAHalfToOne) {
+    // The looks that measure too low in the default colours: white on a green button, grey
+    // on cream, and a mid grey on a mid grey.
+    struct Case {
+        const char* name;
+        Color text, under;
+    };
+    const Case cases[] = {{"WhiteOnGreen", {1, 1, 1, 1}, {0.24f, 0.70f, 0.45f, 1}},
+                          {"GreyOnCream", {0.45f, 0.45f, 0.47f, 1}, {1.0f, 0.965f, 0.9f, 1}},
+                          {"GreyOnGrey", {0.55f, 0.55f, 0.55f, 1}, {0.45f, 0.45f, 0.45f, 1}},
+                          {"GoldOnWhite", {1.0f, 0.8f, 0.2f, 1}, {1, 1, 1, 1}}};
+    float y = 100;
+    std::vector<Rect> areas;
+    for (const Case& c : cases) {
+        Image* under = Flat(root, c.name, 100, y, 880, 200, c.under);
+        auto* label = Box(&under->object(), "Text", 140, 50, 600, 100)->AddComponent<Label>();
+        label->SetText("Sample 123");
+        label->SetColor(c.text);
+        label->SetFontSize(60);
+        areas.push_back({390, y + 60, 300, 80});  // inside the letters' line, in the middle
+        y += 300;
+    }
+    DisplayOptions::SetHighContrast(false);
+    harness.Step();
+    screen.Draw(harness.engine());
+    EXPECT_LT(ContrastIn(screen, areas[0]), 3.0) << "white on green, as it looks by default";
+    DisplayOptions::SetHighContrast(true);
+    harness.Step();
+    screen.Draw(harness.engine());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_GE(ContrastIn(screen, areas[i]), 4.5) << cases[i].name;
+    }
+    DisplayOptions::SetHighContrast(false);
 }
 
 TEST_F(Drawing, LabelsDrawTheirTextInTheirColour) {

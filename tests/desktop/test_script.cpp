@@ -26,14 +26,31 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
         "tap 540 960.5\n"
         "tap Gallery/Popup/Panel/Hire Now\n"
         "key escape\n"
+        "key shift+tab\n"
+        "key PageDown until Panel/Ok\n"
+        "pad dpad-left\n"
+        "pad a until Panel/Ok\n"
+        "pad right-stick -0.5 1.5\n"
+        "expect-focus Panel/Ok\n"
         "shot popup-open_1\n"
         "clock-advance -60\n"
         "--clock-advance 3600\n"
         "   quit   \n",
         "s.txt", error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->steps.size(), 10u);
-    const auto& s = script->steps;
+    ASSERT_EQ(script->steps.size(), 16u);
+    auto s = script->steps;
+    EXPECT_EQ(s[6].key, Key::BackTab);
+    EXPECT_EQ(s[7].kind, StepKind::KeyUntil);
+    EXPECT_EQ(s[7].key, Key::PageDown);
+    EXPECT_EQ(s[7].text, "Panel/Ok");
+    EXPECT_EQ(s[8].pad, engine::PadButton::DpadLeft);
+    EXPECT_TRUE(s[9].viaPad && s[9].kind == StepKind::KeyUntil && s[9].pad == engine::PadButton::A);
+    EXPECT_TRUE(s[10].kind == StepKind::PadStick && s[10].rightStick);
+    EXPECT_FLOAT_EQ(s[10].point.x, -0.5f);
+    EXPECT_DOUBLE_EQ(s[10].number, 1.5);
+    EXPECT_EQ(s[11].kind, StepKind::ExpectFocus);
+    s.erase(s.begin() + 6, s.begin() + 12);
     EXPECT_EQ(s[0].kind, StepKind::Wait);
     EXPECT_DOUBLE_EQ(s[0].number, 2.5);
     EXPECT_EQ(s[0].line, 3);
@@ -47,7 +64,7 @@ TEST(ScriptParse, ReadsEveryKindOfStep) {
     EXPECT_DOUBLE_EQ(s[7].number, -60) << "the clock may go back";
     EXPECT_EQ(s[8].kind, StepKind::ClockAdvance);
     EXPECT_EQ(s[9].kind, StepKind::Quit);
-    EXPECT_EQ(s[9].line, 12);
+    EXPECT_EQ(s[9].line, 18);
 }
 
 TEST(ScriptParse, AnErrorNamesTheFileTheLineAndWhatIsWrong) {
@@ -65,7 +82,12 @@ TEST(ScriptParse, AnErrorNamesTheFileTheLineAndWhatIsWrong) {
              {"press", "expected \"press OBJECT/PATH\""},
              {"tap 10", "expected \"tap X Y\""},
              {"tap a b", "tap needs two numbers"},
-             {"key Tab", "unknown key 'Tab'"},
+             {"key F5", "unknown key 'F5'"},
+             {"key Tab until", "expected \"key NAME [until OBJECT/PATH]\""},
+             {"pad z", "unknown pad button 'z'"},
+             {"pad right-stick 2 1", "is not a tilt from -1 to 1"},
+             {"pad left-stick 0.5 0", "is not a time in seconds"},
+             {"expect-focus", "expected \"expect-focus OBJECT/PATH\""},
              {"shot ../escape", "may hold only letters"},
              {"shot", "expected \"shot NAME\""},
              {"quit now", "quit takes nothing"},
@@ -80,7 +102,10 @@ TEST(ScriptParse, AnErrorNamesTheFileTheLineAndWhatIsWrong) {
 
 class FakeHost final : public ScriptHost {
 public:
-    void QueueKey(Key key) override { keys.push_back(key); }
+    void QueueKey(Key key) override {
+        keys.push_back(key);
+        if (input != nullptr) input->keysDown.push_back(key);  // reaches the next frame
+    }
     void QueueTap(engine::Vec2 point) override { taps.push_back(point); }
     bool SaveShot(const std::string& name, std::string& error) override {
         shots.push_back(name);
@@ -88,7 +113,18 @@ public:
         return name != "fails";
     }
     void AdvanceClock(double seconds) override { clock += seconds; }
+    bool PadReady(std::string& error) override {
+        error = padError;
+        return padError.empty() && ++padChecks > padFramesToPlugIn;
+    }
+    void PressPad(engine::PadButton button) override { pads.push_back(button); }
+    void TiltPad(bool rightStick, float value) override { tilts.emplace_back(rightStick, value); }
 
+    engine::InputFrame* input = nullptr;
+    std::string padError;
+    int padFramesToPlugIn = 0, padChecks = 0;
+    std::vector<engine::PadButton> pads;
+    std::vector<std::pair<bool, float>> tilts;
     std::vector<Key> keys;
     std::vector<engine::Vec2> taps;
     std::vector<std::string> shots;
@@ -189,6 +225,38 @@ TEST_F(ScriptRun, QuitEndsTheScriptThere) {
     EXPECT_EQ(Play("frames 2\nquit\npress Panel/Ok\n"), 2);
     EXPECT_EQ(status, ScriptRunner::Status::Quit);
     EXPECT_EQ(okPresses, 0);
+}
+
+TEST_F(ScriptRun, PadStepsWaitForThePadToBePluggedInAndFailWhenThereIsNone) {
+    host.padFramesToPlugIn = 3;
+    EXPECT_EQ(Play("pad a\npad start\npad right-stick 0.5 0.5\n"), 3 + 1 + 1 + 30 + 1);
+    EXPECT_EQ(host.pads, (std::vector<engine::PadButton>{engine::PadButton::A, engine::PadButton::Start}));
+    EXPECT_EQ(host.tilts, (std::vector<std::pair<bool, float>>{{true, 0.5f}, {true, 0.0f}})) << "tilted, then let go";
+    host.padError = "there are no pads without a window (--headless)";
+    EXPECT_EQ(Play("frames 1\npad b\n"), -1);
+    EXPECT_EQ(error_, "t.script:2: pad: there are no pads without a window (--headless)");
+}
+
+TEST_F(ScriptRun, KeysUntilTheFocusArrivesAndFocusChecksNameWhereItIs) {
+    host.input = &harness.engine().input();
+    Object* bar = Object::Create("Bar");
+    struct Made {
+        const char* name;
+        float x;
+        bool on;
+    };
+    for (const Made& m : {Made{"First", 0, true}, Made{"Second", 400, true}, Made{"Off", 800, false}}) {
+        Object* o = Object::Create(m.name, bar);
+        o->AddComponent<engine::RectTransform>()->PlaceTopLeft(m.x, 1800, 300, 100);
+        o->AddComponent<engine::Button>()->interactable = m.on;
+    }
+    harness.engine().Find("Panel")->SetActive(false);  // the fixture's buttons cover everything
+    EXPECT_EQ(Play("key Tab until Bar/Second\nexpect-focus Bar/Second\n"), 2) << error_;
+    EXPECT_EQ(host.keys, (std::vector<Key>{Key::Tab, Key::Tab})) << "the first shows the focus, the second moves it";
+    EXPECT_EQ(Play("expect-focus Bar/First\n"), -1);
+    EXPECT_EQ(error_, "t.script:1: expect-focus: the focus is on 'Bar/Second', not on 'Bar/First'");
+    EXPECT_EQ(Play("key Tab until Bar/Off\n"), -1) << "a disabled button never takes the focus";
+    EXPECT_NE(error_.find("until: the focus never came to 'Bar/Off'"), std::string::npos) << error_;
 }
 
 TEST(ScriptedInput, AQueuedTapPressesTheButtonUnderItInTheNextFrame) {

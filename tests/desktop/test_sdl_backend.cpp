@@ -204,7 +204,101 @@ TEST_F(Backend, KeysReachTheGameOncePerPress) {
         SDL_PushEvent(&e);
     }
     engine->Tick(1.0 / 60);
-    EXPECT_EQ(keys->seen, (std::vector<Key>{Key::Escape, Key::Space, Key::Z, Key::X}));
+    EXPECT_EQ(keys->seen, (std::vector<Key>{Key::Escape, Key::Space, Key::Z, Key::X, Key::Tab, Key::Tab}))
+        << "Tab, held down, keeps moving the focus";
+    keys->seen.clear();
+    struct Nav {
+        SDL_Keycode code;
+        Uint16 mods;
+        Key want;
+    };
+    for (const Nav& n : {Nav{SDLK_TAB, KMOD_LSHIFT, Key::BackTab}, Nav{SDLK_PAGEUP, 0, Key::PageUp},
+                         Nav{SDLK_PAGEDOWN, 0, Key::PageDown}, Nav{SDLK_HOME, 0, Key::Home}, Nav{SDLK_END, 0, Key::End},
+                         Nav{SDLK_KP_ENTER, 0, Key::Enter}}) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = n.code;
+        e.key.keysym.mod = n.mods;
+        SDL_PushEvent(&e);
+        engine->Tick(1.0 / 60);
+        ASSERT_EQ(keys->seen.size(), 1u) << n.code;
+        EXPECT_EQ(keys->seen[0], n.want) << n.code;
+        keys->seen.clear();
+    }
+    // The script's keys go the same way.
+    for (Key k : {Key::BackTab, Key::End, Key::Escape}) ASSERT_TRUE(backend.PushKey(k));
+    EXPECT_FALSE(backend.PushKey(Key::Menu)) << "the keyboard has no Start button";
+    engine->Tick(1.0 / 60);
+    EXPECT_EQ(keys->seen, (std::vector<Key>{Key::BackTab, Key::End, Key::Escape}));
+}
+
+TEST_F(Backend, APadPluggedInAtAnyTimeMovesTheFocusPressesScrollsAndRumbles) {
+    struct Keys : Component {
+        std::vector<Key> seen;
+        float scrolled = 0;
+        void Update() override {
+            for (Key k : Input::frame().keysDown) seen.push_back(k);
+            scrolled += Input::frame().scroll;
+        }
+    };
+    auto* keys = Object::Create("Keys")->AddComponent<Keys>();
+    // The dummy video driver's window never has the focus; SDL keeps a pad's input from a
+    // window without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_TRUE(backend.AttachVirtualPad());
+    for (int i = 0; i < 30 && !backend.virtualPadReady(); ++i) engine->Tick(1.0 / 60);
+    ASSERT_TRUE(backend.virtualPadReady()) << "the event loop opens a pad plugged in while the game runs";
+    EXPECT_EQ(backend.padCount(), 1u);
+
+    struct Press {
+        PadButton button;
+        Key want;
+    };
+    for (const Press& p : {Press{PadButton::A, Key::Enter}, Press{PadButton::B, Key::Escape},
+                           Press{PadButton::Start, Key::Menu}, Press{PadButton::DpadUp, Key::Up},
+                           Press{PadButton::DpadRight, Key::Right}, Press{PadButton::LeftShoulder, Key::PreviousPage},
+                           Press{PadButton::RightShoulder, Key::NextPage}, Press{PadButton::A, Key::Enter}}) {
+        backend.PressVirtualPadButton(p.button);
+        engine->Tick(1.0 / 60);
+        EXPECT_EQ(keys->seen, std::vector<Key>{p.want}) << static_cast<int>(p.button);
+        keys->seen.clear();
+    }
+    engine->Tick(1.0 / 60);
+    EXPECT_TRUE(keys->seen.empty()) << "a press is one key";
+
+    // The left stick held down: Down at once, again after a pause, then faster.
+    backend.TiltVirtualPad(false, 1);
+    for (int i = 0; i < 60; ++i) engine->Tick(1.0 / 60);
+    backend.TiltVirtualPad(false, 0);
+    engine->Tick(1.0 / 60);
+    ASSERT_GE(keys->seen.size(), 3u);
+    EXPECT_LE(keys->seen.size(), 6u);
+    for (Key k : keys->seen) EXPECT_EQ(k, Key::Down);
+    keys->seen.clear();
+    backend.TiltVirtualPad(true, 1);
+    for (int i = 0; i < 30; ++i) engine->Tick(1.0 / 60);
+    backend.TiltVirtualPad(true, 0);
+    engine->Tick(1.0 / 60);
+    EXPECT_GT(keys->scrolled, 500) << "the right stick scrolls, it moves no focus";
+    EXPECT_TRUE(keys->seen.empty());
+
+    backend.Rumble(0.5f, 0.2);
+    EXPECT_EQ(backend.virtualPadRumbles(), 1);
+
+    // A second pad comes and goes while the game runs.
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int second = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(second, 0) << SDL_GetError();
+    for (int i = 0; i < 10 && backend.padCount() < 2; ++i) engine->Tick(1.0 / 60);
+    EXPECT_EQ(backend.padCount(), 2u);
+    SDL_JoystickDetachVirtual(second);
+    for (int i = 0; i < 10 && backend.padCount() > 1; ++i) engine->Tick(1.0 / 60);
+    EXPECT_EQ(backend.padCount(), 1u);
+    EXPECT_TRUE(backend.virtualPadReady());
 }
 
 TEST_F(Backend, AClickInTheWindowPressesTheButtonAtThatCanvasPoint) {

@@ -614,6 +614,8 @@ const std::map<std::string, StateWidget> kShownInAState = {
     {"button3text_2", {[](GameRun& r) { return FirstOf(r, &AfterContractPopup::button_3_text); },
                        [](const std::string& value) { return StringLookup::Lookup("button3text_1") + "Ada" + value; }}},
     // A run of the leaderboard: the contract that ended it and its day.
+    // Reduced motion switched on.
+    {"OptionsPanel_on", {[](GameRun& r) { return r.gm().optionsPopup->reducedMotionValue.get(); }}},
     {"Leaderboard_Contract", {[](GameRun& r) { return FirstOf(r, &LeaderoardPanel::nameText); },
                               [](const std::string& value) { return value + " 88, 28/12/2026"; }}},
 };

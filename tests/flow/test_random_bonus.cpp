@@ -10,6 +10,7 @@
 #include "flow/motion.h"
 #include "flow/random_bonus.h"
 #include "platform/adverts.h"
+#include "platform/display_options.h"
 #include "platform/random.h"
 #include "popups/random_bonus_popup.h"
 #include "services/sponsored_break.h"
@@ -278,4 +279,31 @@ TEST(Motion, StartsBetweenItsBoundsAndTurnsMirroredAtEach) {
         }
     }
     EXPECT_GE(turns, 2) << "200 units at 15 to 25 units a second turn within a minute";
+}
+
+TEST(ReducedMotion, SceneryStandsStillAndTheBonusStillCrossesAtHalfSpeed) {
+    BonusRun b;
+    engine::DisplayOptions::SetReducedMotion(true);
+    engine::Object* o = engine::Object::Create("Cloud");
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    o->AddComponent<engine::Image>();
+    auto* motion = o->AddComponent<Motion>();
+    motion->leftBound = 100;
+    motion->rightBound = 300;
+    b.run.h.Step();
+    const float x = rect->anchoredPosition->x;
+    b.run.h.StepSeconds(2);
+    EXPECT_EQ(rect->anchoredPosition->x, x) << "the cloud keeps its place";
+
+    RandomBonus& bonus = b.bonus();
+    b.WaitForCrossingEnd();
+    b.WaitForFreshCrossing();
+    int frames = 0;
+    while (bonus.working && frames < 60 * 60) {
+        b.run.h.Step();
+        ++frames;
+    }
+    EXPECT_GE(frames / 60.0f, 15.8f) << "slow enough to catch";
+    EXPECT_LE(frames / 60.0f, 24.4f) << "and it still crosses";
+    engine::DisplayOptions::SetReducedMotion(false);
 }
