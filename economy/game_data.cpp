@@ -37,7 +37,12 @@ std::string GameData::CataloguePath() { return (engine::Paths::ContentDirectory(
 void GameData::ReadAhead() {
     if (readAhead_.valid() || instance != nullptr) return;
     readAheadPath_ = CataloguePath();
-    readAhead_ = std::async(std::launch::async, [path = readAheadPath_] { return LoadCatalogueFile(path); });
+#ifdef STOREYS_SINGLE_THREADED
+    constexpr auto kLaunch = std::launch::deferred;  // no threads: read when it is asked for
+#else
+    constexpr auto kLaunch = std::launch::async;
+#endif
+    readAhead_ = std::async(kLaunch, [path = readAheadPath_] { return LoadCatalogueFile(path); });
 }
 
 void GameData::Take(Catalogue catalogue) {

@@ -2,7 +2,6 @@
 #include "economy/player_manager.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "economy/game_data.h"
 #include "economy/player_store.h"
 #include "economy/screen_hooks.h"
+#include "platform/bit_cast.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 
@@ -195,7 +195,7 @@ float PlayerManager::DetermineEarningSinceLastPlay() const {
 
 float PlayerManager::owedOfflineEarning() const {
     if (lastTimerStartUpdateForDailyReward > 0xFFFF'FFFFu) return 0;
-    const auto amount = std::bit_cast<float>(static_cast<std::uint32_t>(lastTimerStartUpdateForDailyReward));
+    const auto amount = engine::BitCast<float>(static_cast<std::uint32_t>(lastTimerStartUpdateForDailyReward));
     return std::isfinite(amount) && amount > 0 ? amount : 0.0f;
 }
 
@@ -203,7 +203,7 @@ void PlayerManager::OweOfflineEarning(float amount) {
     if (!(amount > 0)) return;
     float total = owedOfflineEarning() + amount;
     if (!std::isfinite(total)) total = std::numeric_limits<float>::max();
-    lastTimerStartUpdateForDailyReward = std::bit_cast<std::uint32_t>(total);
+    lastTimerStartUpdateForDailyReward = engine::BitCast<std::uint32_t>(total);
 }
 
 float PlayerManager::TakeOwedOfflineEarning() {

@@ -2,7 +2,6 @@
 // member by member as the field tables list them.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "persistence/record_codec.h"
 #include "persistence/record_fields.h"
 #include "persistence/save_classes.h"
+#include "platform/bit_cast.h"
 
 namespace save {
 namespace {
@@ -52,7 +52,7 @@ const Graph& Prototype() {
 
 // The bits of a bare value as the graph holds them.
 std::uint64_t Bits(bool v) { return v ? 1 : 0; }
-std::uint64_t Bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint64_t Bits(float v) { return engine::BitCast<std::uint32_t>(v); }
 std::uint64_t Bits(std::int32_t v) { return static_cast<std::uint64_t>(std::int64_t{v}); }
 std::uint64_t Bits(std::int64_t v) { return static_cast<std::uint64_t>(v); }
 std::uint64_t Bits(std::uint64_t v) { return v; }

@@ -6,6 +6,7 @@
 
 #include "persistence/save_classes.h"
 #include "persistence/save_json.h"
+#include "platform/float_text.h"
 
 namespace save {
 namespace {
@@ -56,9 +57,7 @@ template <class F>
 std::string Shortest(F value) {
     if (std::isnan(value)) return "\"NaN\"";
     if (std::isinf(value)) return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    char text[64];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    return engine::FloatChars(value);
 }
 
 void Utf8(std::string& out, std::uint64_t cp) {

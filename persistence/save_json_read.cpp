@@ -1,6 +1,5 @@
 // The JSON form of saves read back into the player or settings record, key by key as the
 // field tables name the members.
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,6 +9,7 @@
 #include "persistence/record_fields.h"
 #include "persistence/save_classes.h"
 #include "persistence/save_json.h"
+#include "platform/bit_cast.h"
 #include "platform/json_text.h"
 
 namespace save {
@@ -101,7 +101,7 @@ public:
         const char* begin = s.data() + (s.rfind("0x", 0) == 0 ? 2 : 0);
         auto [end, ec] = std::from_chars(begin, s.data() + s.size(), pattern, 16);
         if (ec != std::errc() || end != s.data() + s.size()) return Fail(path + ".bits", "is not a hexadecimal string");
-        const float fromBits = std::bit_cast<float>(pattern);
+        const float fromBits = engine::BitCast<float>(pattern);
         // Matching values (or two NaNs): the bits are exact. Otherwise "r" was edited.
         if (fromBits == fromText || (std::isnan(fromBits) && std::isnan(fromText))) out = fromBits;
         return true;

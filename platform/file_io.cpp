@@ -289,6 +289,14 @@ FileWriter::~FileWriter() {
 void FileWriter::Write(std::filesystem::path path, std::string bytes, std::filesystem::path backup,
                        std::filesystem::path lockFile) {
     Collect();
+#ifdef STOREYS_SINGLE_THREADED
+    // A build without threads writes here and now; the outcome is handed over as usual, at
+    // the next Write, Collect or Finish.
+    Outcome outcome = Perform({std::move(path), std::move(bytes), std::move(backup), std::move(lockFile)});
+    std::lock_guard lock(mutex_);
+    outcomes_.push_back(std::move(outcome));
+    return;
+#endif
     {
         std::lock_guard lock(mutex_);
         // The front job may be being written; any other one for this path has not begun. A
@@ -314,6 +322,18 @@ void FileWriter::Finish() {
     Collect();
 }
 
+FileWriter::Outcome FileWriter::Perform(const Job& job) {
+    Outcome outcome;
+    outcome.path = job.path;
+    FileLock held;
+    if (!job.lockFile.empty()) held.Acquire(job.lockFile, FileLock::Wait::Yes);
+    outcome.written = job.backup.empty() ? WriteFileAtomically(job.path, job.bytes, &outcome.error)
+                                         : ReplaceKeepingBackup(job.path, job.backup, job.bytes, &outcome.error,
+                                                                &outcome.backupProblem, &outcome.backedUp);
+    held.Release();
+    return outcome;
+}
+
 void FileWriter::Run() {
     // A batch thread does not take the processor from the thread that woke it: the frame that
     // hands over a save goes on while the writer waits for its turn.
@@ -326,15 +346,7 @@ void FileWriter::Run() {
         writing_ = true;
         const Job& job = jobs_.front();
         lock.unlock();
-        Outcome outcome;
-        outcome.path = job.path;
-        FileLock held;
-        if (!job.lockFile.empty()) held.Acquire(job.lockFile, FileLock::Wait::Yes);
-        outcome.written = job.backup.empty()
-                              ? WriteFileAtomically(job.path, job.bytes, &outcome.error)
-                              : ReplaceKeepingBackup(job.path, job.backup, job.bytes, &outcome.error,
-                                                     &outcome.backupProblem, &outcome.backedUp);
-        held.Release();
+        Outcome outcome = Perform(job);
         lock.lock();
         outcomes_.push_back(std::move(outcome));
         jobs_.pop_front();

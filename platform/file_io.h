@@ -98,6 +98,7 @@ private:
         std::filesystem::path backup;
         std::filesystem::path lockFile;
     };
+    static Outcome Perform(const Job& job);
     void Run();
 
     Done done_;

@@ -1,11 +1,33 @@
 // HttpGet on libcurl: one easy handle per call, no signals, the limits set on the handle.
+// The web build has no libcurl (the browser's fetch is still to come): there every transfer
+// fails with a message that says so.
 #include "platform/http_get.h"
+
+#include "platform/url.h"
+
+#ifdef STOREYS_WEB
+
+namespace engine {
+
+HttpResponse HttpGet(const std::string& url, const HttpLimits&, const std::atomic<bool>*) {
+    HttpResponse response;
+    if (!IsOpenableUrl(url)) {
+        response.outcome = HttpResponse::Outcome::Refused;
+        response.error = "only http:// and https:// addresses are fetched";
+        return response;
+    }
+    response.outcome = HttpResponse::Outcome::Failed;
+    response.error = "fetching over the network is not available in the web build yet";
+    return response;
+}
+
+}  // namespace engine
+
+#else
 
 #include <curl/curl.h>
 
 #include <mutex>
-
-#include "platform/url.h"
 
 namespace engine {
 namespace {
@@ -100,3 +122,5 @@ HttpResponse HttpGet(const std::string& url, const HttpLimits& limits, const std
 }
 
 }  // namespace engine
+
+#endif

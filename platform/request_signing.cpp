@@ -1,10 +1,17 @@
-// Hashes, HMAC and random bytes on OpenSSL's libcrypto.
+// Hashes, HMAC and random bytes on OpenSSL's libcrypto; the web build, which has no crypto
+// library, uses our own SHA-256 and the system's random source instead.
 #include "platform/request_signing.h"
 
+#ifdef STOREYS_WEB
+#include <unistd.h>
+
+#include "platform/sha256.h"
+#else
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#endif
 
 namespace engine {
 
@@ -20,6 +27,20 @@ std::string HexText(std::string_view bytes) {
     return text;
 }
 
+#ifdef STOREYS_WEB
+std::string Sha256(std::string_view data) { return PortableSha256(data); }
+
+std::string HmacSha256(std::string_view key, std::string_view message) { return PortableHmacSha256(key, message); }
+
+std::optional<std::string> RandomBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    for (std::size_t at = 0; at < count; at += 256) {
+        const std::size_t chunk = count - at < 256 ? count - at : 256;  // getentropy's limit
+        if (::getentropy(bytes.data() + at, chunk) != 0) return std::nullopt;
+    }
+    return bytes;
+}
+#else
 std::string Sha256(std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -40,6 +61,7 @@ std::optional<std::string> RandomBytes(std::size_t count) {
     if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) return std::nullopt;
     return bytes;
 }
+#endif
 
 std::string SigningKeyOfSecret(std::string_view secret) { return HexText(Sha256(secret)); }
 
@@ -62,7 +84,13 @@ std::string RequestSignature(std::string_view signingKey, std::int64_t unixSecon
 
 bool SameInConstantTime(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+#ifdef STOREYS_WEB
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
+#else
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+#endif
 }
 
 }  // namespace engine

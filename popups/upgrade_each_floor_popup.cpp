@@ -12,6 +12,7 @@
 #include "economy/string_lookup.h"
 #include "persistence/settings_game.h"
 #include "platform/culture.h"
+#include "platform/float_text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/strings.h"
@@ -41,9 +42,7 @@ std::string UpgradeEachFloorPopup::SpeedGainText(float speedPerLevel, int levels
     double rounded = gain;
     if (std::isfinite(gain) && std::fabs(gain) < 1e16) rounded = std::nearbyint(gain * 100.0) / 100.0;
     if (rounded == 0) rounded = 0;  // no "-0"
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded);
-    std::string text(buffer, result.ptr);
+    std::string text = engine::FloatChars(rounded);
     if (const auto dot = text.find('.'); dot != std::string::npos) {
         text.replace(dot, 1, engine::NumberCulture::Current().decimalSeparator);
     }

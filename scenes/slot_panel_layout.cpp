@@ -23,9 +23,6 @@ namespace {
 
 using namespace engine;
 
-// The room between the icon and the right-hand column.
-constexpr float kRoomLeft = 250;
-constexpr float kRoomRight = 830;
 constexpr float kFloorLine = 297;
 constexpr float kMarkerWidth = 146, kMarkerHeight = 52;
 

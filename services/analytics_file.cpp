@@ -76,6 +76,11 @@ public:
     }
 
     void Append(std::filesystem::path file, std::string text) {
+#ifdef STOREYS_SINGLE_THREADED
+        // A build without threads appends here and now.
+        WriteBatch({{std::move(file), std::move(text)}}, false);
+        return;
+#endif
         {
             std::lock_guard lock(mutex_);
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });

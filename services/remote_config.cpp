@@ -239,7 +239,7 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
     s.fetching = true;
     s.cancel = std::make_shared<std::atomic<bool>>(false);
     const std::uint64_t generation = ++s.generation;
-    s.worker = std::thread([url = Url(), limits = s.limits, cancel = s.cancel, generation, finish] {
+    auto fetch = [url = Url(), limits = s.limits, cancel = s.cancel, generation, finish] {
         Outcome out = Fetch(url, limits, *cancel);
         engine::MainThreadQueue::Post([out = std::move(out), url, generation, finish] {
             State& st = S();
@@ -262,7 +262,12 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
             }
             finish({.isCanceled = out.cancelled, .isFaulted = out.status != LastFetchStatus::Success});
         });
-    });
+    };
+#ifdef STOREYS_SINGLE_THREADED
+    fetch();  // a build without threads fetches here; the answer still arrives on the queue
+#else
+    s.worker = std::thread(std::move(fetch));
+#endif
 }
 
 ConfigInfo RemoteConfig::Info() { return S().info; }

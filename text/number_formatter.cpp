@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/culture.h"
+#include "platform/float_text.h"
 
 namespace {
 
@@ -70,17 +71,16 @@ Decimal ToRoundedDecimal(double magnitude, int places) {
         return d;
     }
 
-    char text[32];  // "d.dddddddddddddde+XXX"
-    const auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
-                                      kSignificantDigits - 1);
-    const char* p = text;
+    // "d.dddddddddddddde+XXX"
+    const std::string text = engine::FloatChars(magnitude, engine::CharsForm::Scientific, kSignificantDigits - 1);
+    const char* p = text.c_str();
     d.digits[d.count++] = *p++;
     if (*p == '.') ++p;
     while (*p != 'e') d.digits[d.count++] = *p++;
     int exponent = 0;
     ++p;
     if (*p == '+') ++p;
-    std::from_chars(p, result.ptr, exponent);
+    std::from_chars(p, text.c_str() + text.size(), exponent);
     d.scale = exponent + 1;
 
     const int keep = d.scale + places;

@@ -10,7 +10,8 @@ want=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohm
       libssl-dev libhiredis-dev libcpp-httplib-dev)
 case "${1:-play}" in
   play) ;;
-  test) want+=(mono-mcs mono-runtime xvfb xauth clang libclang-rt-14-dev redis-server strace) ;;
+  test) want+=(mono-mcs mono-runtime xvfb xauth clang libclang-rt-14-dev redis-server strace
+              emscripten node-acorn googletest) ;;
   package) want+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils systemd) ;;
   *) echo "usage: tools/install-deps.sh [play|test|package]" >&2; exit 2 ;;
 esac

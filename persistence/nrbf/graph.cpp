@@ -1,17 +1,17 @@
 // Object-graph helpers and the names of the format's codes.
 #include "persistence/nrbf/graph.h"
 
-#include <bit>
 #include <utility>
 
 #include "persistence/nrbf/error.h"
+#include "platform/bit_cast.h"
 
 namespace nrbf {
 
-Value Value::Single(float v) { return Primitive(PrimitiveType::Single, std::bit_cast<std::uint32_t>(v)); }
-Value Value::Double(double v) { return Primitive(PrimitiveType::Double, std::bit_cast<std::uint64_t>(v)); }
-float Value::AsSingle() const { return std::bit_cast<float>(static_cast<std::uint32_t>(bits)); }
-double Value::AsDouble() const { return std::bit_cast<double>(bits); }
+Value Value::Single(float v) { return Primitive(PrimitiveType::Single, engine::BitCast<std::uint32_t>(v)); }
+Value Value::Double(double v) { return Primitive(PrimitiveType::Double, engine::BitCast<std::uint64_t>(v)); }
+float Value::AsSingle() const { return engine::BitCast<float>(static_cast<std::uint32_t>(bits)); }
+double Value::AsDouble() const { return engine::BitCast<double>(bits); }
 
 int ClassInfo::FindMember(std::string_view member) const {
     for (std::size_t i = 0; i < memberNames.size(); ++i) {

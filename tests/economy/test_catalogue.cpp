@@ -18,6 +18,7 @@
 #include "platform/harness.h"
 #include "platform/paths.h"
 #include "tests/economy/economy_fixture.h"
+#include "tests/support/web_limits.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ TEST(Catalogue, BrokenCataloguesAreRefusedNamingRecordAndField) {
               std::string::npos);
     EXPECT_NE(LoadCatalogueFile("/no/such/catalogue.json").error.find("/no/such/catalogue.json"), std::string::npos);
     // A FIFO in the catalogue's place is refused at once, not waited on.
+    if (!testing_limits::kHasFifos) GTEST_SKIP() << testing_limits::kNoFifos;
     engine::Harness harness;
     const auto fifo = harness.dataDir() / "catalogue.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

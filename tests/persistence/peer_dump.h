@@ -2,7 +2,6 @@
 // (tests/interop/SavePeer.cs, Dump): "slots[3].level=5", floats as their bits.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "economy/player_manager.h"
 #include "persistence/settings_game.h"
+#include "platform/bit_cast.h"
 
 namespace peer {
 
@@ -22,7 +22,7 @@ public:
     void Put(const std::string& path, bool v) { Put(path, std::string(v ? "true" : "false")); }
     void Put(const std::string& path, float v) {
         char bits[16];
-        std::snprintf(bits, sizeof bits, "f:0x%08x", std::bit_cast<std::uint32_t>(v));
+        std::snprintf(bits, sizeof bits, "f:0x%08x", engine::BitCast<std::uint32_t>(v));
         Put(path, std::string(bits));
     }
     template <class I>

@@ -3,17 +3,17 @@
 // single precision, so both sides hold the same bits.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string_view>
 
 #include "economy/player_manager.h"
+#include "platform/bit_cast.h"
 
 namespace sample {
 
-inline float Bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+inline float Bits(std::uint32_t bits) { return engine::BitCast<float>(bits); }
 
 // variant "plain" or "fresh" (the two the game itself can write).
 inline std::unique_ptr<PlayerManager> Player(int floors, std::string_view variant = "plain") {

@@ -2,13 +2,13 @@
 // streams that use the parts of the format those files do not.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 
 #include "persistence/nrbf/reader.h"
 #include "persistence/nrbf/writer.h"
 #include "persistence/save_classes.h"
+#include "platform/bit_cast.h"
 #include "tests/persistence/nrbf_test_bytes.h"
 
 namespace {
@@ -187,8 +187,8 @@ TEST(NrbfReader, EveryPrimitiveTypeRawAndTyped) {
         {PrimitiveType::UInt32, {0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFF},
         {PrimitiveType::Int64, {1, 0, 0, 0, 0, 0, 0, 0x80}, 0x8000000000000001ULL},
         {PrimitiveType::UInt64, {1, 2, 3, 4, 5, 6, 7, 8}, 0x0807060504030201ULL},
-        {PrimitiveType::Single, {0x00, 0x00, 0x80, 0xBF}, std::bit_cast<std::uint32_t>(-1.0f)},
-        {PrimitiveType::Double, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, std::bit_cast<std::uint64_t>(1.0)},
+        {PrimitiveType::Single, {0x00, 0x00, 0x80, 0xBF}, engine::BitCast<std::uint32_t>(-1.0f)},
+        {PrimitiveType::Double, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, engine::BitCast<std::uint64_t>(1.0)},
         {PrimitiveType::TimeSpan, {0x10, 0x27, 0, 0, 0, 0, 0, 0}, 10000},
         {PrimitiveType::DateTime, {0, 0, 0, 0, 0, 0, 0, 0x40}, 1ULL << 62},
     };

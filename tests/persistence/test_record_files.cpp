@@ -25,6 +25,7 @@
 #include "tests/persistence/nrbf_test_bytes.h"
 #include "tests/persistence/peer_dump.h"
 #include "tests/persistence/sample_record.h"
+#include "tests/support/web_limits.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ TEST_F(RecordFiles, TheStartRemovesTemporariesThatInterruptedSavesLeft) {
 TEST_F(RecordFiles, AFifoOrAFolderInTheSavesPlaceIsKeptAsideNotWaitedOn) {
     const auto good = save::EncodePlayer(*sample::Player(3));
     for (const bool fifo : {true, false}) {
+        if (fifo && !testing_limits::kHasFifos) continue;  // the folder case still runs
         for (const auto& f : fs::directory_iterator(h.dataDir())) fs::remove_all(f.path());
         Restart();
         Put(File("PlayerManager.backup"), good);

@@ -71,7 +71,7 @@ TEST(SaveJson, HandEditedValuesAreTaken) {
     const PlayerManager& p = *record.player;
     EXPECT_EQ(p.cash, 2500.5f) << "an edited \"r\" wins over the old bits";
     EXPECT_EQ(p.gold, 75.0f);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(p.XP), 0x7fc00001u) << "the NaN keeps its payload";
+    EXPECT_EQ(engine::BitCast<std::uint32_t>(p.XP), 0x7fc00001u) << "the NaN keeps its payload";
     EXPECT_EQ(p.dateLastPlayed.ticks, 5);
     EXPECT_EQ(p.dateLastPlayed.kind, engine::DateTimeKind::Utc);
     EXPECT_EQ(p.boosterType, BoosterType::extraCash);

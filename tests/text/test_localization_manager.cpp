@@ -16,6 +16,7 @@
 #include "platform/harness.h"
 #include "platform/object.h"
 #include "platform/pointer_kind.h"
+#include "tests/support/web_limits.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ TEST_F(LocalizationManagerTest, UnreadableOrBrokenFileGivesAnEmptyDatabase) {
              {WriteDatabase("huge.json", "{\"items\": [{\"key\": \"A\", \"value\": \"a\"}],\n \"x\": 1e400}"),
               "huge.json: not valid JSON at line 2, column 11: number overflow parsing '1e400'"},
          }) {
+        if (c.file == fifo && !testing_limits::kHasFifos) continue;
         manager->LoadLanguage(0);
         manager->supportedLanguages.push_back({SystemLanguage::French, c.file});
         harness.log().Clear();
