@@ -23,6 +23,8 @@ namespace {
 
 using namespace engine;
 
+// Where the right-hand column begins.
+constexpr float kRoomRight = 830;
 constexpr float kFloorLine = 297;
 constexpr float kMarkerWidth = 146, kMarkerHeight = 52;
 
