@@ -1,5 +1,29 @@
 // SendHttpRequest on libcurl: one easy handle per call, no signals, the limits on the handle.
+// The web build has no libcurl (the browser's fetch is still to come): there every request
+// fails with a message that says so, and the ranking client keeps its queue for later.
 #include "platform/http_request.h"
+
+#ifdef STOREYS_WEB
+
+#include "platform/url.h"
+
+namespace engine {
+
+HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits&, const std::atomic<bool>*) {
+    HttpResponse response;
+    if (!IsOpenableUrl(request.url)) {
+        response.outcome = HttpResponse::Outcome::Refused;
+        response.error = "only http:// and https:// addresses are spoken to";
+        return response;
+    }
+    response.outcome = HttpResponse::Outcome::Failed;
+    response.error = "requests over the network are not available in the web build yet";
+    return response;
+}
+
+}  // namespace engine
+
+#else
 
 #include <curl/curl.h>
 
@@ -99,3 +123,5 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limit
 }
 
 }  // namespace engine
+
+#endif

@@ -83,7 +83,11 @@ OnlineRanking::OnlineRanking(std::filesystem::path dataDir, std::string url, eng
     } else {
         Log::Info("Ranking: the shared board is at " + url_);
     }
+#ifdef STOREYS_SINGLE_THREADED
+    Pump();
+#else
     worker_ = std::thread([this] { Run(); });
+#endif
 }
 
 OnlineRanking::~OnlineRanking() {
@@ -93,6 +97,7 @@ OnlineRanking::~OnlineRanking() {
     }
     cancel_ = true;  // a request under way ends now, not at its time-out
     wake_.notify_all();
+    Pump();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -189,6 +194,7 @@ bool OnlineRanking::RecordRun(const RecordedRun& run) {
         retryNow_ = true;
     }
     wake_.notify_all();
+    Pump();
     return kept;
 }
 
@@ -202,6 +208,7 @@ void OnlineRanking::RequestBoard(std::function<void(RankingBoard)> done) {
         boardRequests_.push_back(std::move(done));
     }
     wake_.notify_all();
+    Pump();
 }
 
 std::string OnlineRanking::DisplayName() {
@@ -218,6 +225,7 @@ void OnlineRanking::SetDisplayName(const std::string& name) {
         retryNow_ = true;
     }
     wake_.notify_all();
+    Pump();
 }
 
 std::string OnlineRanking::playerId() const { return id_; }
@@ -233,6 +241,7 @@ void OnlineRanking::RetryNow() {
         retryNow_ = true;
     }
     wake_.notify_all();
+    Pump();
 }
 
 bool OnlineRanking::HasWorkLocked() const {
@@ -267,49 +276,66 @@ void OnlineRanking::Run() {
         } else {
             wake_.wait(lock, [this] { return HasWorkLocked(); });
         }
-        busy_ = true;
-        const std::string queueText = queueDirty_ ? QueueTextLocked() : std::string();
-        const std::string identityText = identityDirty_ ? IdentityTextLocked() : std::string();
-        queueDirty_ = identityDirty_ = false;
-        if (stopping_) {  // what was handed over last is kept for the next start
-            lock.unlock();
-            if (!queueText.empty()) WriteFile(kQueueFileName, queueText);
-            if (!identityText.empty()) WriteFile(kFileName, identityText);
-            return;
-        }
-        auto requests = std::move(boardRequests_);
-        boardRequests_.clear();
-        const bool tryService = !url_.empty() && !id_.empty() && (retryNow_ || std::chrono::steady_clock::now() >= retryAt_);
-        retryNow_ = false;
+        if (!Step(lock)) return;
+    }
+}
+
+// One round of the work handed over: the files, the boards asked for, the queue. Called and
+// left with the lock held; the lock is let go around files and requests. False once stopping.
+bool OnlineRanking::Step(std::unique_lock<std::mutex>& lock) {
+    busy_ = true;
+    const std::string queueText = queueDirty_ ? QueueTextLocked() : std::string();
+    const std::string identityText = identityDirty_ ? IdentityTextLocked() : std::string();
+    queueDirty_ = identityDirty_ = false;
+    if (stopping_) {  // what was handed over last is kept for the next start
         lock.unlock();
         if (!queueText.empty()) WriteFile(kQueueFileName, queueText);
         if (!identityText.empty()) WriteFile(kFileName, identityText);
-
-        for (auto& done : requests) {
-            RankingBoard board = FetchBoard();
-            MainThreadPost(std::move(done), std::move(board));
-        }
-        if (tryService && EnsureRegistered() && SendName()) {
-            for (;;) {
-                lock.lock();
-                if (queue_.empty() || stopping_) {
-                    lock.unlock();
-                    break;
-                }
-                const Submission next = queue_.front();
-                lock.unlock();
-                const Sent sent = Send(next);
-                if (sent == Sent::Later) break;
-                lock.lock();
-                queue_.pop_front();
-                failures_ = 0;
-                const std::string text = QueueTextLocked();
-                lock.unlock();
-                WriteFile(kQueueFileName, text);
-            }
-        }
         lock.lock();
+        return false;
     }
+    auto requests = std::move(boardRequests_);
+    boardRequests_.clear();
+    const bool tryService = !url_.empty() && !id_.empty() && (retryNow_ || std::chrono::steady_clock::now() >= retryAt_);
+    retryNow_ = false;
+    lock.unlock();
+    if (!queueText.empty()) WriteFile(kQueueFileName, queueText);
+    if (!identityText.empty()) WriteFile(kFileName, identityText);
+
+    for (auto& done : requests) {
+        RankingBoard board = FetchBoard();
+        MainThreadPost(std::move(done), std::move(board));
+    }
+    if (tryService && EnsureRegistered() && SendName()) {
+        for (;;) {
+            lock.lock();
+            if (queue_.empty() || stopping_) {
+                lock.unlock();
+                break;
+            }
+            const Submission next = queue_.front();
+            lock.unlock();
+            const Sent sent = Send(next);
+            if (sent == Sent::Later) break;
+            lock.lock();
+            queue_.pop_front();
+            failures_ = 0;
+            const std::string text = QueueTextLocked();
+            lock.unlock();
+            WriteFile(kQueueFileName, text);
+        }
+    }
+    lock.lock();
+    return true;
+}
+
+// A build without threads does the work handed over at once, on the caller's thread.
+void OnlineRanking::Pump() {
+#ifdef STOREYS_SINGLE_THREADED
+    std::unique_lock lock(mutex_);
+    if (HasWorkLocked()) Step(lock);
+    busy_ = false;
+#endif
 }
 
 void OnlineRanking::MainThreadPost(std::function<void(RankingBoard)> done, RankingBoard board) {

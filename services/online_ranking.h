@@ -66,6 +66,8 @@ private:
     enum class Sent { Accepted, Refused, Later };
 
     void Run();
+    bool Step(std::unique_lock<std::mutex>& lock);
+    void Pump();
     bool HasWorkLocked() const;
     static void MainThreadPost(std::function<void(RankingBoard)> done, RankingBoard board);
     void LoadIdentity();
