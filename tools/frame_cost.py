@@ -165,14 +165,14 @@ class Run:
         return next((line for line in text.splitlines() if "video:" in line), "?")
 
 
-def parse_game(spec, default_renderer):
+def parse_game(argument, default_renderer):
     """A --game argument: the program and its own settings (see the notes at the top)."""
-    path, *settings = spec.split("#")
+    path, *settings = argument.split("#")
     game = {"path": os.path.abspath(path), "size": "540x960", "renderer": "default" if default_renderer else "software"}
     for setting in settings:
         key, _, value = setting.partition("=")
         if key not in ("size", "renderer") or not value:
-            sys.exit(f"unknown game setting {setting!r} in {spec!r}")
+            sys.exit(f"unknown game setting {setting!r} in {argument!r}")
         game[key] = value
     return game
 
