@@ -51,7 +51,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     const std::size_t bytes = size * count;
     if (body->text.size() + bytes > body->maxBytes) {
         body->tooLarge = true;
-        return 0;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
     }
     body->text.append(data, bytes);
     return bytes;
@@ -82,8 +82,13 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limit
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (request.maxRedirects > 0) {
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+    }
     if (request.method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
@@ -91,6 +96,7 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limit
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -108,12 +114,15 @@ HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limit
             response.retryAfterSeconds = static_cast<long>(retryAfter);
         }
         response.body = std::move(body.text);
-    } else if (body.tooLarge) {
+    } else if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         response.outcome = HttpResponse::Outcome::TooLarge;
         response.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         response.outcome = HttpResponse::Outcome::Cancelled;
         response.error = "cancelled";
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && request.maxRedirects > 0) {
+        response.outcome = HttpResponse::Outcome::Refused;
+        response.error = "a redirect to an address other than http:// or https:// was refused";
     } else {
         response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
     }

@@ -16,10 +16,13 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;  // sent as application/json when not empty
+    // Redirects followed, each only to http or https; none by default (a signed request is
+    // for one address).
+    int maxRedirects = 0;
 };
 
-// Sends `request` and reads the answer; only http and https are spoken and no redirect is
-// followed (a signed request is for one address). The outcomes are those of HttpGet; setting
+// Sends `request` and reads the answer; only http and https are spoken, and redirects only as
+// the request allows. The outcomes are those of HttpGet; setting
 // `cancel` ends the transfer within a fraction of a second.
 HttpResponse SendHttpRequest(const HttpRequest& request, const HttpLimits& limits,
                              const std::atomic<bool>* cancel = nullptr);
