@@ -24,44 +24,12 @@ constexpr int kFarWaitFrames = 30;
 
 Vec2 Middle(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
-// The widget a press at `point` would reach, walked in draw order as the presses are; a list
-// named as `unclipped` is taken as if its viewport showed all of it.
-void TopWalk(const Object& o, const Rect& parentRect, Vec2 point, const Object* unclipped, const Object*& top) {
-    if (!o.activeSelf() || o.destroyPending()) return;
-    const auto* rt = o.GetComponent<RectTransform>();
-    const Rect rect = rt ? rt->RectIn(parentRect) : parentRect;
-    if (const auto* g = o.GetComponent<FadeGroup>(); g && g->enabled() && !g->blocksRaycasts) return;
-    const auto* image = o.GetComponent<Image>();
-    const auto* button = o.GetComponent<Button>();
-    if (((image && image->enabled() && image->raycastTarget) || (button && button->enabled())) &&
-        rect.Contains(point)) {
-        top = &o;
-    }
-    if (const auto* scroll = o.GetComponent<ScrollView>(); scroll && scroll->viewport && &o != unclipped) {
-        if (!scroll->viewport->WorldRect().Contains(point)) {
-            if (rect.Contains(point)) top = &o;
-            return;
-        }
-    }
-    for (const auto& child : o.children()) TopWalk(*child, rect, point, unclipped, top);
-}
-
-const Object* TopAt(Vec2 point) {
-    Engine& engine = Engine::Get();
-    const Object* top = nullptr;
-    const Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
-    for (const Object* root : {&engine.sceneRoot(), &engine.persistentRoot()}) {
-        for (const auto& child : root->children()) TopWalk(*child, canvas, point, nullptr, top);
-    }
-    return top;
-}
-
-// The same within one list only, all of it counted as shown.
+// The widget a press at `point` would reach within one list, all of it counted as shown.
 const Object* TopInList(const Object& list, Vec2 point) {
     const Object* top = nullptr;
     const Object* parent = list.parent();
     const Rect parentRect = parent ? WorldRectOf(*parent) : Rect{0, 0, kCanvasWidth, kCanvasHeight};
-    TopWalk(list, parentRect, point, &list, top);
+    HitTestWalk(list, parentRect, point, top, &list);
     return top;
 }
 
@@ -93,10 +61,10 @@ const ScrollView* ListOf(const Button& button) {
 bool ListInReach(const ScrollView& list, Vec2 point) {
     const Rect v = list.viewport->WorldRect();
     const Vec2 nearest{std::clamp(point.x, v.x + 1, v.x + v.w - 1), std::clamp(point.y, v.y + 1, v.y + v.h - 1)};
-    if (Within(TopAt(nearest), list.object())) return true;
+    if (Within(HitTestTop(nearest), list.object())) return true;
     // Something small may lie over any one place: a few across the middle.
     for (const float f : {0.5f, 0.25f, 0.75f}) {
-        if (Within(TopAt({v.x + v.w / 2, v.y + v.h * f}), list.object())) return true;
+        if (Within(HitTestTop({v.x + v.w / 2, v.y + v.h * f}), list.object())) return true;
     }
     return false;
 }
@@ -145,7 +113,7 @@ bool OnlyPassedOver(const Button& button) {
     if (!button.IsInteractable() || EffectiveAlpha(button.object()) < 0.05f) return false;
     const Rect r = WorldRectOf(button.object());
     const Vec2 m = Middle(r);
-    const Button* over = OwningButton(TopAt(m));
+    const Button* over = OwningButton(HitTestTop(m));
     if (over == nullptr || over == &button) return false;
     // Popups are trees of their own; what passes over the tower is in the tower's.
     auto topOf = [](const Object* o) {
@@ -171,7 +139,7 @@ bool CanTakeFocus(const Button& button) {
         // nothing in it lies over the button.
         return ListInReach(*list, m) && OwningButton(TopInList(list->object(), m)) == &button;
     }
-    return Rect{0, 0, kCanvasWidth, kCanvasHeight}.Contains(m) && OwningButton(TopAt(m)) == &button;
+    return Rect{0, 0, kCanvasWidth, kCanvasHeight}.Contains(m) && OwningButton(HitTestTop(m)) == &button;
 }
 
 std::vector<Button*> FocusOrder() {

@@ -230,10 +230,7 @@ bool Button::Press() {
     return true;
 }
 
-namespace {
-
-// Walks the tree in draw order; the last raycast target under the point wins.
-void HitWalk(const Object& o, const Rect& parentRect, Vec2 point, const Object*& top) {
+void HitTestWalk(const Object& o, const Rect& parentRect, Vec2 point, const Object*& top, const Object* unclipped) {
     if (!o.activeSelf() || o.destroyPending()) return;
     const auto* rt = o.GetComponent<RectTransform>();
     const Rect rect = rt ? rt->RectIn(parentRect) : parentRect;
@@ -244,25 +241,22 @@ void HitWalk(const Object& o, const Rect& parentRect, Vec2 point, const Object*&
         rect.Contains(point)) {
         top = &o;
     }
-    Rect childRect = rect;
-    if (const auto* scroll = o.GetComponent<ScrollView>(); scroll && scroll->viewport) {
+    if (const auto* scroll = o.GetComponent<ScrollView>(); scroll && scroll->viewport && &o != unclipped) {
         // Rows scrolled out of the viewport cannot be pressed.
         if (!scroll->viewport->WorldRect().Contains(point)) {
             if (rect.Contains(point)) top = &o;
             return;
         }
     }
-    for (const auto& child : o.children()) HitWalk(*child, childRect, point, top);
+    for (const auto& child : o.children()) HitTestWalk(*child, rect, point, top, unclipped);
 }
-
-}  // namespace
 
 const Object* HitTestTop(Vec2 point) {
     Engine& engine = Engine::Get();
     const Object* top = nullptr;
     const Rect canvas{0, 0, kCanvasWidth, kCanvasHeight};
-    for (const auto& root : engine.sceneRoot().children()) HitWalk(*root, canvas, point, top);
-    for (const auto& root : engine.persistentRoot().children()) HitWalk(*root, canvas, point, top);
+    for (const auto& root : engine.sceneRoot().children()) HitTestWalk(*root, canvas, point, top);
+    for (const auto& root : engine.persistentRoot().children()) HitTestWalk(*root, canvas, point, top);
     return top;
 }
 

@@ -178,6 +178,11 @@ Button* HitTestButton(Vec2 point);
 // The topmost object that takes a tap at a canvas point (a button, or an image that is a
 // raycast target), or null when nothing does.
 const Object* HitTestTop(Vec2 point);
+// The walk behind HitTestTop, from one object drawn within `parentRect`: `top` becomes the last
+// object in draw order that would take a tap at `point`. A scroll list named as `unclipped`
+// counts as showing all its rows (to ask what a row would be under once scrolled into view).
+void HitTestWalk(const Object& o, const Rect& parentRect, Vec2 point, const Object*& top,
+                 const Object* unclipped = nullptr);
 
 // Why a finger could not press the button on `object` now, or empty when it could: the
 // object is inactive, hidden (alpha 0, here or through a fade group above), not
