@@ -21,6 +21,13 @@ listing() {
         find . -path ./state -prune -o -type f -exec md5sum {} + | sort)
 }
 
+# For scripts that run the game under strace: the leak checker of a sanitizer build cannot
+# run under ptrace.
+under_strace() {
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    export ASAN_OPTIONS
+}
+
 cash_of() { "$tool" dump "$1/PlayerManager" | grep -o '"cash": {"r": [^,]*'; }
 
 fail() {

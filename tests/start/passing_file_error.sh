@@ -6,9 +6,7 @@
 set -eu
 game=$1 tool=$2
 . "$(dirname "$0")/lib.sh"
-# The leak checker of a sanitizer build cannot run under ptrace.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export ASAN_OPTIONS
+under_strace
 data="$work/data"
 rich_save "$data"
 cp "$data/PlayerManager" "$data/PlayerManager.backup"
